@@ -55,10 +55,11 @@ Engine::Engine(EngineOptions options)
       ads_(options.ads ? std::move(options.ads) : std::make_unique<SimulatedAds>()),
       app_(options.app ? std::move(options.app) : std::make_unique<AppServices>()),
       random_(options.seed),
-      config_(std::move(options.config)) {
+      config_(std::move(options.config)),
+      new_run_(options.new_run) {
   app_->set_log(&log_);
   // A new engine is a new run of the game: class-wide values start from scratch.
-  Registry::global().run_resets();
+  if (new_run_) Registry::global().run_resets();
 }
 
 Engine::~Engine() {
@@ -68,7 +69,7 @@ Engine::~Engine() {
   // Objects go before the registry's class-wide handles could be read against a dead engine.
   for (Slot& s : slots_) s.object.reset();
   flush_store();
-  Registry::global().run_resets();
+  if (new_run_) Registry::global().run_resets();
 }
 
 void Engine::flush_store() {

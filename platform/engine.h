@@ -42,6 +42,9 @@ struct EngineOptions {
   std::unique_ptr<AdsSdk> ads;                 // a SimulatedAds when empty
   std::unique_ptr<AppServices> app;            // headless app services when empty
   Config config;
+  // A new engine is a new run of the game and resets every class-wide value; a scratch engine that
+  // only checks content (validation) must leave them alone.
+  bool new_run = true;
 };
 
 class Engine {
@@ -251,6 +254,7 @@ class Engine {
   std::unique_ptr<AppServices> app_;
   Random random_;
   Config config_;
+  bool new_run_ = true;
 };
 
 }  // namespace convoy

@@ -96,7 +96,8 @@ class Database {
  public:
   explicit Database(sqlite3* db) : db_(db) {}
   ~Database() {
-    for (sqlite3_stmt* statement : {select_, upsert_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {select_, upsert_, begin_, commit_, rollback_})
+      sqlite3_finalize(statement);
     sqlite3_close(db_);  // the last connection to close checkpoints and removes the WAL
   }
   Database(const Database&) = delete;
@@ -173,7 +174,8 @@ class Database {
   }
 
   void checkpoint() {
-    // A failed checkpoint loses nothing (the WAL keeps the data) and a broken disk shows up on the next commit.
+    // A failed checkpoint loses nothing (the WAL keeps the data) and a broken disk shows up on the next
+    // commit.
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 
@@ -242,8 +244,8 @@ Opened OpenDatabase(const fs::path& file) {
     }
   }
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &raw,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (raw == nullptr) return {nullptr, Problem::kUnavailable, "out of memory"};
   auto db = std::make_unique<Database>(raw);
   if (rc != SQLITE_OK) return {nullptr, Classify(rc), db->error()};
@@ -346,11 +348,13 @@ Connection Connect(const fs::path& file, const Loader& load) {
     std::string error;
     std::optional<fs::path> aside = MoveAside(file, error);
     if (!aside) {
-      result.unavailable = fmt::format("it is damaged ({}) and could not be set aside: {}", opened.detail, error);
+      result.unavailable =
+          fmt::format("it is damaged ({}) and could not be set aside: {}", opened.detail, error);
       return result;
     }
-    result.notes.push_back(fmt::format("progress store: {} is damaged ({}); moved it to {} and started a fresh file in its place",
-                                       file.string(), opened.detail, aside->string()));
+    result.notes.push_back(fmt::format(
+        "progress store: {} is damaged ({}); moved it to {} and started a fresh file in its place",
+        file.string(), opened.detail, aside->string()));
   }
   return result;
 }
@@ -476,7 +480,8 @@ struct ProgressStore::Writer {
   // Writer thread only (the game thread sets them up before the thread starts).
   Batch work;
   std::unique_ptr<Database> db;
-  // Values whose commit failed, merged with newer ones so a retry writes each key once, with its latest value.
+  // Values whose commit failed, merged with newer ones so a retry writes each key once, with its latest
+  // value.
   std::unordered_map<std::string, std::pair<uint32_t, bool>> unsaved;
   bool failing = false;  // the failure has been reported; stay quiet until a commit succeeds
   unsigned since_checkpoint = 0;
@@ -514,7 +519,8 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
         const sqlite3_int64 value = sqlite3_column_int64(select, 2);
         if (storage != SQLITE_INTEGER) {
           problem = "an int needs an integer value";
-        } else if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        } else if (value < std::numeric_limits<int32_t>::min() ||
+                   value > std::numeric_limits<int32_t>::max()) {
           problem = fmt::format("{} does not fit in 32 bits", value);
         } else {
           slot.bits = std::bit_cast<uint32_t>(static_cast<int32_t>(value));
@@ -533,7 +539,8 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
         problem = fmt::format("unknown type '{}'", type);
       }
       if (!problem.empty()) {
-        messages.push_back(fmt::format("progress store: skipped '{}' in {}: {}", key, file.string(), problem));
+        messages.push_back(
+            fmt::format("progress store: skipped '{}' in {}: {}", key, file.string(), problem));
         continue;
       }
       store->values_.insert_or_assign(std::move(key), slot);
@@ -622,7 +629,8 @@ void ProgressStore::end_frame() {
       if (slot.is_float && std::isnan(std::bit_cast<float>(slot.bits))) {
         // SQLite stores NaN as NULL, which would fail the whole transaction; keep it in memory only.
         if (sink_) {
-          sink_(fmt::format("progress store: '{}' is NaN, which cannot be saved; kept in memory only", entry->first));
+          sink_(fmt::format("progress store: '{}' is NaN, which cannot be saved; kept in memory only",
+                            entry->first));
         }
         continue;
       }
@@ -684,7 +692,8 @@ std::vector<StoreEntry> ProgressStore::entries() const {
     }
     result.push_back(std::move(entry));
   }
-  std::sort(result.begin(), result.end(), [](const StoreEntry& a, const StoreEntry& b) { return a.key < b.key; });
+  std::sort(result.begin(), result.end(),
+            [](const StoreEntry& a, const StoreEntry& b) { return a.key < b.key; });
   return result;
 }
 

@@ -84,14 +84,15 @@ class RawDb {
   std::vector<StoreEntry> rows() {
     std::vector<StoreEntry> result;
     sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(
-        sqlite3_prepare_v2(db_, "SELECT key, type, value FROM progress ORDER BY key", -1, &statement, nullptr),
-        SQLITE_OK)
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, type, value FROM progress ORDER BY key", -1, &statement,
+                                 nullptr),
+              SQLITE_OK)
         << sqlite3_errmsg(db_);
     while (sqlite3_step(statement) == SQLITE_ROW) {
       StoreEntry entry;
       entry.key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      entry.is_float = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))) == "float";
+      entry.is_float =
+          std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))) == "float";
       if (entry.is_float) {
         entry.float_value = static_cast<float>(sqlite3_column_double(statement, 2));
       } else {
@@ -248,7 +249,8 @@ TEST_F(ProgressStoreFile, ReopeningRestoresExactValues) {
   for (const StoreEntry& value : values) {
     SCOPED_TRACE(value.key);
     if (value.is_float) {
-      EXPECT_EQ(std::bit_cast<uint32_t>(store->get_float(value.key)), std::bit_cast<uint32_t>(value.float_value));
+      EXPECT_EQ(std::bit_cast<uint32_t>(store->get_float(value.key)),
+                std::bit_cast<uint32_t>(value.float_value));
     } else {
       EXPECT_EQ(store->get_int(value.key), value.int_value);
       EXPECT_EQ(store->get_float(value.key), 0.0f);
@@ -322,13 +324,15 @@ TEST_F(ProgressStoreFile, SkipsUnusableRowsNamingEachKey) {
   {
     RawDb raw(file_);
     // Same columns and key as the store's table, without the check that would refuse the bad rows.
-    ASSERT_EQ(raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-                       "WITHOUT ROWID;"
-                       "INSERT INTO progress VALUES('good_int', 'int', 5), ('good_float', 'float', 0.25)"),
-              SQLITE_OK);
+    ASSERT_EQ(
+        raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
+                 "WITHOUT ROWID;"
+                 "INSERT INTO progress VALUES('good_int', 'int', 5), ('good_float', 'float', 0.25)"),
+        SQLITE_OK);
     for (const BadRow& row : bad_rows) {
-      ASSERT_EQ(raw.exec(fmt::format("INSERT INTO progress VALUES('{}', {}, {})", row.key, row.type, row.value)),
-                SQLITE_OK);
+      ASSERT_EQ(
+          raw.exec(fmt::format("INSERT INTO progress VALUES('{}', {}, {})", row.key, row.type, row.value)),
+          SQLITE_OK);
     }
   }
   auto store = Open();
@@ -336,9 +340,10 @@ TEST_F(ProgressStoreFile, SkipsUnusableRowsNamingEachKey) {
   ASSERT_EQ(errors_.list.size(), std::size(bad_rows));
   for (const BadRow& row : bad_rows) {
     const std::string quoted = fmt::format("'{}'", row.key);
-    EXPECT_EQ(std::count_if(errors_.list.begin(), errors_.list.end(),
-                            [&](const std::string& error) { return error.find(quoted) != std::string::npos; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(errors_.list.begin(), errors_.list.end(),
+                      [&](const std::string& error) { return error.find(quoted) != std::string::npos; }),
+        1)
         << row.key;
   }
   EXPECT_TRUE(SetAside(file_).empty()) << "a file with some bad rows is still used";
@@ -356,8 +361,8 @@ TEST_F(ProgressStoreFile, SetsADamagedFileAsideAndStartsFresh) {
     bool companions;
   };
   const Case cases[] = {
-      {"garbage", [](const fs::path& file) { WriteBytes(file, std::string(3000, '\x5a') + "not a database"); },
-       false},
+      {"garbage",
+       [](const fs::path& file) { WriteBytes(file, std::string(3000, '\x5a') + "not a database"); }, false},
       {"garbage with WAL companions",
        [](const fs::path& file) {
          WriteBytes(file, "just some text, no database here\n");
@@ -367,8 +372,9 @@ TEST_F(ProgressStoreFile, SetsADamagedFileAsideAndStartsFresh) {
        true},
       {"corrupt header",
        [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE progress(key TEXT PRIMARY KEY, type TEXT, value); "
-                            "INSERT INTO progress VALUES('level', 'int', 3)");
+         MakeDatabase(file,
+                      "CREATE TABLE progress(key TEXT PRIMARY KEY, type TEXT, value); "
+                      "INSERT INTO progress VALUES('level', 'int', 3)");
          std::string bytes = ReadBytes(file);
          bytes[16] = '\x00';  // page size 3 is not a power of two
          bytes[17] = '\x03';
@@ -377,8 +383,9 @@ TEST_F(ProgressStoreFile, SetsADamagedFileAsideAndStartsFresh) {
        false},
       {"corrupt schema page",
        [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE progress(key TEXT PRIMARY KEY, type TEXT, value); "
-                            "INSERT INTO progress VALUES('level', 'int', 3)");
+         MakeDatabase(file,
+                      "CREATE TABLE progress(key TEXT PRIMARY KEY, type TEXT, value); "
+                      "INSERT INTO progress VALUES('level', 'int', 3)");
          std::string bytes = ReadBytes(file);
          bytes[100] = '\x07';  // not a b-tree page type
          WriteBytes(file, bytes);
@@ -386,13 +393,15 @@ TEST_F(ProgressStoreFile, SetsADamagedFileAsideAndStartsFresh) {
        false},
       {"table without the expected columns",
        [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE progress(name TEXT, amount INTEGER); INSERT INTO progress VALUES('a', 1)");
+         MakeDatabase(
+             file, "CREATE TABLE progress(name TEXT, amount INTEGER); INSERT INTO progress VALUES('a', 1)");
        },
        false},
       {"table without a unique key",
        [](const fs::path& file) {
-         MakeDatabase(file, "CREATE TABLE progress(key TEXT, type TEXT, value); "
-                            "INSERT INTO progress VALUES('level', 'int', 3)");
+         MakeDatabase(file,
+                      "CREATE TABLE progress(key TEXT, type TEXT, value); "
+                      "INSERT INTO progress VALUES('level', 'int', 3)");
        },
        false},
   };

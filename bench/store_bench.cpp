@@ -1,0 +1,213 @@
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/core.h>
+
+#include "platform/store.h"
+
+namespace convoy {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A database file in a folder of its own, removed when the benchmark ends.
+class BenchFile {
+ public:
+  BenchFile() {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() / fmt::format("convoy-store-bench-{}-{}", ::getpid(), counter++);
+    fs::create_directories(dir_);
+  }
+  ~BenchFile() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path file() const { return dir_ / "progress.db"; }
+
+ private:
+  fs::path dir_;
+};
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+// A store holding as many keys as a game's progress might, so lookups do not run in an empty table.
+std::unique_ptr<ProgressStore> MakeStore(bool file_backed, const BenchFile& file) {
+  auto store = file_backed ? ProgressStore::open(file.file(), PrintError) : std::make_unique<ProgressStore>();
+  for (int i = 0; i < 500; ++i) {
+    store->set_int(fmt::format("mission.{}.stars", i), i);
+    store->set_float(fmt::format("mission.{}.best_time", i), static_cast<float>(i) * 1.5f);
+  }
+  store->end_frame();
+  store->flush();
+  return store;
+}
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Reports the spread of per-frame times as counters, since the mean hides the frames that hitch.
+void ReportDistribution(benchmark::State& state, std::vector<double>& us) {
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[us.size() * 99 / 100];
+  state.counters["p999_us"] = us[us.size() * 999 / 1000];
+  state.counters["max_us"] = us.back();
+  state.counters["mean_us"] = std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(us.size());
+  state.counters["frames"] = static_cast<double>(us.size());
+}
+
+void SpinFor(std::chrono::microseconds work) {
+  const auto until = Clock::now() + work;
+  while (Clock::now() < until) {
+  }
+}
+
+void BM_GetInt(benchmark::State& state) {
+  BenchFile file;
+  auto store = MakeStore(state.range(0) != 0, file);
+  const std::string_view key = "mission.42.stars";
+  for (auto _ : state) benchmark::DoNotOptimize(store->get_int(key));
+}
+BENCHMARK(BM_GetInt)->ArgName("file_backed")->Arg(0)->Arg(1);
+
+void BM_SetFloat(benchmark::State& state) {
+  BenchFile file;
+  auto store = MakeStore(state.range(0) != 0, file);
+  const std::string_view key = "mission.42.best_time";
+  float value = 0.0f;
+  for (auto _ : state) {
+    value += 1.0f;  // a new value each time, so every call is a real change
+    store->set_float(key, value);
+  }
+  store->end_frame();
+}
+BENCHMARK(BM_SetFloat)->ArgName("file_backed")->Arg(0)->Arg(1);
+
+constexpr std::array<std::string_view, 6> kSixKeys = {"player.x",   "player.y",     "player.z",
+                                                      "camera.yaw", "camera.pitch", "odometer"};
+
+// The game thread's cost of end_frame after six floats changed, per frame. range(0) is the simulated game
+// work between frames in microseconds: 0 hands frames over as fast as possible, so the writer is always busy.
+void BM_EndFrameSixFloats(benchmark::State& state) {
+  constexpr int kFrames = 100'000;
+  const std::chrono::microseconds work(state.range(0));
+  BenchFile file;
+  auto store = MakeStore(true, file);
+  std::vector<double> us;
+  us.reserve(kFrames);
+  const uint64_t commits_before = store->commits();
+  for (auto _ : state) {
+    for (int frame = 0; frame < kFrames; ++frame) {
+      for (size_t k = 0; k < kSixKeys.size(); ++k) {
+        store->set_float(kSixKeys[k], static_cast<float>(frame) + static_cast<float>(k) * 0.25f);
+      }
+      const auto start = Clock::now();
+      store->end_frame();
+      us.push_back(Micros(Clock::now() - start));
+      SpinFor(work);
+    }
+    store->flush();
+  }
+  ReportDistribution(state, us);
+  // Fewer commits than frames means the writer folded frames that arrived while it was busy.
+  state.counters["commits"] = static_cast<double>(store->commits() - commits_before);
+}
+BENCHMARK(BM_EndFrameSixFloats)
+    ->ArgName("work_us")
+    ->Arg(0)
+    ->Arg(50)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// How long after end_frame a value is committed: range(0) = 0 watches the commit counter (the writer's own
+// latency), 1 waits in flush (what a caller that must know sees, including the wake-up back).
+void BM_CommitLatency(benchmark::State& state) {
+  constexpr int kSamples = 5'000;
+  const bool use_flush = state.range(0) != 0;
+  BenchFile file;
+  auto store = MakeStore(true, file);
+  std::vector<double> us;
+  us.reserve(kSamples);
+  for (auto _ : state) {
+    for (int sample = 0; sample < kSamples; ++sample) {
+      for (size_t k = 0; k < kSixKeys.size(); ++k)
+        store->set_float(kSixKeys[k], static_cast<float>(sample + k));
+      const uint64_t before = store->commits();
+      const auto start = Clock::now();
+      store->end_frame();
+      if (use_flush) {
+        store->flush();
+      } else {
+        while (store->commits() == before) {
+        }
+      }
+      us.push_back(Micros(Clock::now() - start));
+      SpinFor(std::chrono::microseconds(100));  // let the writer go back to sleep, as between real frames
+    }
+  }
+  ReportDistribution(state, us);
+}
+BENCHMARK(BM_CommitLatency)->ArgName("flush")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// For comparison: committing six values on the game thread itself, once per frame. range(0) is SQLite's
+// synchronous level (1 = NORMAL as the store uses, 2 = FULL, which syncs every commit).
+void BM_DirectSqliteSixValues(benchmark::State& state) {
+  const int frames = state.range(0) == 1 ? 20'000 : 2'000;
+  BenchFile file;
+  sqlite3* db = nullptr;
+  sqlite3_open(file.file().c_str(), &db);
+  const std::string setup = fmt::format(
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous={};"
+      "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
+      "WITHOUT ROWID",
+      state.range(0));
+  sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO progress VALUES(?1, 'float', ?2) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                     -1, &upsert, nullptr);
+  std::vector<double> us;
+  us.reserve(static_cast<size_t>(frames));
+  for (auto _ : state) {
+    for (int frame = 0; frame < frames; ++frame) {
+      const auto start = Clock::now();
+      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+      for (size_t k = 0; k < kSixKeys.size(); ++k) {
+        sqlite3_bind_text(upsert, 1, kSixKeys[k].data(), static_cast<int>(kSixKeys[k].size()), SQLITE_STATIC);
+        sqlite3_bind_double(upsert, 2, static_cast<double>(frame) + static_cast<double>(k) * 0.25);
+        sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+      }
+      if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
+      us.push_back(Micros(Clock::now() - start));
+    }
+  }
+  sqlite3_finalize(upsert);
+  sqlite3_close(db);
+  if (!us.empty()) ReportDistribution(state, us);
+}
+BENCHMARK(BM_DirectSqliteSixValues)
+    ->ArgName("synchronous")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace convoy
