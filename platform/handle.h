@@ -39,7 +39,15 @@ class Ref {
 
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_), field_(other.field_) {}
+  Ref(const Ref<U>& other) : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_) {}
+  Ref(const Ref& other) : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_) {}
+  // Assigning a new target keeps this field's name for fault messages.
+  Ref& operator=(const Ref& other) {
+    engine_ = other.engine_;
+    id_ = other.id_;
+    ptr_ = other.ptr_;
+    return *this;
+  }
 
   void reset(T* target = nullptr) {
     ptr_ = target;

@@ -16,6 +16,17 @@ class List {
   List() = default;
   List(std::initializer_list<T> items) : items_(items) {}
   explicit List(std::vector<T> items) : items_(std::move(items)) {}
+  List(const List& o) : items_(o.items_) {}
+  List(List&& o) noexcept : items_(std::move(o.items_)) {}
+  // Assigning a new list keeps this field's name for fault messages.
+  List& operator=(const List& o) {
+    items_ = o.items_;
+    return *this;
+  }
+  List& operator=(List&& o) noexcept {
+    items_ = std::move(o.items_);
+    return *this;
+  }
 
   T& operator[](long long i) { return items_[check(i)]; }
   const T& operator[](long long i) const { return items_[check(i)]; }

@@ -361,7 +361,9 @@ json parse_json_text(const std::string& text, const std::string& label) {
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-    throw SceneError(fmt::format("{}: malformed JSON at {}: {}", label, line_col(text, e.byte > 0 ? e.byte - 1 : 0), what));
+    // The parser's own message names the line and column.
+    if (what.find("line ") == std::string::npos) what += " (" + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ")";
+    throw SceneError(fmt::format("{}: malformed JSON: {}", label, what));
   }
 }
 

@@ -61,11 +61,13 @@ class Batch {
     record.bits = bits;
     record.is_float = is_float;
   }
-  void append(const Batch& other) {
-    for (const Record& record : other.view()) add(record.key, record.bits, record.is_float);
+  void set(size_t index, uint32_t bits, bool is_float) {
+    records_[index].bits = bits;
+    records_[index].is_float = is_float;
   }
   void clear() { size_ = 0; }
   bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
   std::span<const Record> view() const { return {records_.data(), size_}; }
 
  private:
@@ -476,6 +478,7 @@ struct ProgressStore::Writer {
 
   // Game thread only.
   Batch frame;
+  uint64_t queued_batch = 0;  // counts batches swapped into the queue; names the one in it, if any
 
   // Writer thread only (the game thread sets them up before the thread starts).
   Batch work;
@@ -622,10 +625,11 @@ void ProgressStore::end_frame() {
   if (!writer_) return;
   Writer& writer = *writer_;
   if (!dirty_.empty()) {
-    bool any = false;
+    // Built outside the lock; dirty_ is compacted to the entries that made it in, in batch order.
+    size_t kept = 0;
     for (Map::value_type* entry : dirty_) {
-      entry->second.dirty = false;
       const Slot& slot = entry->second;
+      entry->second.dirty = false;
       if (slot.is_float && std::isnan(std::bit_cast<float>(slot.bits))) {
         // SQLite stores NaN as NULL, which would fail the whole transaction; keep it in memory only.
         if (sink_) {
@@ -635,23 +639,45 @@ void ProgressStore::end_frame() {
         continue;
       }
       writer.frame.add(entry->first, slot.bits, slot.is_float);
-      any = true;
+      dirty_[kept++] = entry;
     }
-    dirty_.clear();
-    if (any) {
+    if (kept > 0) {
+      bool swapped = false;
       {
         std::lock_guard lock(writer.mutex);
-        // Swapping hands over the whole batch without copying; copying only happens if the writer is behind.
         if (writer.queue.empty()) {
+          // The usual case: hand the whole batch over without copying.
           std::swap(writer.queue, writer.frame);
+          swapped = true;
         } else {
-          writer.queue.append(writer.frame);
+          // The writer is still busy with an earlier commit and has not taken the last batch. Folding this
+          // frame into it keeps one record per key, so the backlog cannot outgrow the number of keys.
+          for (size_t i = 0; i < kept; ++i) {
+            Slot& slot = dirty_[i]->second;
+            const Record& record = writer.frame.view()[i];
+            if (slot.queued_batch == writer.queued_batch) {
+              writer.queue.set(slot.queued_index, record.bits, record.is_float);
+            } else {
+              slot.queued_batch = writer.queued_batch;
+              slot.queued_index = static_cast<uint32_t>(writer.queue.size());
+              writer.queue.add(record.key, record.bits, record.is_float);
+            }
+          }
         }
         ++writer.handed;
       }
-      writer.frame.clear();
       writer.wake.notify_one();
+      if (swapped) {
+        // The queue can only be non-empty again while it still holds this batch, so the positions stay valid.
+        ++writer.queued_batch;
+        for (size_t i = 0; i < kept; ++i) {
+          dirty_[i]->second.queued_batch = writer.queued_batch;
+          dirty_[i]->second.queued_index = static_cast<uint32_t>(i);
+        }
+      }
+      writer.frame.clear();
     }
+    dirty_.clear();
   }
   if (writer.has_messages.load(std::memory_order_acquire)) deliver_messages();
 }

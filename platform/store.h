@@ -68,11 +68,16 @@ class ProgressStore {
     uint32_t bits = 0;
     bool is_float = false;
     bool dirty = false;  // already listed in dirty_ for this frame
+    // Where this key sits in the batch last handed to the writer, so a frame that arrives before the writer
+    // has taken that batch overwrites the key's record instead of adding another.
+    uint64_t queued_batch = 0;
+    uint32_t queued_index = 0;
   };
-  // Lets lookups take a std::string_view without building a std::string.
+  // Lets lookups take a std::string_view without building a std::string. Deliberately not noexcept:
+  // libstdc++ then keeps each key's hash in its node, so a lookup never rehashes the keys it walks past.
   struct KeyHash {
     using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
   using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
   struct Writer;
