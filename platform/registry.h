@@ -191,8 +191,10 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-  template <class M>
-  ClassBuilder& field(std::string name, M T::*member) {
+  // Members may come from a shared base class of twin script classes.
+  template <class M, class C>
+    requires std::is_base_of_v<C, T>
+  ClassBuilder& field(std::string name, M C::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.type = FieldCodec<M>::type();
@@ -211,12 +213,16 @@ class ClassBuilder {
     return *this;
   }
 
-  ClassBuilder& op(std::string name, void (T::*fn)()) {
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  ClassBuilder& op(std::string name, void (C::*fn)()) {
     info_.ops.push_back(OpInfo{std::move(name), false,
                                [fn](Script& s, std::optional<int32_t>) { (static_cast<T&>(s).*fn)(); }});
     return *this;
   }
-  ClassBuilder& op(std::string name, void (T::*fn)(int32_t)) {
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  ClassBuilder& op(std::string name, void (C::*fn)(int32_t)) {
     info_.ops.push_back(OpInfo{std::move(name), true, [fn](Script& s, std::optional<int32_t> a) {
                                  (static_cast<T&>(s).*fn)(a.value_or(0));
                                }});

@@ -1,0 +1,21 @@
+#pragma once
+// The twenty-level selection screen. For now it holds the class-wide level choice that the level
+// controllers read; its screen operations come with the selection screen itself.
+
+#include <cstdint>
+
+#include "platform/registry.h"
+
+namespace convoy {
+
+class LevelHandler : public Script {
+ public:
+  // The level (1 to 20) chosen last on the screen in this run of the game; 0 until one is chosen.
+  static inline int32_t levelNo1 = 0;
+
+  static void describe(ClassBuilder<LevelHandler>& c) {
+    c.reset([] { levelNo1 = 0; });
+  }
+};
+
+}  // namespace convoy

@@ -1,0 +1,32 @@
+#include "play/coin_counter.h"
+
+#include <string>
+
+#include "platform/store.h"
+#include "play/progress.h"
+
+namespace convoy {
+
+void COINcOUNTER::describe(ClassBuilder<COINcOUNTER>& c) {
+  c.op("UpdateCoins", &COINcOUNTER::UpdateCoins);
+  c.reset([] {
+    Coincount = 0;
+    instance = nullptr;
+  });
+}
+
+void COINcOUNTER::on_start() {
+  instance = this;
+  cinstance = this;
+  Coincount = store().get_int(keys::kCoincount);
+  coinText = &game_object().get<Text>();
+  coinText->text = std::to_string(Coincount);
+}
+
+void COINcOUNTER::UpdateCoins() {
+  Coincount = store().get_int(keys::kCoincount);
+  coinText = &game_object().get<Text>();
+  coinText->text = std::to_string(Coincount);
+}
+
+}  // namespace convoy

@@ -1,0 +1,53 @@
+#include "play/mission_timer.h"
+
+#include <fmt/format.h>
+
+#include "play/level_controller.h"
+#include "play/progress.h"
+
+namespace convoy {
+
+void TimeRequiredScript::describe(ClassBuilder<TimeRequiredScript>& c) {
+  c.field("Required", &TimeRequiredScript::Required)
+      .field("Player", &TimeRequiredScript::Player)
+      .field("PlayerCar", &TimeRequiredScript::PlayerCar)
+      .field("spawnpoints", &TimeRequiredScript::spawnpoints)
+      .field("LoadTruck1", &TimeRequiredScript::LoadTruck1)
+      .field("EnvMould", &TimeRequiredScript::EnvMould)
+      .field("levelfailed", &TimeRequiredScript::levelfailed)
+      .field("totalTime", &TimeRequiredScript::totalTime);
+  c.op("LevelFailed", &TimeRequiredScript::LevelFailed);
+  c.reset([] { instance = nullptr; });
+}
+
+void TimeRequiredScript::on_start() {
+  GameObject* label = find_with_tag("Timr");
+  if (!label) throw_fault("no shown object is tagged \"Timr\"");
+  timerLabel = &label->get<Text>();
+  islevelfailed = false;
+  time2 = totalTime;
+  instance = this;
+}
+
+void TimeRequiredScript::on_frame() {
+  float r = time2;
+  if (!islevelfailed) {
+    r = r - delta_time();
+    time2 = r;
+    const int32_t w = truncate_to_int(r);
+    minutes = w / 60;
+    seconds = w - 60 * minutes;
+  }
+  if (r >= 0.0f && !islevelfailed) {
+    timerLabel->text = fmt::format("{}:{:02}", minutes, seconds);
+    r = time2;
+  }
+  if (r < 0.0f && !islevelfailed) {
+    islevelfailed = true;
+    call_later("LevelFailed", 1.0);
+  }
+}
+
+void TimeRequiredScript::LevelFailed() { live_level_controller().Levelfailed(); }
+
+}  // namespace convoy
