@@ -10,6 +10,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -74,15 +75,15 @@ void SpinFor(std::chrono::microseconds work) {
   }
 }
 
-void BM_GetInt(benchmark::State& state) {
+void BM_StoreGetInt(benchmark::State& state) {
   BenchFile file;
   auto store = MakeStore(state.range(0) != 0, file);
   const std::string_view key = "mission.42.stars";
   for (auto _ : state) benchmark::DoNotOptimize(store->get_int(key));
 }
-BENCHMARK(BM_GetInt)->ArgName("file_backed")->Arg(0)->Arg(1);
+BENCHMARK(BM_StoreGetInt)->ArgName("file_backed")->Arg(0)->Arg(1);
 
-void BM_SetFloat(benchmark::State& state) {
+void BM_StoreSetFloat(benchmark::State& state) {
   BenchFile file;
   auto store = MakeStore(state.range(0) != 0, file);
   const std::string_view key = "mission.42.best_time";
@@ -93,14 +94,14 @@ void BM_SetFloat(benchmark::State& state) {
   }
   store->end_frame();
 }
-BENCHMARK(BM_SetFloat)->ArgName("file_backed")->Arg(0)->Arg(1);
+BENCHMARK(BM_StoreSetFloat)->ArgName("file_backed")->Arg(0)->Arg(1);
 
 constexpr std::array<std::string_view, 6> kSixKeys = {"player.x",   "player.y",     "player.z",
                                                       "camera.yaw", "camera.pitch", "odometer"};
 
 // The game thread's cost of end_frame after six floats changed, per frame. range(0) is the simulated game
 // work between frames in microseconds: 0 hands frames over as fast as possible, so the writer is always busy.
-void BM_EndFrameSixFloats(benchmark::State& state) {
+void BM_StoreEndFrameSixFloats(benchmark::State& state) {
   constexpr int kFrames = 100'000;
   const std::chrono::microseconds work(state.range(0));
   BenchFile file;
@@ -124,24 +125,27 @@ void BM_EndFrameSixFloats(benchmark::State& state) {
   // Fewer commits than frames means the writer folded frames that arrived while it was busy.
   state.counters["commits"] = static_cast<double>(store->commits() - commits_before);
 }
-BENCHMARK(BM_EndFrameSixFloats)
+BENCHMARK(BM_StoreEndFrameSixFloats)
     ->ArgName("work_us")
     ->Arg(0)
     ->Arg(50)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// How long after end_frame a value is committed: range(0) = 0 watches the commit counter (the writer's own
-// latency), 1 waits in flush (what a caller that must know sees, including the wake-up back).
-void BM_CommitLatency(benchmark::State& state) {
-  constexpr int kSamples = 5'000;
+// How long after end_frame a value is committed. range(0) = 0 watches the commit counter (the writer's own
+// latency), 1 waits in flush (what a caller that must know sees, including the wake-up back). range(1) is the
+// game time per frame in microseconds: 100 keeps the writer busy, so the frame after each checkpoint waits
+// for it; 16667 is a 60 Hz game, whose frame gaps are long enough to hide the checkpoints.
+void BM_StoreCommitLatency(benchmark::State& state) {
   const bool use_flush = state.range(0) != 0;
+  const std::chrono::microseconds frame(state.range(1));
+  const int samples = static_cast<int>(std::min<int64_t>(5'000, 10'000'000 / state.range(1)));
   BenchFile file;
   auto store = MakeStore(true, file);
   std::vector<double> us;
-  us.reserve(kSamples);
+  us.reserve(static_cast<size_t>(samples));
   for (auto _ : state) {
-    for (int sample = 0; sample < kSamples; ++sample) {
+    for (int sample = 0; sample < samples; ++sample) {
       for (size_t k = 0; k < kSixKeys.size(); ++k)
         store->set_float(kSixKeys[k], static_cast<float>(sample + k));
       const uint64_t before = store->commits();
@@ -154,16 +158,22 @@ void BM_CommitLatency(benchmark::State& state) {
         }
       }
       us.push_back(Micros(Clock::now() - start));
-      SpinFor(std::chrono::microseconds(100));  // let the writer go back to sleep, as between real frames
+      std::this_thread::sleep_until(start + frame);
     }
   }
   ReportDistribution(state, us);
 }
-BENCHMARK(BM_CommitLatency)->ArgName("flush")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreCommitLatency)
+    ->ArgNames({"flush", "frame_us"})
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 16667})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // For comparison: committing six values on the game thread itself, once per frame. range(0) is SQLite's
 // synchronous level (1 = NORMAL as the store uses, 2 = FULL, which syncs every commit).
-void BM_DirectSqliteSixValues(benchmark::State& state) {
+void BM_StoreDirectSqliteSixValues(benchmark::State& state) {
   const int frames = state.range(0) == 1 ? 20'000 : 2'000;
   BenchFile file;
   sqlite3* db = nullptr;
@@ -202,7 +212,7 @@ void BM_DirectSqliteSixValues(benchmark::State& state) {
   sqlite3_close(db);
   if (!us.empty()) ReportDistribution(state, us);
 }
-BENCHMARK(BM_DirectSqliteSixValues)
+BENCHMARK(BM_StoreDirectSqliteSixValues)
     ->ArgName("synchronous")
     ->Arg(1)
     ->Arg(2)

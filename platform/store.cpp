@@ -25,10 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A PASSIVE checkpoint this often keeps the WAL small while frames keep changing values...
+// A checkpoint syncs the file (milliseconds on a slow disk), so it runs in a gap between frames once this
+// many commits have gone into the WAL, or after kIdleCheckpoint without any...
 constexpr unsigned kCheckpointEveryCommits = 128;
-// ...and one after this much quiet folds the tail in without competing with a busy game.
 constexpr auto kIdleCheckpoint = std::chrono::milliseconds(200);
+// ...and regardless of waiting frames at this many, so a game that never leaves a gap still bounds the WAL.
+constexpr unsigned kCheckpointLimit = 1024;
 // A failed commit is retried this often even if the game changes nothing more.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 // Short, because waiting only delays the writer thread and a failed commit is retried anyway.
@@ -130,8 +132,9 @@ class Database {
   Problem setup(std::string& detail) {
     if (Problem p = exec("PRAGMA journal_mode=WAL", detail); p != Problem::kNone) return p;
     if (Problem p = exec("PRAGMA synchronous=NORMAL", detail); p != Problem::kNone) return p;
-    // The WAL file is reused after a checkpoint; this truncates it back down if a burst made it large.
-    if (Problem p = exec("PRAGMA journal_size_limit=1048576", detail); p != Problem::kNone) return p;
+    // The WAL file is reused after a checkpoint; this truncates it back down only if a burst made it larger
+    // than kCheckpointEveryCommits commits make it, since truncating and regrowing costs every time.
+    if (Problem p = exec("PRAGMA journal_size_limit=4194304", detail); p != Problem::kNone) return p;
     sqlite3_wal_autocheckpoint(db_, 0);  // the writer checkpoints on its own schedule instead
     if (Problem p = exec(kCreateTable, detail, true); p != Problem::kNone) return p;
     if (!select_) {
@@ -389,17 +392,22 @@ struct ProgressStore::Writer {
       taken = handed;
       std::swap(queue, work);
       lock.unlock();
-      if (request || !unsaved.empty()) {
-        commit();
-      } else if (db) {
-        db->checkpoint();
-        since_checkpoint = 0;
-      }
+      if (request || !unsaved.empty()) commit();
       work.clear();
       lock.lock();
       if (request) {
         done = target;
         done_changed.notify_all();
+      }
+      // Checkpointing only when no frame is waiting keeps its disk syncs out of the commit latency.
+      const bool waiting = handed != taken;
+      const bool due = !request /* a timer fired: the game has been quiet */ ||
+                       since_checkpoint >= kCheckpointEveryCommits;
+      if (db && since_checkpoint > 0 && ((due && !waiting) || since_checkpoint >= kCheckpointLimit)) {
+        lock.unlock();
+        db->checkpoint();
+        since_checkpoint = 0;
+        lock.lock();
       }
     }
   }
@@ -429,10 +437,7 @@ struct ProgressStore::Writer {
       unsaved.clear();
       failing = false;
       commits.fetch_add(1, std::memory_order_release);
-      if (++since_checkpoint >= kCheckpointEveryCommits) {
-        db->checkpoint();
-        since_checkpoint = 0;
-      }
+      ++since_checkpoint;
       return;
     }
     if (unsaved.empty()) merge(work);
@@ -627,15 +632,13 @@ void ProgressStore::end_frame() {
   if (!dirty_.empty()) {
     // Built outside the lock; dirty_ is compacted to the entries that made it in, in batch order.
     size_t kept = 0;
+    std::vector<std::string> unsavable;  // stays empty, and so unallocated, unless a value is NaN
     for (Map::value_type* entry : dirty_) {
       const Slot& slot = entry->second;
       entry->second.dirty = false;
       if (slot.is_float && std::isnan(std::bit_cast<float>(slot.bits))) {
         // SQLite stores NaN as NULL, which would fail the whole transaction; keep it in memory only.
-        if (sink_) {
-          sink_(fmt::format("progress store: '{}' is NaN, which cannot be saved; kept in memory only",
-                            entry->first));
-        }
+        unsavable.push_back(entry->first);
         continue;
       }
       writer.frame.add(entry->first, slot.bits, slot.is_float);
@@ -678,6 +681,11 @@ void ProgressStore::end_frame() {
       writer.frame.clear();
     }
     dirty_.clear();
+    // Reported last, so a sink that writes values cannot disturb the lists above.
+    for (const std::string& key : unsavable) {
+      if (!sink_) break;
+      sink_(fmt::format("progress store: '{}' is NaN, which cannot be saved; kept in memory only", key));
+    }
   }
   if (writer.has_messages.load(std::memory_order_acquire)) deliver_messages();
 }

@@ -423,7 +423,6 @@ TEST_F(ProgressStoreFile, SetsADamagedFileAsideAndStartsFresh) {
         EXPECT_EQ(ReadBytes(fs::path(aside) += "-wal"), wal);
       }
       ASSERT_EQ(errors.list.size(), 1u);
-      std::printf("%s\n", errors.list[0].c_str());
       EXPECT_NE(errors.list[0].find(file.string()), std::string::npos) << errors.list[0];
       EXPECT_NE(errors.list[0].find(aside.string()), std::string::npos) << errors.list[0];
       store->set_int("level", 8);
