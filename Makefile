@@ -9,7 +9,7 @@ build: setup
 	@cmake --build --preset release
 
 run: build
-	@./build/release/convoy run scenarios/first-mission.scenario
+	@./build/release/convoy run scenarios/first-mission.scenario --memory-store
 
 test: build
 	@ctest --preset release
