@@ -1,1 +1,123 @@
-int main() { return 0; }
+// The `convoy` command: runs scenarios headless, dumps the progress store and validates content.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/cli.h"
+#include "app/demo_scripts.h"
+#include "play/game_scripts.h"
+
+namespace {
+
+constexpr const char* kRunFooter =
+    R"(Scenario steps, one a line; '#' starts a comment outside quotes; quote words with spaces
+("Play Button"), with \" and \\ inside quotes:
+  load SCENE                 request the load (name, or a bare build index), then step one frame
+  frames N [DT]              step N frames of DT seconds (default: the current dt)
+  wait SECONDS               step ceil(SECONDS / dt) frames of the current dt
+  dt SECONDS                 set the frame time (default 1/60 s)
+  click ID                   click a button through its bindings (fails when hidden or not interactable)
+  call ID CLASS.OP [INT]     run a named operation of a script of ID
+  touch ID OTHER_ID          deliver a contact between two objects
+  move ID X Y Z              set the world position of ID
+  set KEY INT, setf KEY FLOAT  write the progress store
+  expect shown ID | hidden ID | text ID "TEXT" | position ID X Y Z | key KEY VALUE |
+         scene NAME | log "LINE" | error "TEXT" | timescale X | volume X
+ID is an object name, a path of names (Panel/Button) or a scene-file id of the current scene.
+expect key compares an int, or a float when VALUE has a '.' or an exponent; a key never
+written holds 0. expect log matches a whole debug line, expect error part of an error line,
+each written since the previous expect of its kind. Clicks, calls, moves and touches happen
+between frames.
+
+Exit status: 0 when every expectation held; 1 when a step failed (the failing line, what was
+expected and what was found go to standard error); 2 for a bad scenario, a bad scene file
+or bad arguments. Script faults and store problems are shown on standard error and do not
+by themselves fail a run.)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  convoy::register_game_scripts();
+  convoy::register_demo_scripts();
+
+  CLI::App app{
+      "Convoy, headless: runs scenarios of the game, dumps its progress store and validates its content."};
+  app.require_subcommand(1);
+
+  convoy::RunCommand run_args;
+  CLI::App* run = app.add_subcommand("run",
+                                     "Run a scenario headless; the game's debug lines go to standard output, "
+                                     "errors and failures to standard error.");
+  run->add_option(
+         "SCENARIO", run_args.scenario,
+         "Scenario file; a relative path missing from the working directory is looked up in the project")
+      ->required()
+      ->type_name("FILE");
+  CLI::Option* store_opt = run->add_option("--store", run_args.store,
+                                           "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, "
+                                           "else ~/.local/share/convoy/progress.db)");
+  store_opt->type_name("PATH");
+  run->add_flag("--memory-store", run_args.memory_store,
+                "Keep progress in memory only; nothing is read or written")
+      ->excludes(store_opt);
+  run->add_option("--seed", run_args.seed, "Seed of the game's random numbers")
+      ->capture_default_str()
+      ->type_name("N");
+  run->add_option(
+         "--scenes", run_args.scenes,
+         "Folder of the scene files and build.json (default: $CONVOY_SCENES, else the project's scenes/)")
+      ->type_name("DIR");
+  run->footer(kRunFooter);
+
+  CLI::App* store = app.add_subcommand("store", "Inspect the progress store.");
+  store->require_subcommand(1);
+  std::string dump_store;
+  CLI::App* dump = store->add_subcommand(
+      "dump",
+      "Print every stored key, its type and value (KEY int 3, KEY float 1.5), sorted by key; a key that is "
+      "not one plain word is quoted as scenarios write it. A missing "
+      "store file reads as empty and is not created. Exit status 1 when the store reported a problem.");
+  dump->add_option("--store", dump_store,
+                   "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, else "
+                   "~/.local/share/convoy/progress.db)")
+      ->type_name("PATH");
+
+  std::vector<std::string> validate_files;
+  std::string validate_scenes;
+  CLI::App* validate = app.add_subcommand(
+      "validate",
+      "Validate scene files (.json, built into a scratch engine; build.json and config.json as the "
+      "folder reads them) and scenarios (.scenario, parsed, their scenes and operations checked). "
+      "Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
+  validate
+      ->add_option("FILE", validate_files,
+                   "Files to check; a relative path missing from the working directory is looked up in "
+                   "the project")
+      ->required()
+      ->type_name("FILE");
+  validate
+      ->add_option("--scenes", validate_scenes,
+                   "Folder whose build.json scenarios are checked against (default: $CONVOY_SCENES, else the "
+                   "project's scenes/)")
+      ->type_name("DIR");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  try {
+    if (*run) return convoy::run_command(run_args, stdout, stderr);
+    if (*dump) return convoy::store_dump_command(dump_store, stdout, stderr);
+    if (*validate) return convoy::validate_command(validate_files, validate_scenes, stdout, stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "convoy: %s\n", e.what());
+  }
+  return 2;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The subcommands of the `convoy` command. main.cpp parses the command line with CLI11 and calls these;
+// they write to the streams they are given and return the process exit code.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace convoy {
+
+// What `convoy run` was asked to do.
+struct RunCommand {
+  std::string scenario;
+  std::string store;  // empty: the default store file
+  bool memory_store = false;
+  uint64_t seed = 1;
+  std::string scenes;  // empty: the project's scenes folder
+};
+
+// The progress store when none is named: $XDG_DATA_HOME/convoy/progress.db, else
+// ~/.local/share/convoy/progress.db; nothing when neither XDG_DATA_HOME nor HOME is set.
+std::optional<std::filesystem::path> default_store_path();
+
+// An input file as given; a relative path that does not exist from the working directory is looked up
+// in the project folder (the one holding the game's scenes/), so `convoy run scenarios/x.scenario`
+// works from anywhere.
+std::filesystem::path find_input(const std::filesystem::path& file);
+
+// Debug lines go to `out`; engine errors, store problems and failures to `err`.
+int run_command(const RunCommand& command, std::FILE* out, std::FILE* err);
+// Every stored key, sorted: `KEY int 3` or `KEY float 1.5`, keys quoted when not one plain word.
+int store_dump_command(const std::string& store, std::FILE* out, std::FILE* err);
+// `ok FILE` on `out` per good file, the problem on `err` per bad one; 0 when all are good, else 2.
+int validate_command(const std::vector<std::string>& files, const std::string& scenes, std::FILE* out,
+                     std::FILE* err);
+
+}  // namespace convoy

@@ -1,0 +1,226 @@
+// The `convoy` command as users run it: the real binary in a shell, from a working directory outside
+// the project, with its output captured in files.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Single-quoted for the shell; the paths used here never hold a quote themselves.
+std::string sh_quote(const fs::path& p) { return fmt::format("'{}'", p.string()); }
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// A scene folder with the project's demo scene and a small scene of our own, so nothing here depends
+// on the game's scenes; and a place for scenarios and stores.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() /
+           fmt::format("convoy-cli-test-{}-{}-{}", ::getpid(), std::random_device{}(), counter++);
+    fs::create_directories(scenes());
+    fs::copy_file(fs::path(CONVOY_SOURCE_DIR) / "scenes/Demo.json", scenes() / "Demo.json");
+    write_file(scenes() / "bare.json", R"({ "objects": [
+      { "id": "broken", "name": "Broken", "parts": [ { "type": "DemoBeacon", "fields": { "Delay": 0, "From": 0 } } ] }
+    ] })");
+    write_file(scenes() / "build.json", R"({ "scenes": [ { "name": "Demo", "file": "Demo.json" },
+                                                          { "name": "Bare", "file": "bare.json" } ] })");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path scenes() const { return dir_ / "scenes"; }
+
+  // Runs `convoy ARGS` from /tmp, with an optional environment prefix.
+  Outcome convoy(const std::string& args, const std::string& env = "") {
+    const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string command = fmt::format("cd /tmp && {} {} {} >{} 2>{}", env, sh_quote(CONVOY_BINARY),
+                                            args, sh_quote(out), sh_quote(err));
+    const int status = std::system(command.c_str());
+    Outcome o;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = read_file(out);
+    o.err = read_file(err);
+    return o;
+  }
+
+  fs::path scenario(const std::string& name, const std::string& text) {
+    write_file(dir_ / name, text);
+    return dir_ / name;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"--help", {"run", "store", "validate"}},
+      {"run --help",
+       {"SCENARIO", "--store", "--memory-store", "--seed", "--scenes", "expect log", "Exit status"}},
+      {"store --help", {"dump"}},
+      {"store dump --help", {"--store", "XDG_DATA_HOME"}},
+      {"validate --help", {"FILE", "--scenes"}},
+  };
+  for (const auto& [args, words] : cases) {
+    SCOPED_TRACE(args);
+    const Outcome o = convoy(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    for (const char* w : words) EXPECT_THAT(o.out, HasSubstr(w));
+  }
+}
+
+TEST_F(CliTest, BadArgumentsExitWithTwo) {
+  for (const char* args : {"", "fly", "run", "run x.scenario --store a.db --memory-store", "store"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(convoy(args).code, 2);
+  }
+}
+
+TEST_F(CliTest, TheDemoScenarioPassesFromAnotherDirectoryWithItsDebugLinesOnStdout) {
+  const Outcome o = convoy("run scenarios/demo.scenario --memory-store --scenes " + sh_quote(scenes()));
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_THAT(o.out, ::testing::StartsWith("Checkpoint: armed, ping in 2.5 s\nCheckpoint: countdown 3\n"));
+  EXPECT_THAT(o.out, HasSubstr("\nCheckpoint: ping\n"));
+  EXPECT_THAT(o.out, HasSubstr("\nCheckpoint: Truck entered (hit 6)\n"));
+  EXPECT_THAT(o.out, ::testing::EndsWith("\nCheckpoint: volume 25%\n"));
+}
+
+TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
+  struct Case {
+    const char* text;
+    int code;
+    const char* stdout_has;
+    const char* stderr_has;
+  };
+  const Case cases[] = {
+      {"load Demo\nexpect text Status \"4\"\n", 1, "Checkpoint: countdown 3\n",
+       "t.scenario:2: expect text Status \"4\": found \"3\""},
+      {"load Demo\nwait two\n", 2, "", "t.scenario:2: expected seconds, found \"two\""},
+      {"load Nowhere\n", 2, "", "t.scenario:1: scene \"Nowhere\" is not in the build list"},
+      // A fault is shown on stderr but does not fail the run.
+      {"load Bare\ncall Broken DemoBeacon.Reset\n", 0, "Broken: armed\n",
+       "script fault in DemoBeacon.Reset (object 'Broken')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const fs::path file = scenario("t.scenario", c.text);
+    const Outcome o =
+        convoy(fmt::format("run {} --memory-store --scenes {}", sh_quote(file), sh_quote(scenes())));
+    EXPECT_EQ(o.code, c.code) << o.err;
+    EXPECT_THAT(o.out, HasSubstr(c.stdout_has));
+    EXPECT_THAT(o.err, HasSubstr(c.stderr_has));
+  }
+  // Scene files are checked before anything runs, even ones the scenario never loads.
+  write_file(scenes() / "bare.json", R"({ "objects": [ { "id": "x", "parts": [ { "type": "Nope" } ] } ] })");
+  const Outcome o = convoy(fmt::format("run {} --memory-store --scenes {}",
+                                       sh_quote(scenario("t.scenario", "load Demo\n")), sh_quote(scenes())));
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.out, "");
+  EXPECT_THAT(o.err, HasSubstr("bare.json"));
+}
+
+TEST_F(CliTest, StoreDumpListsWhatARunStoredSortedWithTypes) {
+  const fs::path store = dir_ / "data/progress.db";
+  const fs::path file = scenario("write.scenario", "set Coins 450\nsetf \"My Speed\" 1.5\nset Alpha -3\n");
+  Outcome o = convoy(
+      fmt::format("run {} --store {} --scenes {}", sh_quote(file), sh_quote(store), sh_quote(scenes())));
+  ASSERT_EQ(o.code, 0) << o.err;
+
+  o = convoy("store dump --store " + sh_quote(store));
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n");
+
+  // A missing store reads as empty and stays missing.
+  const fs::path none = dir_ / "none/progress.db";
+  o = convoy("store dump --store " + sh_quote(none));
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_THAT(o.err, HasSubstr("does not exist"));
+  EXPECT_FALSE(fs::exists(none.parent_path()));
+}
+
+TEST_F(CliTest, TheDefaultStoreFollowsXdgDataHomeThenHome) {
+  const fs::path xdg = dir_ / "xdg", home = dir_ / "home";
+  const fs::path file = scenario("write.scenario", "set Coins 7\n");
+  const std::pair<std::string, fs::path> cases[] = {
+      {"XDG_DATA_HOME=" + sh_quote(xdg) + " HOME=" + sh_quote(home), xdg / "convoy/progress.db"},
+      {"XDG_DATA_HOME= HOME=" + sh_quote(home), home / ".local/share/convoy/progress.db"},
+      {"env -u XDG_DATA_HOME HOME=" + sh_quote(home), home / ".local/share/convoy/progress.db"},
+  };
+  for (const auto& [env, expected] : cases) {
+    SCOPED_TRACE(env);
+    std::error_code ignored;
+    fs::remove_all(xdg, ignored);
+    fs::remove_all(home, ignored);
+    const Outcome run = convoy(fmt::format("run {} --scenes {}", sh_quote(file), sh_quote(scenes())), env);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(fs::exists(expected));
+    const Outcome dump = convoy("store dump", env);
+    EXPECT_EQ(dump.out, "Coins int 7\n");
+  }
+}
+
+TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
+  const fs::path good_scenario = scenario("good.scenario", "load Demo\nexpect scene Demo\n");
+  const std::string scenes_arg = " --scenes " + sh_quote(scenes());
+  Outcome o = convoy(fmt::format("validate {} {} {}", sh_quote(scenes() / "Demo.json"),
+                                 sh_quote(good_scenario), sh_quote(scenes() / "build.json")) +
+                     scenes_arg);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, fmt::format("ok {}\nok {}\nok {}\n", (scenes() / "Demo.json").string(),
+                               good_scenario.string(), (scenes() / "build.json").string()));
+
+  const std::pair<fs::path, const char*> bad[] = {
+      {scenario("bad.json", R"({ "objects": [ { "id": "x", "parts": [ { "type": "Nope" } ] } ] })"),
+       "unknown class \"Nope\""},
+      {scenario("bad.scenario", "load Demo\nexpect shine x\n"),
+       "bad.scenario:2: unknown expectation \"shine\""},
+      {scenario("lost.scenario", "load Lost\n"), "lost.scenario:1: scene \"Lost\" is not in the build list"},
+      {scenario("notes.txt", "hello\n"), "not a scene file (.json) or a scenario (.scenario)"},
+  };
+  for (const auto& [file, message] : bad) {
+    SCOPED_TRACE(file.string());
+    o = convoy(fmt::format("validate {} {}", sh_quote(good_scenario), sh_quote(file)) + scenes_arg);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.out, fmt::format("ok {}\n", good_scenario.string()));
+    EXPECT_THAT(o.err, HasSubstr(message));
+    EXPECT_THAT(o.out, Not(HasSubstr(file.filename().string())));
+  }
+}
+
+}  // namespace
