@@ -340,13 +340,13 @@ class Runner {
         return std::nullopt;
       }
       case StepKind::kFrames:
-        for (int64_t i = 0; i < s.count; ++i)
+        for (int64_t i = 0; i < s.count && !engine_.quit_requested(); ++i)
           engine_.step(s.has_number ? static_cast<float>(s.number) : frame_dt());
         return std::nullopt;
       case StepKind::kWait: {
         // From the dt as written: its float rounding must not add a frame (dt 0.7, wait 1.4 is 2 frames).
         const auto frames = static_cast<int64_t>(std::ceil(s.number / dt_ - 1e-9));
-        for (int64_t i = 0; i < frames; ++i) engine_.step(frame_dt());
+        for (int64_t i = 0; i < frames && !engine_.quit_requested(); ++i) engine_.step(frame_dt());
         return std::nullopt;
       }
       case StepKind::kDt:
@@ -685,6 +685,11 @@ RunResult run_scenario(const Scenario& scenario, const RunOptions& options) {
       if (auto failure = runner.run(step)) {
         result.exit_code = 1;
         result.messages.push_back(std::move(*failure));
+        break;
+      }
+      // Quitting the application ends the run; the steps after it never happen.
+      if (engine.quit_requested()) {
+        result.messages.push_back(fmt::format("{}:{}: the game quit; the run ends here", scenario.file, step.line));
         break;
       }
     }
