@@ -302,6 +302,11 @@ Script& GameObject::add_script(const ClassInfo& info) {
 }
 
 void Engine::on_script_added(Script& s) {
+  // Attaching a script to an older object puts it out of creation order; the lists are re-sorted
+  // before the next frame calls rather than shifted here, which may be mid-loop.
+  const uint64_t seq = seq_of(&s);
+  if ((s.info_->on_frame || s.info_->on_late_frame) && seq < last_hook_seq_) hooks_unsorted_ = true;
+  last_hook_seq_ = std::max(last_hook_seq_, seq);
   if (s.info_->on_frame) {
     s.frame_index_ = static_cast<uint32_t>(frame_hooks_.size());
     frame_hooks_.push_back({&s, s.info_->on_frame});
@@ -335,12 +340,18 @@ bool Engine::guarded(const Script* script, std::string_view op, F&& f) {
 }
 
 void Engine::report_fault(const Script* script, std::string_view op, std::string_view what) {
-  if (script) {
-    log_.error.write(fmt::format("script fault in {}.{} (object '{}'): {}", script->info_->name, op,
-                                 script->game_object().name(), what));
-  } else {
-    log_.error.write(fmt::format("script fault in {}: {}", op, what));
+  std::string line = script ? fmt::format("script fault in {}.{} (object '{}'): {}", script->info_->name, op,
+                                          script->game_object().name(), what)
+                            : fmt::format("script fault in {}: {}", op, what);
+  // A fault in a frame hook repeats every frame; the log says so at 10, 100, 1000, ... times instead.
+  const uint64_t n = ++fault_counts_[line];
+  if (n == 1) {
+    log_.error.write(line);
+    return;
   }
+  uint64_t mark = 10;
+  while (mark < n && mark <= UINT64_MAX / 10) mark *= 10;
+  if (n == mark) log_.error.write(fmt::format("{} (repeated {} times)", line, n));
 }
 
 void Engine::call_hook(Script& s, HookFn fn, const char* hook) {
@@ -565,6 +576,7 @@ void Engine::step(float real_dt) {
   }
 
   // 5. Frame hooks. Scripts added meanwhile wait for the next frame (they have not started yet).
+  if (hooks_unsorted_) tidy_hooks(true);
   const std::size_t n = frame_hooks_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const HookEntry e = frame_hooks_[i];
@@ -583,22 +595,23 @@ void Engine::step(float real_dt) {
 
   // 8. End of frame.
   run_destroys();
-  if (hooks_dirty_) {
-    auto compact = [](std::vector<HookEntry>& list, uint32_t Script::*index) {
-      std::size_t w = 0;
-      for (std::size_t r = 0; r < list.size(); ++r) {
-        if (!list[r].script) continue;
-        list[w] = list[r];
-        list[w].script->*index = static_cast<uint32_t>(w);
-        ++w;
-      }
-      list.resize(w);
-    };
-    compact(frame_hooks_, &Script::frame_index_);
-    compact(late_hooks_, &Script::late_index_);
-    hooks_dirty_ = false;
-  }
+  if (hooks_dirty_) tidy_hooks(false);
   store_->end_frame();
+}
+
+void Engine::tidy_hooks(bool sort) {
+  auto tidy = [sort](std::vector<HookEntry>& list, uint32_t Script::*index) {
+    std::erase_if(list, [](const HookEntry& e) { return e.script == nullptr; });
+    if (sort) {
+      std::stable_sort(list.begin(), list.end(),
+                       [](const HookEntry& a, const HookEntry& b) { return seq_of(a.script) < seq_of(b.script); });
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].script->*index = static_cast<uint32_t>(i);
+  };
+  tidy(frame_hooks_, &Script::frame_index_);
+  tidy(late_hooks_, &Script::late_index_);
+  hooks_dirty_ = false;
+  if (sort) hooks_unsorted_ = false;
 }
 
 void Engine::advance(double seconds, float dt) {

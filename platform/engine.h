@@ -197,6 +197,7 @@ class Engine {
   void destroy_now(GameObject& object);
   void remove_from_lists(GameObject& object);
   void rebuild_indexes();
+  void tidy_hooks(bool sort);
   template <class F>
   bool guarded(const Script* script, std::string_view op, F&& f);
 
@@ -210,6 +211,8 @@ class Engine {
   std::vector<HookEntry> late_hooks_;
   std::vector<Script*> start_queue_;
   bool hooks_dirty_ = false;  // destroyed scripts left null entries to compact
+  bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one
+  uint64_t last_hook_seq_ = 0;
 
   // The shown members of each tag and each class, in creation order.
   struct TagHash {
@@ -248,6 +251,7 @@ class Engine {
   MaterialRef sky_;
 
   Log log_;
+  std::unordered_map<std::string, uint64_t> fault_counts_;
   std::unique_ptr<ProgressStore> store_;
   std::shared_ptr<const SceneLibrary> scenes_;
   std::unique_ptr<AdsSdk> ads_;
