@@ -26,8 +26,9 @@ bool in(const List<Ref<GameObject>>& list, int32_t i) { return i >= 0 && i < lis
 
 void LevelLoadBase::show_choice() {
   const int32_t stored = store().get_int(selected_key_);
-  const int32_t level = choice_or(engine(), "level", selected_key_, stored,
-                                  in(LevelsArray, stored - 1) && in(BikeSpawnPoint, stored), 1);
+  // Level L is entry L - 1 of the levels and entry L of the spawn points.
+  const bool listed = stored >= 1 && stored <= LevelsArray.size() && in(BikeSpawnPoint, stored);
+  const int32_t level = choice_or(engine(), "level", selected_key_, stored, listed, 1);
   LevelsArray[level - 1]->set_active(true);
   const int32_t car_stored = store().get_int(keys::kCar);
   const int32_t car = choice_or(engine(), "vehicle", keys::kCar, car_stored, in(Bikes, car_stored), 0);
