@@ -46,7 +46,7 @@ class Builder : public FieldContext {
 
   // Returns the objects in file order.
   std::vector<GameObject*> build(const json& objects, const char* what) {
-    where_ = what;
+    loc_ = Loc{what};
     if (!objects.is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
     std::vector<GameObject*> made;
     made.reserve(objects.size());
@@ -54,11 +54,11 @@ class Builder : public FieldContext {
     // 1. Objects, so that every id resolves whatever the order of the file.
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const json& d = objects[i];
-      where_ = fmt::format("object {} of \"{}\"", i, what);
+      loc_ = Loc{what, i};
       if (!d.is_object()) fail("must be a JSON object");
       if (!d.contains("id") || !d["id"].is_string()) fail("needs an \"id\" string");
-      const std::string id = d["id"].get<std::string>();
-      where_ = fmt::format("object \"{}\"", id);
+      const std::string& id = d["id"].get_ref<const std::string&>();
+      loc_.id = &id;
       check_keys(d, {"id", "name", "tag", "shown", "parent", "position", "rotation", "parts"},
                  [this](std::string m) { fail(m); });
       if (ids_.count(id)) fail("duplicate object id");
@@ -154,18 +154,23 @@ class Builder : public FieldContext {
 
  protected:
   void raise(const std::string& what) override {
-    std::string loc = where_;
+    std::string loc;
+    if (loc_.id) loc = fmt::format("object \"{}\"", *loc_.id);
+    else if (loc_.list) loc = fmt::format("object {} of \"{}\"", loc_.index, loc_.list);
+    if (loc_.part >= 0) loc += fmt::format(", part {}", loc_.part);
+    if (loc_.type) loc += fmt::format(" ({})", *loc_.type);
+    if (loc.empty()) loc = loc_.list ? loc_.list : "objects";
     if (!field_.empty()) loc += fmt::format(", field \"{}\"", field_);
     throw SceneError(fmt::format("{}: {}: {}", file_, loc, what));
   }
 
  private:
   void at_object(const json& d) {
-    where_ = fmt::format("object \"{}\"", d["id"].get<std::string>());
+    loc_ = Loc{nullptr, 0, &d["id"].get_ref<const std::string&>()};
     field_.clear();
   }
   void at_part(const json& d, std::size_t k, const std::string& type) {
-    where_ = fmt::format("object \"{}\", part {} ({})", d["id"].get<std::string>(), k, type);
+    loc_ = Loc{nullptr, 0, &d["id"].get_ref<const std::string&>(), static_cast<long>(k), &type};
     field_.clear();
   }
   std::string field_string(const json& d, const char* key) {
@@ -188,10 +193,10 @@ class Builder : public FieldContext {
   }
 
   void add_part(GameObject& o, const std::string& id, const json& p, std::size_t k) {
-    where_ = fmt::format("object \"{}\", part {}", id, k);
+    loc_ = Loc{nullptr, 0, &id, static_cast<long>(k)};
     if (!p.is_object() || !p.contains("type") || !p["type"].is_string()) fail("a part needs a \"type\" string");
     const std::string type = p["type"].get<std::string>();
-    where_ = fmt::format("object \"{}\", part {} ({})", id, k, type);
+    loc_.type = &type;
     auto keys = [&](std::initializer_list<const char*> allowed) { check_keys(p, allowed, [this](std::string m) { fail(m); }); };
     auto num = [&](const char* key, float& out) {
       if (p.contains(key)) with_field(key, [&] { out = detail::read_float(p[key], *this); });
@@ -315,7 +320,15 @@ class Builder : public FieldContext {
   const MaterialMap& materials_;
   const TemplateMap& templates_;
   std::unordered_map<std::string, GameObject*> ids_;
-  std::string where_;
+  // Where the builder is, kept as pointers and formatted only when something fails.
+  struct Loc {
+    const char* list = nullptr;
+    std::size_t index = 0;
+    const std::string* id = nullptr;
+    long part = -1;
+    const std::string* type = nullptr;
+  };
+  Loc loc_;
   std::string field_;
 };
 
@@ -448,7 +461,8 @@ void SceneFile::build(Engine& engine, bool check_templates) const {
     engine.set_sky(materials->at(s.get<std::string>()));
   }
   Builder builder(engine, label_, *materials, *templates);
-  builder.build(doc_.contains("objects") ? doc_["objects"] : json::array(), "objects");
+  static const json kNoObjects = json::array();
+  builder.build(doc_.contains("objects") ? doc_["objects"] : kNoObjects, "objects");
   // Templates are otherwise built only when spawned; checking builds each once so problems show now.
   if (check_templates)
     for (const auto& [id, t] : *templates) t->instantiate(engine, Vec3(0.0f), identity_rotation());
