@@ -62,6 +62,7 @@ void ContactWorld::fill(std::size_t i) {
   const Collider& c = *colliders_[i];
   const GameObject& o = c.game_object();
   Proxy& p = proxies_[i];
+  p.object = &o;
   p.active = c.enabled && o.shown() && !o.destroy_pending();
   if (!p.active) {
     p.lo = Vec3(std::numeric_limits<float>::infinity());
@@ -143,68 +144,180 @@ bool ContactWorld::narrow(const Proxy& p, const Proxy& q) const {
   return true;
 }
 
-const std::vector<ContactPair>& ContactWorld::update() {
-  if (dirty_) compact();
-  const std::size_t n = colliders_.size();
-  for (std::size_t i = 0; i < n; ++i) fill(i);
+namespace {
+constexpr int32_t kLarge = INT32_MAX - 1;  // wider than a strip: tested against every other collider
+constexpr int32_t kInactive = INT32_MAX;
+}  // namespace
 
+void ContactWorld::PairSet::rebuild(const std::vector<uint64_t>& keys) {
+  std::size_t cap = 16;
+  while (cap < keys.size() * 2) cap <<= 1;
+  if (slots_.size() != cap) slots_.assign(cap, 0);
+  else std::fill(slots_.begin(), slots_.end(), 0);
+  mask_ = cap - 1;
+  for (uint64_t k : keys) {
+    uint64_t h = (k * 0x9E3779B97F4A7C15ull) >> 17;
+    while (slots_[h & mask_] != 0 && slots_[h & mask_] != k) ++h;
+    slots_[h & mask_] = k;
+  }
+}
+
+bool ContactWorld::PairSet::contains(uint64_t k) const {
+  if (slots_.empty()) return false;
+  uint64_t h = (k * 0x9E3779B97F4A7C15ull) >> 17;
+  while (true) {
+    const uint64_t v = slots_[h & mask_];
+    if (v == k) return true;
+    if (v == 0) return false;
+    ++h;
+  }
+}
+
+void ContactWorld::consider(const Bounds& bp, const Bounds& bq) {
+  // Colliders of one object, or of one rigid body, never touch each other; one side needs a body.
+  if (bp.body == bq.body || bp.object == bq.object) return;
+  if (!narrow(proxies_[bp.index], proxies_[bq.index])) return;
+  Collider* a = colliders_[bp.index];
+  Collider* b = colliders_[bq.index];
+  if (a->uid() > b->uid()) std::swap(a, b);
+  const uint64_t key = pair_key(a->uid(), b->uid());
+  current_.push_back(key);
+  if (!previous_.contains(key)) fresh_.push_back({key, ContactPair{a, b, a->trigger || b->trigger}});
+}
+
+namespace {
+bool overlap_yz(const ContactWorld::Bounds& p, const ContactWorld::Bounds& q) {
+  return !(q.lo_y > p.hi_y || q.hi_y < p.lo_y || q.lo_z > p.hi_z || q.hi_z < p.lo_z);
+}
+}  // namespace
+
+void ContactWorld::sweep_strip(std::size_t a, std::size_t b) {
+  for (std::size_t oi = a; oi < b; ++oi) {
+    const Bounds& p = sorted_[oi];
+    for (std::size_t oj = oi + 1; oj < b; ++oj) {
+      const Bounds& q = sorted_[oj];
+      if (q.lo_x > p.hi_x) break;
+      if (overlap_yz(p, q)) consider(p, q);
+    }
+  }
+}
+
+void ContactWorld::sweep_across(std::size_t a, std::size_t b, std::size_t c, std::size_t d) {
+  // Both ranges are sorted by lo.x. Each pair is found once: from the side whose lo.x is smaller (ties
+  // go to the first range).
+  std::size_t start = c;
+  for (std::size_t oi = a; oi < b; ++oi) {
+    const Bounds& p = sorted_[oi];
+    while (start < d && sorted_[start].lo_x < p.lo_x) ++start;
+    for (std::size_t oj = start; oj < d && sorted_[oj].lo_x <= p.hi_x; ++oj)
+      if (overlap_yz(p, sorted_[oj])) consider(p, sorted_[oj]);
+  }
+  start = a;
+  for (std::size_t oj = c; oj < d; ++oj) {
+    const Bounds& q = sorted_[oj];
+    while (start < b && sorted_[start].lo_x <= q.lo_x) ++start;
+    for (std::size_t oi = start; oi < b && sorted_[oi].lo_x <= q.hi_x; ++oi)
+      if (overlap_yz(sorted_[oi], q)) consider(sorted_[oi], q);
+  }
+}
+
+void ContactWorld::sort_order() {
+  const std::size_t n = order_.size();
+  auto less = [&](uint32_t x, uint32_t y) {
+    return strip_[x] != strip_[y] ? strip_[x] < strip_[y] : proxies_[x].lo.x < proxies_[y].lo.x;
+  };
   // Insertion sort keeps last frame's order and costs O(n) when little moved; fall back to a full sort
   // when it would do too much shifting.
   std::size_t shifts = 0;
   const std::size_t budget = 16 * n + 64;
-  bool sorted = true;
-  for (std::size_t i = 1; i < n && sorted; ++i) {
+  for (std::size_t i = 1; i < n; ++i) {
     const uint32_t v = order_[i];
-    const float key = proxies_[v].lo.x;
     std::size_t j = i;
-    while (j > 0 && proxies_[order_[j - 1]].lo.x > key) {
+    while (j > 0 && less(v, order_[j - 1])) {
       order_[j] = order_[j - 1];
       --j;
-      if (++shifts > budget) {
-        sorted = false;
-        break;
-      }
+      if (++shifts > budget) break;
     }
     order_[j] = v;
-  }
-  if (!sorted) {
-    std::sort(order_.begin(), order_.end(),
-              [&](uint32_t a, uint32_t b) { return proxies_[a].lo.x < proxies_[b].lo.x; });
-  }
-
-  found_.clear();
-  for (std::size_t oi = 0; oi < n; ++oi) {
-    const uint32_t i = order_[oi];
-    const Proxy& p = proxies_[i];
-    if (!p.active) break;  // inactive ones sort to the end (lo.x is +inf)
-    for (std::size_t oj = oi + 1; oj < n; ++oj) {
-      const uint32_t j = order_[oj];
-      const Proxy& q = proxies_[j];
-      if (q.lo.x > p.hi.x) break;
-      if (!q.active) break;
-      if (q.lo.y > p.hi.y || q.hi.y < p.lo.y || q.lo.z > p.hi.z || q.hi.z < p.lo.z) continue;
-      if (!p.body && !q.body) continue;
-      // Colliders of one object, or of one rigid body, never touch each other.
-      if (p.body == q.body) continue;
-      if (&colliders_[i]->game_object() == &colliders_[j]->game_object()) continue;
-      if (!narrow(p, q)) continue;
-      Collider* a = colliders_[i];
-      Collider* b = colliders_[j];
-      if (a->uid() > b->uid()) std::swap(a, b);
-      found_.push_back({pair_key(a->uid(), b->uid()), ContactPair{a, b, a->trigger || b->trigger}});
+    if (shifts > budget) {
+      std::sort(order_.begin(), order_.end(), less);
+      return;
     }
   }
-  std::sort(found_.begin(), found_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+}
+
+const std::vector<ContactPair>& ContactWorld::update() {
+  if (dirty_) compact();
+  const std::size_t n = colliders_.size();
+  strip_.resize(n);
+  double extent = 0.0;
+  std::size_t active = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    fill(i);
+    if (proxies_[i].active) {
+      extent += proxies_[i].hi.z - proxies_[i].lo.z;
+      ++active;
+    }
+  }
+  // Strips twice as wide as the average collider; the width changes only when that drifts far, so
+  // colliders keep their strips (and the sort its order) from frame to frame.
+  if (active > 0) {
+    const float want = std::max(static_cast<float>(2.0 * extent / static_cast<double>(active)), 1e-3f);
+    if (!(strip_width_ > 0.0f) || want > 2.0f * strip_width_ || want < 0.5f * strip_width_) strip_width_ = want;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const Proxy& p = proxies_[i];
+    if (!p.active) {
+      strip_[i] = kInactive;
+    } else if (p.hi.z - p.lo.z > strip_width_) {
+      strip_[i] = kLarge;
+    } else {
+      const double s = std::floor(static_cast<double>(p.center.z) / strip_width_);
+      strip_[i] = static_cast<int32_t>(std::clamp(s, -2147483000.0, 2147483000.0));
+    }
+  }
+  sort_order();
+  // The sweeps read bounds in sorted order from one dense array.
+  sorted_.resize(n);
+  for (std::size_t o = 0; o < n; ++o) {
+    const uint32_t i = order_[o];
+    const Proxy& p = proxies_[i];
+    sorted_[o] = Bounds{p.lo.x, p.hi.x, p.lo.y, p.hi.y, p.lo.z, p.hi.z, i, p.object, p.body};
+  }
 
   current_.clear();
-  enters_.clear();
-  std::size_t k = 0;
-  for (const auto& [key, pair] : found_) {
-    current_.push_back(key);
-    while (k < previous_.size() && previous_[k] < key) ++k;
-    if (k == previous_.size() || previous_[k] != key) enters_.push_back(pair);
+  fresh_.clear();
+  // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they
+  // lie in the same strip or in neighbouring ones.
+  std::size_t end = 0;
+  while (end < n && strip_[order_[end]] < kLarge) ++end;
+  for (std::size_t a = 0; a < end;) {
+    const int32_t s = strip_[order_[a]];
+    std::size_t b = a;
+    while (b < end && strip_[order_[b]] == s) ++b;
+    sweep_strip(a, b);
+    if (b < end && strip_[order_[b]] == s + 1) {
+      std::size_t d = b;
+      while (d < end && strip_[order_[d]] == s + 1) ++d;
+      sweep_across(a, b, b, d);
+    }
+    a = b;
   }
-  std::swap(current_, previous_);
+  std::size_t large_end = end;
+  while (large_end < n && strip_[order_[large_end]] == kLarge) ++large_end;
+  for (std::size_t l = end; l < large_end; ++l) {
+    const Bounds& p = sorted_[l];
+    auto test = [&](const Bounds& q) {
+      if (!(q.lo_x > p.hi_x || q.hi_x < p.lo_x) && overlap_yz(p, q)) consider(p, q);
+    };
+    for (std::size_t o = 0; o < end; ++o) test(sorted_[o]);
+    for (std::size_t o = l + 1; o < large_end; ++o) test(sorted_[o]);
+  }
+
+  std::sort(fresh_.begin(), fresh_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  enters_.clear();
+  for (const auto& f : fresh_) enters_.push_back(f.second);
+  previous_.rebuild(current_);
   return enters_;
 }
 

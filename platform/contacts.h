@@ -1,6 +1,7 @@
 #pragma once
-// Contact detection: finds the collider pairs whose overlap began this frame. A sweep-and-prune broad
-// phase on x (kept nearly sorted from frame to frame) and exact box/sphere tests.
+// Contact detection: finds the collider pairs whose overlap began this frame. The broad phase cuts the
+// world into strips across z and sweeps each strip, and its neighbour, along x; the order is kept from
+// frame to frame so sorting costs little when little moved. The narrow phase is exact box/sphere tests.
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,14 @@ struct ContactPair {
 
 class ContactWorld {
  public:
+  // World bounds in sweep order, packed for the broad phase.
+  struct Bounds {
+    float lo_x, hi_x, lo_y, hi_y, lo_z, hi_z;
+    uint32_t index;
+    const GameObject* object;
+    const GameObject* body;
+  };
+
   void add(Collider& collider);
   void remove(Collider& collider);
   // The enters of this frame, in a deterministic order (by the colliders' creation order).
@@ -35,19 +44,38 @@ class ContactWorld {
     float radius;     // sphere
     bool sphere;
     bool active;
+    const GameObject* object;
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
   };
+  // The pairs that overlapped in the last contact step: an open-addressing set of pair keys.
+  class PairSet {
+   public:
+    void rebuild(const std::vector<uint64_t>& keys);
+    bool contains(uint64_t key) const;
+
+   private:
+    std::vector<uint64_t> slots_;  // 0 is empty: no pair key is 0
+    uint64_t mask_ = 0;
+  };
+
   void compact();
   void fill(std::size_t i);
+  void sort_order();
+  void sweep_strip(std::size_t a, std::size_t b);
+  void sweep_across(std::size_t a, std::size_t b, std::size_t c, std::size_t d);
+  void consider(const Bounds& p, const Bounds& q);
   bool narrow(const Proxy& p, const Proxy& q) const;
 
   std::vector<Collider*> colliders_;
-  std::vector<Proxy> proxies_;          // parallel to colliders_
-  std::vector<uint32_t> order_;         // collider indices by lo.x
-  std::vector<uint64_t> current_;       // pair keys overlapping this frame, sorted
-  std::vector<uint64_t> previous_;
+  std::vector<Proxy> proxies_;   // parallel to colliders_
+  std::vector<int32_t> strip_;   // parallel to colliders_: strip index, or kLarge / kInactive
+  std::vector<uint32_t> order_;  // collider indices by (strip, lo.x)
+  std::vector<Bounds> sorted_;   // the bounds in that order
+  float strip_width_ = 0.0f;
+  std::vector<uint64_t> current_;  // pair keys overlapping this frame
+  PairSet previous_;
   std::vector<ContactPair> enters_;
-  std::vector<std::pair<uint64_t, ContactPair>> found_;
+  std::vector<std::pair<uint64_t, ContactPair>> fresh_;
   uint32_t next_uid_ = 1;
   std::size_t live_ = 0;
   bool dirty_ = false;
