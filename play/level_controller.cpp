@@ -19,9 +19,6 @@ RewardBand reward_band(float t) {
   return {0, nullptr};
 }
 
-void GameHandler::describe(ClassBuilder<GameHandler>& c) { describe_common(c); }
-void GameHandler1::describe(ClassBuilder<GameHandler1>& c) { describe_common(c); }
-
 LevelController& live_level_controller() {
   if (GameHandler* g = GameHandler::instance.get()) return *g;
   if (GameHandler1* g = GameHandler1::instance.get()) return *g;

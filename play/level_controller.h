@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "play/coin_counter.h"
 #include "play/mission_timer.h"
+#include "play/progress.h"
 
 namespace convoy {
 
@@ -19,8 +20,8 @@ struct LevelSet {
   std::string_view unlock_prefix;  // unlock keys: prefix + level number
 };
 
-inline constexpr LevelSet kFirstLevelSet{"LevelSelected", "Level"};
-inline constexpr LevelSet kSnowLevelSet{"LevelSelected1", "Level1"};
+inline constexpr LevelSet kFirstLevelSet{keys::kLevelSelected, keys::kLevelPrefix};
+inline constexpr LevelSet kSnowLevelSet{keys::kLevelSelected1, keys::kLevel1Prefix};
 
 // A win's reward band for a normalised time: the coins and the debug code, or 0 coins for none.
 struct RewardBand {
@@ -98,29 +99,23 @@ class LevelController : public Script {
   int32_t GetCash = 0;
 };
 
-class GameHandler : public LevelController {
+// One controller class per level set, each with its own class-wide values.
+template <class Self, const LevelSet& kSet>
+class LevelSetController : public LevelController {
  public:
-  static inline Ref<GameHandler> instance;
-  static inline int32_t Coincount = 0;
-  GameHandler() : LevelController(kFirstLevelSet) {}
-  static void describe(ClassBuilder<GameHandler>& c);
+  static inline Ref<Self> instance;
+  static inline int32_t Coincount = 0;  // never read or written: the coin total lives in COINcOUNTER
+
+  LevelSetController() : LevelController(kSet) {}
+  static void describe(ClassBuilder<Self>& c) { describe_common(c); }
   void on_start() {
-    instance = this;
+    instance = static_cast<Self*>(this);
     begin_level();
   }
 };
 
-class GameHandler1 : public LevelController {
- public:
-  static inline Ref<GameHandler1> instance;
-  static inline int32_t Coincount = 0;
-  GameHandler1() : LevelController(kSnowLevelSet) {}
-  static void describe(ClassBuilder<GameHandler1>& c);
-  void on_start() {
-    instance = this;
-    begin_level();
-  }
-};
+class GameHandler : public LevelSetController<GameHandler, kFirstLevelSet> {};
+class GameHandler1 : public LevelSetController<GameHandler1, kSnowLevelSet> {};
 
 // The controller that calls addressed to `GameHandler.instance` reach: the live GameHandler, else the
 // live GameHandler1 (so a snow level still fails when its time runs out). A fault when neither is live.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/registry.h"
+#include "play/progress.h"
 
 namespace convoy {
 
@@ -37,27 +38,20 @@ class LevelLoadBase : public Script {
   std::string_view selected_key_;
 };
 
-class LevelLoad : public LevelLoadBase {
+template <class Self, const std::string_view& kSelectedKey>
+class LevelLoadTwin : public LevelLoadBase {
  public:
-  static inline Ref<LevelLoad> _instance;
-  LevelLoad() : LevelLoadBase("LevelSelected") {}
-  static void describe(ClassBuilder<LevelLoad>& c) { describe_common(c); }
+  static inline Ref<Self> _instance;
+  LevelLoadTwin() : LevelLoadBase(kSelectedKey) {}
+  static void describe(ClassBuilder<Self>& c) { describe_common(c); }
   void on_start() {
-    _instance = this;
+    _instance = static_cast<Self*>(this);
     show_choice();
   }
 };
 
-class LevelLoad1 : public LevelLoadBase {
- public:
-  static inline Ref<LevelLoad1> _instance;
-  LevelLoad1() : LevelLoadBase("LevelSelected1") {}
-  static void describe(ClassBuilder<LevelLoad1>& c) { describe_common(c); }
-  void on_start() {
-    _instance = this;
-    show_choice();
-  }
-};
+class LevelLoad : public LevelLoadTwin<LevelLoad, keys::kLevelSelected> {};
+class LevelLoad1 : public LevelLoadTwin<LevelLoad1, keys::kLevelSelected1> {};
 
 // Shows the chosen level's object by "LevelSelected" (except in menu scenes); `LevelLoader` also
 // moves it to the root of the scene.
@@ -78,19 +72,19 @@ class LevelLoaderBase : public Script {
   bool detach_;
 };
 
-class LevelLoader : public LevelLoaderBase {
+template <bool kDetach>
+class LevelLoaderTwin : public LevelLoaderBase {
  public:
-  LevelLoader() : LevelLoaderBase(true) {}
-  static void describe(ClassBuilder<LevelLoader>& c) { describe_common(c); }
+  LevelLoaderTwin() : LevelLoaderBase(kDetach) {}
+  template <class T>
+  static void describe(ClassBuilder<T>& c) {
+    describe_common(c);
+  }
   void on_start() { show_level(); }
 };
 
-class LevelLoaderItem : public LevelLoaderBase {
- public:
-  LevelLoaderItem() : LevelLoaderBase(false) {}
-  static void describe(ClassBuilder<LevelLoaderItem>& c) { describe_common(c); }
-  void on_start() { show_level(); }
-};
+class LevelLoader : public LevelLoaderTwin<true> {};
+class LevelLoaderItem : public LevelLoaderTwin<false> {};
 
 // Shows the chosen environment (normal or snow) and offers the way back to the main menu.
 class Envmanager : public Script {
