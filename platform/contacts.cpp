@@ -152,8 +152,10 @@ constexpr int32_t kInactive = INT32_MAX;
 void ContactWorld::PairSet::rebuild(const std::vector<uint64_t>& keys) {
   std::size_t cap = 16;
   while (cap < keys.size() * 2) cap <<= 1;
-  if (slots_.size() != cap) slots_.assign(cap, 0);
-  else std::fill(slots_.begin(), slots_.end(), 0);
+  if (slots_.size() != cap)
+    slots_.assign(cap, 0);
+  else
+    std::fill(slots_.begin(), slots_.end(), 0);
   mask_ = cap - 1;
   for (uint64_t k : keys) {
     uint64_t h = (k * 0x9E3779B97F4A7C15ull) >> 17;
@@ -263,7 +265,8 @@ const std::vector<ContactPair>& ContactWorld::update() {
   // colliders keep their strips (and the sort its order) from frame to frame.
   if (active > 0) {
     const float want = std::max(static_cast<float>(2.0 * extent / static_cast<double>(active)), 1e-3f);
-    if (!(strip_width_ > 0.0f) || want > 2.0f * strip_width_ || want < 0.5f * strip_width_) strip_width_ = want;
+    if (!(strip_width_ > 0.0f) || want > 2.0f * strip_width_ || want < 0.5f * strip_width_)
+      strip_width_ = want;
   }
   for (std::size_t i = 0; i < n; ++i) {
     const Proxy& p = proxies_[i];

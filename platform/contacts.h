@@ -37,11 +37,11 @@ class ContactWorld {
 
  private:
   struct Proxy {
-    Vec3 lo, hi;      // world bounds
-    Vec3 center;      // box or sphere centre
-    Vec3 axis[3];     // box axes
-    Vec3 half;        // box half extents
-    float radius;     // sphere
+    Vec3 lo, hi;   // world bounds
+    Vec3 center;   // box or sphere centre
+    Vec3 axis[3];  // box axes
+    Vec3 half;     // box half extents
+    float radius;  // sphere
     bool sphere;
     bool active;
     const GameObject* object;

@@ -134,15 +134,38 @@ void Engine::activate_constructed() {
 
 GameObject* Engine::spawn(const TemplateRef& tmpl, Vec3 position, Quat rotation) {
   if (!tmpl) throw_fault("spawn of an empty template");
-  GameObject& root = tmpl->instantiate(*this, position, rotation);
+  const std::size_t first = under_construction_.size();
+  GameObject* root = nullptr;
+  try {
+    root = &tmpl->instantiate(*this, position, rotation);
+  } catch (...) {
+    // A half-built copy must not show up at the next activation.
+    drop_built_since(first);
+    throw;
+  }
   activate_constructed();
-  return &root;
+  return root;
+}
+
+void Engine::drop_built_since(std::size_t first) {
+  // By id: destroying a root frees its children, which may come later in the list.
+  std::vector<ObjectId> built;
+  for (std::size_t i = first; i < under_construction_.size(); ++i)
+    built.push_back(under_construction_[i]->id_);
+  for (ObjectId id : built)
+    if (GameObject* o = get(id)) destroy_now(*o);
 }
 
 void Engine::destroy(GameObject& object) {
   if (object.destroy_pending_) return;
-  object.destroy_pending_ = true;
-  destroy_queue_.push_back(object.id_);
+  // The children go with it, so until the end of the frame they are as good as gone too: no delayed
+  // calls, routines or contacts. Each is queued in case a script moves it out from under the parent.
+  auto mark = [this](auto& self, GameObject& o) -> void {
+    o.destroy_pending_ = true;
+    destroy_queue_.push_back(o.id_);
+    for (GameObject* c : o.children_) self(self, *c);
+  };
+  mark(mark, object);
 }
 
 void Engine::keep_across_loads(GameObject& object) {
@@ -236,8 +259,10 @@ void Engine::propagate_shown(GameObject& o, bool parent_shown) {
   const bool want = parent_shown && o.active_self_;
   if (want != o.shown_) {
     o.shown_ = want;
-    if (want) became_shown(o);
-    else became_hidden(o);
+    if (want)
+      became_shown(o);
+    else
+      became_hidden(o);
   }
   // Hooks above may have changed the tree; walk what is there now.
   for (std::size_t i = 0; i < o.children_.size(); ++i) propagate_shown(*o.children_[i], o.shown_);
@@ -343,15 +368,15 @@ void Engine::report_fault(const Script* script, std::string_view op, std::string
   std::string line = script ? fmt::format("script fault in {}.{} (object '{}'): {}", script->info_->name, op,
                                           script->game_object().name(), what)
                             : fmt::format("script fault in {}: {}", op, what);
-  // A fault in a frame hook repeats every frame; the log says so at 10, 100, 1000, ... times instead.
+  // A fault in a frame hook repeats every frame: after ten lines the log only says so at 100, 1000, ...
   const uint64_t n = ++fault_counts_[line];
-  if (n == 1) {
+  if (n <= 10) {
     log_.error.write(line);
     return;
   }
-  uint64_t mark = 10;
+  uint64_t mark = 100;
   while (mark < n && mark <= UINT64_MAX / 10) mark *= 10;
-  if (n == mark) log_.error.write(fmt::format("{} (repeated {} times)", line, n));
+  if (n == mark) log_.error.write(fmt::format("{} (happened {} times)", line, n));
 }
 
 void Engine::call_hook(Script& s, HookFn fn, const char* hook) {
@@ -362,7 +387,8 @@ bool Engine::invoke(Script& script, const OpInfo& op, std::optional<int32_t> arg
   return guarded(&script, op.name, [&] { op.invoke(script, arg); });
 }
 
-bool Engine::invoke(GameObject& object, std::string_view cls, std::string_view op, std::optional<int32_t> arg) {
+bool Engine::invoke(GameObject& object, std::string_view cls, std::string_view op,
+                    std::optional<int32_t> arg) {
   const ClassInfo* info = Registry::global().find(cls);
   Script* s = info ? object.find_script(*info) : nullptr;
   if (!s) {
@@ -383,7 +409,8 @@ bool Engine::click(Button& button) {
     const ButtonBinding& b = button.bindings[i];
     Script* target = b.target.get();
     if (!target || !b.op) {
-      log_.error.write(fmt::format("button '{}': binding {} has no live target", button.game_object().name(), i));
+      log_.error.write(
+          fmt::format("button '{}': binding {} has no live target", button.game_object().name(), i));
       continue;
     }
     invoke(*target, *b.op, b.arg);
@@ -399,10 +426,9 @@ GameObject* Engine::find_with_tag(std::string_view tag) const {
   return it == by_tag_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
-const std::vector<GameObject*>& Engine::find_all_with_tag(std::string_view tag) const {
-  static const std::vector<GameObject*> kNone;
+std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
   auto it = by_tag_.find(tag);
-  return it == by_tag_.end() ? kNone : it->second;
+  return it == by_tag_.end() ? std::vector<GameObject*>() : it->second;
 }
 
 Script* Engine::find_first(const ClassInfo& info) const {
@@ -456,6 +482,8 @@ void Engine::unload_scene_objects() {
           if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_].script = nullptr;
           if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_].script = nullptr;
         }
+        // Built since the last step but unloaded before it was activated.
+        if (!x.constructed_) std::erase(under_construction_, &x);
         const uint32_t slot = x.id_.slot;
         x.children_.clear();
         x.parent_ = nullptr;
@@ -468,8 +496,8 @@ void Engine::unload_scene_objects() {
     }
   }
   hooks_dirty_ = true;
-  destroy_queue_.clear();
-  under_construction_.clear();
+  // What is left in both belongs to kept objects: their destroys and activations still happen.
+  std::erase_if(destroy_queue_, [this](ObjectId id) { return !alive(id); });
   rebuild_indexes();
 }
 
@@ -481,13 +509,12 @@ void Engine::apply_scene_load() {
   scene_name_ = name;
   scene_index_ = scenes_->index_of(name);
   sky_.reset();
+  const std::size_t kept_unbuilt = under_construction_.size();
   try {
     scenes_->instantiate(name, *this);
   } catch (const std::exception& e) {
     log_.error.write(fmt::format("scene \"{}\" could not be loaded: {}", name, e.what()));
-    for (GameObject* o : std::vector<GameObject*>(under_construction_))
-      if (alive(o->id_) && !o->parent_) destroy_now(*o);
-    under_construction_.clear();
+    drop_built_since(kept_unbuilt);
   }
   activate_constructed();
 }
@@ -603,8 +630,9 @@ void Engine::tidy_hooks(bool sort) {
   auto tidy = [sort](std::vector<HookEntry>& list, uint32_t Script::*index) {
     std::erase_if(list, [](const HookEntry& e) { return e.script == nullptr; });
     if (sort) {
-      std::stable_sort(list.begin(), list.end(),
-                       [](const HookEntry& a, const HookEntry& b) { return seq_of(a.script) < seq_of(b.script); });
+      std::stable_sort(list.begin(), list.end(), [](const HookEntry& a, const HookEntry& b) {
+        return seq_of(a.script) < seq_of(b.script);
+      });
     }
     for (std::size_t i = 0; i < list.size(); ++i) list[i].script->*index = static_cast<uint32_t>(i);
   };
@@ -667,7 +695,9 @@ void Engine::on_routine_wait(uint32_t slot, double seconds) {
   wakes_.push(RoutineWake{{clock_ + seconds, schedule_seq_++}, slot, routines_[slot].gen});
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const { h.promise().engine->on_routine_wait(h.promise().slot, seconds); }
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+  h.promise().engine->on_routine_wait(h.promise().slot, seconds);
+}
 
 void Engine::resume_routine(uint32_t slot) {
   routines_[slot].running = true;

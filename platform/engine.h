@@ -73,7 +73,8 @@ class Engine {
 
   // ---- lookups (shown objects only, creation order) ----
   GameObject* find_with_tag(std::string_view tag) const;
-  const std::vector<GameObject*>& find_all_with_tag(std::string_view tag) const;
+  // A copy: callers hide or retag what they find while looping over it.
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
   Script* find_first(const ClassInfo& info) const;
   template <class T>
   T* find_first() const {
@@ -195,6 +196,7 @@ class Engine {
   void kill_routine(uint32_t slot);
   void resume_routine(uint32_t slot);
   void destroy_now(GameObject& object);
+  void drop_built_since(std::size_t first);  // objects under construction from that place on
   void remove_from_lists(GameObject& object);
   void rebuild_indexes();
   void tidy_hooks(bool sort);
@@ -210,7 +212,7 @@ class Engine {
   std::vector<HookEntry> frame_hooks_;
   std::vector<HookEntry> late_hooks_;
   std::vector<Script*> start_queue_;
-  bool hooks_dirty_ = false;  // destroyed scripts left null entries to compact
+  bool hooks_dirty_ = false;     // destroyed scripts left null entries to compact
   bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one
   uint64_t last_hook_seq_ = 0;
 

@@ -38,8 +38,8 @@ class Ref {
   Ref(T* target) { reset(target); }  // NOLINT: handles are made from live targets all the time
 
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_) {}
   Ref(const Ref& other) : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_) {}
   // Assigning a new target keeps this field's name for fault messages.
   Ref& operator=(const Ref& other) {
@@ -87,8 +87,10 @@ class Ref {
     }
   }
   static const char* type_name() {
-    if constexpr (std::is_base_of_v<GameObject, T>) return "object";
-    else return "part";
+    if constexpr (std::is_base_of_v<GameObject, T>)
+      return "object";
+    else
+      return "part";
   }
 
   Engine* engine_ = nullptr;

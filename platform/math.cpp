@@ -32,23 +32,19 @@ Quat from_euler_degrees(Vec3 d) {
 }
 
 Vec3 to_euler_degrees(Quat q) {
-  // With R = Ry * Rx * Rz: R[1][2] = -sin x, R[0][2] = sin y cos x, R[2][2] = cos y cos x,
-  // R[1][0] = sin z cos x, R[1][1] = cos z cos x (row, column).
+  // With R = Ry * Rx * Rz: R[1][2] = -sin x, R[1][0] = sin z cos x, R[1][1] = cos z cos x (row, column).
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   auto at = [&](int row, int col) { return m[col][row]; };
-  const float sx = std::clamp(-at(1, 2), -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y = 0.0f;
-  float z = 0.0f;
-  if (std::abs(sx) < 0.99999f) {
-    y = std::atan2(at(0, 2), at(2, 2));
-    z = std::atan2(at(1, 0), at(1, 1));
-  } else {
-    // Gimbal lock: Y and Z turn about the same axis; put it all in Y.
-    x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-    y = std::atan2(sx * at(0, 1), at(0, 0));
-    z = 0.0f;
-  }
+  const float sx = -at(1, 2);
+  const float cx = std::hypot(at(1, 0), at(1, 1));
+  // atan2 rather than asin: asin loses precision near +-90 degrees, where the sine barely changes.
+  const float x = std::atan2(sx, cx);
+  // In gimbal lock Y and Z turn about the same axis: put it all in Y.
+  const float z = cx < 1e-5f ? 0.0f : std::atan2(at(1, 0), at(1, 1));
+  // Y from R * Rz(-z) = Ry * Rx, whose first column is (cos y, 0, -sin y) whatever x is; this stays
+  // exact near gimbal lock, where z above comes from two tiny numbers.
+  const float cz = std::cos(z), sz = std::sin(z);
+  const float y = std::atan2(-(cz * at(2, 0) - sz * at(2, 1)), cz * at(0, 0) - sz * at(0, 1));
   return {wrap_degrees(glm::degrees(x)), wrap_degrees(glm::degrees(y)), wrap_degrees(glm::degrees(z))};
 }
 

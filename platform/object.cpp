@@ -43,7 +43,9 @@ Vec3 GameObject::position() const {
   return parent_ ? parent_->position() + parent_->rotation() * local_position_ : local_position_;
 }
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+Quat GameObject::rotation() const {
+  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+}
 
 void GameObject::set_position(Vec3 world) {
   local_position_ = parent_ ? glm::inverse(parent_->rotation()) * (world - parent_->position()) : world;

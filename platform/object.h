@@ -107,8 +107,8 @@ class GameObject {
   std::string tag_;
   bool active_self_ = true;
   bool shown_ = false;
-  bool created_ = false;       // creation hooks ran (first shown)
-  bool constructed_ = false;   // the builder finished with it; hooks may run
+  bool created_ = false;      // creation hooks ran (first shown)
+  bool constructed_ = false;  // the builder finished with it; hooks may run
   bool destroy_pending_ = false;
   bool kept_ = false;
   uint32_t routines_ = 0;  // live routines of its scripts; lets hiding skip the routine table

@@ -144,12 +144,16 @@ struct FieldCodec<TemplateRef> {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static std::string type() {
-    if constexpr (std::is_same_v<T, GameObject>) return "object";
-    else return std::string("part ") + part_label();
+    if constexpr (std::is_same_v<T, GameObject>)
+      return "object";
+    else
+      return std::string("part ") + part_label();
   }
   static const char* part_label() {
-    if constexpr (requires { T::kTypeName; }) return T::kTypeName;
-    else return type_name_for_key(part_type_key<T>());
+    if constexpr (requires { T::kTypeName; })
+      return T::kTypeName;
+    else
+      return type_name_for_key(part_type_key<T>());
   }
   static Ref<T> read(const nlohmann::json& j, FieldContext& c) {
     GameObject* o = detail::read_object(j, c);
@@ -193,15 +197,14 @@ class ClassBuilder {
 
   // Members may come from a shared base class of twin script classes.
   template <class M, class C>
-    requires std::is_base_of_v<C, T>
-  ClassBuilder& field(std::string name, M C::*member) {
+  requires std::is_base_of_v<C, T> ClassBuilder& field(std::string name, M C::*member) {
     FieldInfo f;
     f.name = std::move(name);
     f.type = FieldCodec<M>::type();
     f.read = [member](Script& s, const nlohmann::json& j, FieldContext& c) {
       static_cast<T&>(s).*member = FieldCodec<M>::read(j, c);
     };
-    if constexpr (requires(M& m) { m.set_field_name(""); }) {
+    if constexpr (requires(M & m) { m.set_field_name(""); }) {
       // Names live in the registry for the whole program; handles and lists keep a pointer to them.
       const std::size_t index = info_.fields.size();
       ClassInfo* info = &info_;
@@ -214,15 +217,13 @@ class ClassBuilder {
   }
 
   template <class C>
-    requires std::is_base_of_v<C, T>
-  ClassBuilder& op(std::string name, void (C::*fn)()) {
+  requires std::is_base_of_v<C, T> ClassBuilder& op(std::string name, void (C::*fn)()) {
     info_.ops.push_back(OpInfo{std::move(name), false,
                                [fn](Script& s, std::optional<int32_t>) { (static_cast<T&>(s).*fn)(); }});
     return *this;
   }
   template <class C>
-    requires std::is_base_of_v<C, T>
-  ClassBuilder& op(std::string name, void (C::*fn)(int32_t)) {
+  requires std::is_base_of_v<C, T> ClassBuilder& op(std::string name, void (C::*fn)(int32_t)) {
     info_.ops.push_back(OpInfo{std::move(name), true, [fn](Script& s, std::optional<int32_t> a) {
                                  (static_cast<T&>(s).*fn)(a.value_or(0));
                                }});
@@ -250,19 +251,24 @@ class Registry {
     info->name = std::move(name);
     info->key = part_type_key<T>();
     info->make = [] { return std::unique_ptr<Script>(std::make_unique<T>()); };
-    if constexpr (requires(T& t) { t.on_create(); }) info->on_create = [](Script& s) { static_cast<T&>(s).on_create(); };
-    if constexpr (requires(T& t) { t.on_show(); }) info->on_show = [](Script& s) { static_cast<T&>(s).on_show(); };
-    if constexpr (requires(T& t) { t.on_hide(); }) info->on_hide = [](Script& s) { static_cast<T&>(s).on_hide(); };
-    if constexpr (requires(T& t) { t.on_start(); }) info->on_start = [](Script& s) { static_cast<T&>(s).on_start(); };
-    if constexpr (requires(T& t) { t.on_frame(); }) info->on_frame = [](Script& s) { static_cast<T&>(s).on_frame(); };
-    if constexpr (requires(T& t) { t.on_late_frame(); })
+    if constexpr (requires(T & t) { t.on_create(); })
+      info->on_create = [](Script& s) { static_cast<T&>(s).on_create(); };
+    if constexpr (requires(T & t) { t.on_show(); })
+      info->on_show = [](Script& s) { static_cast<T&>(s).on_show(); };
+    if constexpr (requires(T & t) { t.on_hide(); })
+      info->on_hide = [](Script& s) { static_cast<T&>(s).on_hide(); };
+    if constexpr (requires(T & t) { t.on_start(); })
+      info->on_start = [](Script& s) { static_cast<T&>(s).on_start(); };
+    if constexpr (requires(T & t) { t.on_frame(); })
+      info->on_frame = [](Script& s) { static_cast<T&>(s).on_frame(); };
+    if constexpr (requires(T & t) { t.on_late_frame(); })
       info->on_late_frame = [](Script& s) { static_cast<T&>(s).on_late_frame(); };
-    if constexpr (requires(T& t, GameObject& o) { t.on_trigger_enter(o); })
+    if constexpr (requires(T & t, GameObject & o) { t.on_trigger_enter(o); })
       info->on_trigger_enter = [](Script& s, GameObject& o) { static_cast<T&>(s).on_trigger_enter(o); };
-    if constexpr (requires(T& t, GameObject& o) { t.on_collision_enter(o); })
+    if constexpr (requires(T & t, GameObject & o) { t.on_collision_enter(o); })
       info->on_collision_enter = [](Script& s, GameObject& o) { static_cast<T&>(s).on_collision_enter(o); };
     ClassBuilder<T> builder(*info);
-    if constexpr (requires(ClassBuilder<T>& b) { T::describe(b); }) T::describe(builder);
+    if constexpr (requires(ClassBuilder<T> & b) { T::describe(b); }) T::describe(builder);
     return insert(std::move(info));
   }
 

@@ -1,9 +1,10 @@
 #include "platform/scene_file.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -15,7 +16,18 @@ namespace {
 
 using json = nlohmann::json;
 using MaterialMap = std::unordered_map<std::string, MaterialRef>;
-using TemplateMap = std::unordered_map<std::string, TemplateRef>;
+
+// The templates of one build of a scene file. A reference handed out shares ownership of the whole
+// set, so templates may refer to each other and to themselves without an ownership cycle.
+struct TemplateSet : std::enable_shared_from_this<TemplateSet> {
+  std::unordered_map<std::string, std::unique_ptr<const Template>> by_id;
+  std::shared_ptr<const MaterialMap> materials;
+
+  TemplateRef find(const std::string& id) const {
+    auto it = by_id.find(id);
+    return it == by_id.end() ? nullptr : TemplateRef(shared_from_this(), it->second.get());
+  }
+};
 
 std::string line_col(const std::string& text, std::size_t byte) {
   std::size_t line = 1, col = 1;
@@ -30,7 +42,8 @@ std::string line_col(const std::string& text, std::size_t byte) {
   return fmt::format("line {}, column {}", line, col);
 }
 
-void check_keys(const json& j, std::initializer_list<const char*> allowed, const std::function<void(std::string)>& fail) {
+void check_keys(const json& j, std::initializer_list<const char*> allowed,
+                const std::function<void(std::string)>& fail) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
     for (const char* a : allowed) ok = ok || it.key() == a;
@@ -41,7 +54,7 @@ void check_keys(const json& j, std::initializer_list<const char*> allowed, const
 // Builds one list of object descriptions (a scene's or a template's) into an engine.
 class Builder : public FieldContext {
  public:
-  Builder(Engine& engine, const std::string& file, const MaterialMap& materials, const TemplateMap& templates)
+  Builder(Engine& engine, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
       : engine_(engine), file_(file), materials_(materials), templates_(templates) {}
 
   // Returns the objects in file order.
@@ -106,7 +119,8 @@ class Builder : public FieldContext {
       if (!d.contains("parts")) continue;
       const json& parts = d["parts"];
       if (!parts.is_array()) fail("\"parts\" must be a list");
-      for (std::size_t k = 0; k < parts.size(); ++k) add_part(*made[i], d["id"].get<std::string>(), parts[k], k);
+      for (std::size_t k = 0; k < parts.size(); ++k)
+        add_part(*made[i], d["id"].get<std::string>(), parts[k], k);
     }
     // 4. Script fields and button bindings.
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -147,16 +161,15 @@ class Builder : public FieldContext {
     auto it = materials_.find(id);
     return it == materials_.end() ? nullptr : it->second;
   }
-  TemplateRef prefab(const std::string& id) override {
-    auto it = templates_.find(id);
-    return it == templates_.end() ? nullptr : it->second;
-  }
+  TemplateRef prefab(const std::string& id) override { return templates_.find(id); }
 
  protected:
   void raise(const std::string& what) override {
     std::string loc;
-    if (loc_.id) loc = fmt::format("object \"{}\"", *loc_.id);
-    else if (loc_.list) loc = fmt::format("object {} of \"{}\"", loc_.index, loc_.list);
+    if (loc_.id)
+      loc = fmt::format("object \"{}\"", *loc_.id);
+    else if (loc_.list)
+      loc = fmt::format("object {} of \"{}\"", loc_.index, loc_.list);
     if (loc_.part >= 0) loc += fmt::format(", part {}", loc_.part);
     if (loc_.type) loc += fmt::format(" ({})", *loc_.type);
     if (loc.empty()) loc = loc_.list ? loc_.list : "objects";
@@ -194,10 +207,13 @@ class Builder : public FieldContext {
 
   void add_part(GameObject& o, const std::string& id, const json& p, std::size_t k) {
     loc_ = Loc{nullptr, 0, &id, static_cast<long>(k)};
-    if (!p.is_object() || !p.contains("type") || !p["type"].is_string()) fail("a part needs a \"type\" string");
+    if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
+      fail("a part needs a \"type\" string");
     const std::string type = p["type"].get<std::string>();
     loc_.type = &type;
-    auto keys = [&](std::initializer_list<const char*> allowed) { check_keys(p, allowed, [this](std::string m) { fail(m); }); };
+    auto keys = [&](std::initializer_list<const char*> allowed) {
+      check_keys(p, allowed, [this](std::string m) { fail(m); });
+    };
     auto num = [&](const char* key, float& out) {
       if (p.contains(key)) with_field(key, [&] { out = detail::read_float(p[key], *this); });
     };
@@ -238,8 +254,10 @@ class Builder : public FieldContext {
       Collider& c = o.add<Collider>();
       if (p.contains("shape")) {
         const std::string shape = field_string(p, "shape");
-        if (shape == "sphere") c.shape = Collider::Shape::kSphere;
-        else if (shape != "box") with_field("shape", [&] { fail("expected \"box\" or \"sphere\""); });
+        if (shape == "sphere")
+          c.shape = Collider::Shape::kSphere;
+        else if (shape != "box")
+          with_field("shape", [&] { fail("expected \"box\" or \"sphere\""); });
       }
       vec("center", c.center);
       vec("size", c.size);
@@ -318,7 +336,7 @@ class Builder : public FieldContext {
   Engine& engine_;
   const std::string& file_;
   const MaterialMap& materials_;
-  const TemplateMap& templates_;
+  const TemplateSet& templates_;
   std::unordered_map<std::string, GameObject*> ids_;
   // Where the builder is, kept as pointers and formatted only when something fails.
   struct Loc {
@@ -335,23 +353,20 @@ class Builder : public FieldContext {
 // A template of a scene file: its objects are built anew for every spawn.
 class FileTemplate : public Template {
  public:
-  FileTemplate(std::string id, json objects, std::string file, std::shared_ptr<MaterialMap> materials,
-               std::shared_ptr<TemplateMap> templates)
-      : id_(std::move(id)),
-        objects_(std::move(objects)),
-        file_(std::move(file)),
-        materials_(std::move(materials)),
-        templates_(std::move(templates)) {}
+  // The set owns its templates, so the back pointer lives as long as this template.
+  FileTemplate(std::string id, json objects, std::string file, const TemplateSet& set)
+      : id_(std::move(id)), objects_(std::move(objects)), file_(std::move(file)), set_(&set) {}
 
   const std::string& id() const override { return id_; }
 
   GameObject& instantiate(Engine& engine, Vec3 position, Quat rotation) const override {
     const std::string label = fmt::format("{} (template \"{}\")", file_, id_);
-    Builder builder(engine, label, *materials_, *templates_);
+    Builder builder(engine, label, *set_->materials, *set_);
     std::vector<GameObject*> made = builder.build(objects_, "objects");
     GameObject* root = nullptr;
     for (GameObject* o : made)
-      if (!o->parent()) root = root ? throw SceneError(label + ": a template needs exactly one root object") : o;
+      if (!o->parent())
+        root = root ? throw SceneError(label + ": a template needs exactly one root object") : o;
     if (!root) throw SceneError(label + ": a template needs exactly one root object");
     root->set_position(position);
     root->set_rotation(rotation);
@@ -362,8 +377,7 @@ class FileTemplate : public Template {
   std::string id_;
   json objects_;
   std::string file_;
-  std::shared_ptr<MaterialMap> materials_;
-  std::shared_ptr<TemplateMap> templates_;
+  const TemplateSet* set_;
 };
 
 }  // namespace
@@ -375,7 +389,8 @@ json parse_json_text(const std::string& text, const std::string& label) {
     std::string what = e.what();
     if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
     // The parser's own message names the line and column.
-    if (what.find("line ") == std::string::npos) what += " (" + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ")";
+    if (what.find("line ") == std::string::npos)
+      what += " (" + line_col(text, e.byte > 0 ? e.byte - 1 : 0) + ")";
     throw SceneError(fmt::format("{}: malformed JSON: {}", label, what));
   }
 }
@@ -409,7 +424,8 @@ void SceneFile::instantiate(Engine& engine) const { build(engine, false); }
 
 void SceneFile::build(Engine& engine, bool check_templates) const {
   auto materials = std::make_shared<MaterialMap>();
-  auto templates = std::make_shared<TemplateMap>();
+  auto templates = std::make_shared<TemplateSet>();
+  templates->materials = materials;
   auto fail = [&](const std::string& where, const std::string& what) {
     throw SceneError(fmt::format("{}: {}: {}", label_, where, what));
   };
@@ -433,8 +449,12 @@ void SceneFile::build(Engine& engine, bool check_templates) const {
         mat->name = m["name"].get<std::string>();
       }
       if (m.contains("renderQueue")) {
-        if (!m["renderQueue"].is_number_integer()) fail(at + ", field \"renderQueue\"", "expected an integer");
-        mat->render_queue = m["renderQueue"].get<int32_t>();
+        const json& q = m["renderQueue"];
+        // Range-checked here: get<int32_t> would wrap a larger value silently.
+        if (!q.is_number_integer() || q < std::numeric_limits<int32_t>::min() ||
+            q > std::numeric_limits<int32_t>::max())
+          fail(at + ", field \"renderQueue\"", "expected an integer");
+        mat->render_queue = q.get<int32_t>();
       }
       materials->emplace(id, std::move(mat));
     }
@@ -449,15 +469,26 @@ void SceneFile::build(Engine& engine, bool check_templates) const {
       const std::string id = t["id"].get<std::string>();
       const std::string at = fmt::format("template \"{}\"", id);
       for (auto it = t.begin(); it != t.end(); ++it)
-        if (it.key() != "id" && it.key() != "objects") fail(at, fmt::format("unknown field \"{}\"", it.key()));
+        if (it.key() != "id" && it.key() != "objects")
+          fail(at, fmt::format("unknown field \"{}\"", it.key()));
       if (!t.contains("objects")) fail(at, "needs \"objects\"");
-      if (templates->count(id)) fail(at, "duplicate template id");
-      templates->emplace(id, std::make_shared<FileTemplate>(id, t["objects"], label_, materials, templates));
+      if (templates->by_id.count(id)) fail(at, "duplicate template id");
+      templates->by_id.emplace(id, std::make_unique<FileTemplate>(id, t["objects"], label_, *templates));
     }
+  }
+  if (!check_templates && !templates->by_id.empty() && !templates_checked_) {
+    // Templates are otherwise built only when spawned: a broken one is a load error, not a surprise
+    // at the first spawn, and it is found before any object of the scene is made.
+    EngineOptions options;
+    options.new_run = false;
+    Engine scratch(std::move(options));
+    for (const auto& [id, t] : templates->by_id) t->instantiate(scratch, Vec3(0.0f), identity_rotation());
+    templates_checked_ = true;  // a file's templates do not change: once per file is enough
   }
   if (doc_.contains("sky")) {
     const json& s = doc_["sky"];
-    if (!s.is_string() || !materials->count(s.get<std::string>())) fail("sky", "refers to a missing material id");
+    if (!s.is_string() || !materials->count(s.get<std::string>()))
+      fail("sky", "refers to a missing material id");
     engine.set_sky(materials->at(s.get<std::string>()));
   }
   Builder builder(engine, label_, *materials, *templates);
@@ -465,7 +496,7 @@ void SceneFile::build(Engine& engine, bool check_templates) const {
   builder.build(doc_.contains("objects") ? doc_["objects"] : kNoObjects, "objects");
   // Templates are otherwise built only when spawned; checking builds each once so problems show now.
   if (check_templates)
-    for (const auto& [id, t] : *templates) t->instantiate(engine, Vec3(0.0f), identity_rotation());
+    for (const auto& [id, t] : templates->by_id) t->instantiate(engine, Vec3(0.0f), identity_rotation());
 }
 
 void SceneFile::validate() const {
@@ -493,8 +524,8 @@ SceneFolder::SceneFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
     const std::filesystem::path file = s["file"].get<std::string>();
     // Scene files live in the folder itself: no absolute paths or climbing out of it.
     if (file.is_absolute() || file.lexically_normal().string().starts_with(".."))
-      throw SceneError(fmt::format("{}: scene \"{}\": file \"{}\" must lie inside {}", label, name, file.string(),
-                                   dir_.string()));
+      throw SceneError(fmt::format("{}: scene \"{}\": file \"{}\" must lie inside {}", label, name,
+                                   file.string(), dir_.string()));
     names_.push_back(name);
     files_.push_back(dir_ / file);
   }
@@ -518,8 +549,9 @@ int SceneFolder::index_of(std::string_view name) const {
 }
 
 std::string SceneFolder::name_of(int index) const {
-  return index >= 0 && static_cast<std::size_t>(index) < names_.size() ? names_[static_cast<std::size_t>(index)]
-                                                                        : std::string();
+  return index >= 0 && static_cast<std::size_t>(index) < names_.size()
+             ? names_[static_cast<std::size_t>(index)]
+             : std::string();
 }
 
 std::filesystem::path SceneFolder::file_of(std::string_view name) const {
@@ -537,7 +569,9 @@ std::shared_ptr<const SceneFile> SceneFolder::scene(std::string_view name) const
   return file;
 }
 
-void SceneFolder::instantiate(std::string_view name, Engine& engine) const { scene(name)->instantiate(engine); }
+void SceneFolder::instantiate(std::string_view name, Engine& engine) const {
+  scene(name)->instantiate(engine);
+}
 
 void SceneFolder::validate_all() const {
   for (const std::string& n : names_) scene(n)->validate();

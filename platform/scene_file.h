@@ -53,6 +53,7 @@ class SceneFile {
   void build(Engine& engine, bool check_templates) const;
   nlohmann::json doc_;
   std::string label_;
+  mutable bool templates_checked_ = false;
 };
 
 // The game's scenes: a build list (scene name to build index, with each scene's file) and a

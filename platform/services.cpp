@@ -8,22 +8,32 @@ namespace convoy {
 
 const char* to_string(AdPosition p) {
   switch (p) {
-    case AdPosition::kTop: return "top";
-    case AdPosition::kTopLeft: return "top-left";
-    case AdPosition::kTopRight: return "top-right";
-    case AdPosition::kBottom: return "bottom";
-    case AdPosition::kBottomLeft: return "bottom-left";
-    case AdPosition::kBottomRight: return "bottom-right";
-    case AdPosition::kCenter: return "center";
+    case AdPosition::kTop:
+      return "top";
+    case AdPosition::kTopLeft:
+      return "top-left";
+    case AdPosition::kTopRight:
+      return "top-right";
+    case AdPosition::kBottom:
+      return "bottom";
+    case AdPosition::kBottomLeft:
+      return "bottom-left";
+    case AdPosition::kBottomRight:
+      return "bottom-right";
+    case AdPosition::kCenter:
+      return "center";
   }
   return "?";
 }
 
 std::string to_string(AdSize s) {
   switch (s.kind) {
-    case AdSizeKind::kBanner: return "banner";
-    case AdSizeKind::kSmartBanner: return "smart";
-    case AdSizeKind::kCustom: return fmt::format("{}x{}", s.width, s.height);
+    case AdSizeKind::kBanner:
+      return "banner";
+    case AdSizeKind::kSmartBanner:
+      return "smart";
+    case AdSizeKind::kCustom:
+      return fmt::format("{}x{}", s.width, s.height);
   }
   return "?";
 }
@@ -42,7 +52,7 @@ int SimulatedAds::create_banner(const std::string& unit_id, AdSize size, AdPosit
 
 SimulatedAds::Banner* SimulatedAds::banner(int id) {
   return id >= 0 && static_cast<std::size_t>(id) < banners_.size() ? &banners_[static_cast<std::size_t>(id)]
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 SimulatedAds::Interstitial* SimulatedAds::interstitial(int id) {
   return id >= 0 && static_cast<std::size_t>(id) < interstitials_.size()
@@ -110,9 +120,12 @@ void SimulatedAds::update(double real_seconds) {
 
 bool is_openable_url(std::string_view url) {
   std::string_view rest;
-  if (url.starts_with("https://")) rest = url.substr(8);
-  else if (url.starts_with("http://")) rest = url.substr(7);
-  else return false;
+  if (url.starts_with("https://"))
+    rest = url.substr(8);
+  else if (url.starts_with("http://"))
+    rest = url.substr(7);
+  else
+    return false;
   if (rest.empty() || rest.front() == '/') return false;  // needs a host
   for (char c : url) {
     const auto u = static_cast<unsigned char>(c);
@@ -123,7 +136,8 @@ bool is_openable_url(std::string_view url) {
 
 bool AppServices::open_url(std::string_view url) {
   if (!is_openable_url(url)) {
-    if (log_) log_->error.write(fmt::format("open url refused (only http and https are opened): \"{}\"", url));
+    if (log_)
+      log_->error.write(fmt::format("open url refused (only http and https are opened): \"{}\"", url));
     return false;
   }
   opened_.emplace_back(url);
