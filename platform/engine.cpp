@@ -202,8 +202,8 @@ void Engine::remove_from_lists(GameObject& o) {
   for (const auto& part : o.parts_)
     if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
   for (Script* s : o.scripts_) {
-    if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_].script = nullptr;
-    if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_].script = nullptr;
+    if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
+    if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr, false};
     hooks_dirty_ = true;
     std::replace(start_queue_.begin(), start_queue_.end(), s, static_cast<Script*>(nullptr));
   }
@@ -301,7 +301,11 @@ void Engine::became_hidden(GameObject& o) {
   }
 }
 
-void Engine::update_runnable(Script& s) { s.runnable_ = s.started_ && s.enabled_ && s.game_object().shown_; }
+void Engine::update_runnable(Script& s) {
+  s.runnable_ = s.started_ && s.enabled_ && s.game_object().shown_;
+  if (s.frame_index_ != UINT32_MAX) frame_hooks_[s.frame_index_].runnable = s.runnable_;
+  if (s.late_index_ != UINT32_MAX) late_hooks_[s.late_index_].runnable = s.runnable_;
+}
 
 void Script::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -479,8 +483,8 @@ void Engine::unload_scene_objects() {
         for (const auto& part : x.parts_)
           if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
         for (Script* s : x.scripts_) {
-          if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_].script = nullptr;
-          if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_].script = nullptr;
+          if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
+          if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr, false};
         }
         // Built since the last step but unloaded before it was activated.
         if (!x.constructed_) std::erase(under_construction_, &x);
@@ -604,26 +608,31 @@ void Engine::step(float real_dt) {
 
   // 5. Frame hooks. Scripts added meanwhile wait for the next frame (they have not started yet).
   if (hooks_unsorted_) tidy_hooks(true);
-  const std::size_t n = frame_hooks_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const HookEntry e = frame_hooks_[i];
-    if (e.script && e.script->runnable_) call_hook(*e.script, e.fn, kHookFrame);
-  }
+  run_hooks(frame_hooks_, kHookFrame);
 
   // 6. Delayed calls, then routines.
   run_due();
 
   // 7. Late frame hooks.
-  const std::size_t m = late_hooks_.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    const HookEntry e = late_hooks_[i];
-    if (e.script && e.script->runnable_) call_hook(*e.script, e.fn, kHookLate);
-  }
+  run_hooks(late_hooks_, kHookLate);
 
   // 8. End of frame.
   run_destroys();
   if (hooks_dirty_) tidy_hooks(false);
   store_->end_frame();
+}
+
+void Engine::run_hooks(std::vector<HookEntry>& list, const char* hook) {
+  // Scripts and objects are separate allocations: fetch them a few entries ahead so that the loop
+  // does not wait on memory for each one. Entries added meanwhile wait for the next frame.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(list[i + 2 * kAhead].script);
+    if (i + kAhead < n && list[i + kAhead].script) __builtin_prefetch(&list[i + kAhead].script->game_object());
+    const HookEntry e = list[i];  // a copy: a hook may add scripts and so move the list
+    if (e.runnable) call_hook(*e.script, e.fn, hook);
+  }
 }
 
 void Engine::tidy_hooks(bool sort) {

@@ -153,9 +153,12 @@ class Engine {
     std::unique_ptr<GameObject> object;
     uint32_t gen = 1;
   };
+  // The frame loops read only these entries until they call a hook: the runnable flag is a copy of
+  // the script's own, so skipped scripts cost no trip to their memory.
   struct HookEntry {
     Script* script;
     HookFn fn;
+    bool runnable = false;
   };
   struct Timed {
     double due;
@@ -191,6 +194,7 @@ class Engine {
   void became_hidden(GameObject& object);
   void update_runnable(Script& script);
   void call_hook(Script& script, HookFn fn, const char* hook);
+  void run_hooks(std::vector<HookEntry>& list, const char* hook);
   void deliver_contact(GameObject& a, GameObject& b, bool trigger);
   void kill_routines_of(GameObject& object);
   void kill_routine(uint32_t slot);
