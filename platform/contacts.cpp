@@ -63,22 +63,28 @@ void ContactWorld::fill(std::size_t i) {
   const GameObject& o = c.game_object();
   Proxy& p = proxies_[i];
   p.object = &o;
+  p.uid = c.uid();
   p.active = c.enabled && o.shown() && !o.destroy_pending();
   if (!p.active) {
     p.lo = Vec3(std::numeric_limits<float>::infinity());
     p.hi = p.lo;
     return;
   }
-  const Quat r = o.rotation();
-  p.center = o.position() + r * c.center;
+  Vec3 pos;
+  Quat r;
+  o.world_pose(pos, r);
+  p.center = pos + r * c.center;
   p.sphere = c.shape == Collider::Shape::kSphere;
   if (p.sphere) {
+    p.aligned = false;
     p.radius = std::abs(c.radius);
     p.lo = p.center - Vec3(p.radius);
     p.hi = p.center + Vec3(p.radius);
   } else {
     const glm::mat3 m = glm::mat3_cast(r);
     p.half = glm::abs(c.size) * 0.5f;
+    constexpr float kSquare = 1.0f - 1e-6f;
+    p.aligned = std::abs(m[0].x) >= kSquare && std::abs(m[1].y) >= kSquare && std::abs(m[2].z) >= kSquare;
     Vec3 extent(0.0f);
     for (int a = 0; a < 3; ++a) {
       p.axis[a] = m[a];
@@ -178,13 +184,14 @@ bool ContactWorld::PairSet::contains(uint64_t k) const {
 void ContactWorld::consider(const Bounds& bp, const Bounds& bq) {
   // Colliders of one object, or of one rigid body, never touch each other; one side needs a body.
   if (bp.body == bq.body || bp.object == bq.object) return;
-  if (!narrow(proxies_[bp.index], proxies_[bq.index])) return;
+  if (!(bp.aligned && bq.aligned) && !narrow(proxies_[bp.index], proxies_[bq.index])) return;
+  const uint64_t key = pair_key(bp.uid, bq.uid);
+  current_.push_back(key);
+  if (previous_.contains(key)) return;
   Collider* a = colliders_[bp.index];
   Collider* b = colliders_[bq.index];
   if (a->uid() > b->uid()) std::swap(a, b);
-  const uint64_t key = pair_key(a->uid(), b->uid());
-  current_.push_back(key);
-  if (!previous_.contains(key)) fresh_.push_back({key, ContactPair{a, b, a->trigger || b->trigger}});
+  fresh_.push_back({key, ContactPair{a, b, a->trigger || b->trigger}});
 }
 
 namespace {
@@ -285,7 +292,8 @@ const std::vector<ContactPair>& ContactWorld::update() {
   for (std::size_t o = 0; o < n; ++o) {
     const uint32_t i = order_[o];
     const Proxy& p = proxies_[i];
-    sorted_[o] = Bounds{p.lo.x, p.hi.x, p.lo.y, p.hi.y, p.lo.z, p.hi.z, i, p.object, p.body};
+    sorted_[o] =
+        Bounds{p.lo.x, p.hi.x, p.lo.y, p.hi.y, p.lo.z, p.hi.z, i, p.uid, p.object, p.body, p.aligned};
   }
 
   current_.clear();

@@ -25,8 +25,10 @@ class ContactWorld {
   struct Bounds {
     float lo_x, hi_x, lo_y, hi_y, lo_z, hi_z;
     uint32_t index;
+    uint32_t uid;
     const GameObject* object;
     const GameObject* body;
+    bool aligned;  // an axis-aligned box: overlapping bounds are a contact, no narrow test needed
   };
 
   void add(Collider& collider);
@@ -42,8 +44,10 @@ class ContactWorld {
     Vec3 axis[3];  // box axes
     Vec3 half;     // box half extents
     float radius;  // sphere
+    uint32_t uid;
     bool sphere;
     bool active;
+    bool aligned;
     const GameObject* object;
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
   };

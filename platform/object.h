@@ -51,6 +51,8 @@ class GameObject {
   void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
   Vec3 position() const;
   Quat rotation() const;
+  // Both world values in one walk up the parents.
+  void world_pose(Vec3& position, Quat& rotation) const;
   void set_position(Vec3 world);
   void set_rotation(Quat world);
   Vec3 euler_angles() const { return to_euler_degrees(rotation()); }
