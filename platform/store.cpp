@@ -31,6 +31,10 @@ constexpr unsigned kCheckpointEveryCommits = 128;
 constexpr auto kIdleCheckpoint = std::chrono::milliseconds(200);
 // ...and regardless of waiting frames at this many, so a game that never leaves a gap still bounds the WAL.
 constexpr unsigned kCheckpointLimit = 1024;
+// While frames keep coming the writer looks for them this often (so a commit starts at most this late)...
+constexpr auto kPoll = std::chrono::milliseconds(4);
+// ...and goes to sleep after this many looks found nothing (200 ms of quiet).
+constexpr unsigned kPollsBeforeSleep = 50;
 // A failed commit is retried this often even if the game changes nothing more.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 // Short, because waiting only delays the writer thread and a failed commit is retried anyway.
@@ -379,14 +383,27 @@ struct ProgressStore::Writer {
     std::unique_lock lock(mutex);
     for (;;) {
       auto ready = [&] { return stop || handed != taken; };
-      if (!unsaved.empty()) {
-        wake.wait_for(lock, kRetryDelay, ready);
-      } else if (since_checkpoint > 0) {
-        wake.wait_for(lock, kIdleCheckpoint, ready);
+      // While frames keep coming the writer polls for them, so the game thread need not wake it (a
+      // wake-up costs the game thread microseconds). Once the game has gone quiet it sleeps and is woken.
+      if (unsaved.empty() && polls_left > 0) {
+        asleep = false;
+        if (!wake.wait_for(lock, kPoll, ready)) {
+          --polls_left;
+          continue;
+        }
       } else {
-        wake.wait(lock, ready);
+        asleep = true;
+        if (!unsaved.empty()) {
+          wake.wait_for(lock, kRetryDelay, ready);
+        } else if (since_checkpoint > 0) {
+          wake.wait_for(lock, kIdleCheckpoint, ready);
+        } else {
+          wake.wait(lock, ready);
+        }
+        asleep = false;
       }
       const bool request = handed != taken;
+      if (request) polls_left = kPollsBeforeSleep;
       if (!request && stop) break;
       const uint64_t target = handed;
       taken = handed;
@@ -477,6 +494,7 @@ struct ProgressStore::Writer {
   uint64_t taken = 0;                    // requests the writer has taken
   uint64_t done = 0;                     // requests the writer has finished
   bool stop = false;
+  bool asleep = true;  // the writer waits to be woken rather than polling
   std::vector<std::string> messages;
   std::atomic<bool> has_messages{false};  // lets end_frame skip the lock when there is nothing to report
   std::atomic<uint64_t> commits{0};
@@ -486,6 +504,7 @@ struct ProgressStore::Writer {
   uint64_t queued_batch = 0;  // counts batches swapped into the queue; names the one in it, if any
 
   // Writer thread only (the game thread sets them up before the thread starts).
+  unsigned polls_left = 0;
   Batch work;
   std::unique_ptr<Database> db;
   // Values whose commit failed, merged with newer ones so a retry writes each key once, with its latest
@@ -646,6 +665,7 @@ void ProgressStore::end_frame() {
     }
     if (kept > 0) {
       bool swapped = false;
+      bool wake_writer = false;
       {
         std::lock_guard lock(writer.mutex);
         if (writer.queue.empty()) {
@@ -668,8 +688,9 @@ void ProgressStore::end_frame() {
           }
         }
         ++writer.handed;
+        wake_writer = writer.asleep;
       }
-      writer.wake.notify_one();
+      if (wake_writer) writer.wake.notify_one();
       if (swapped) {
         // The queue can only be non-empty again while it still holds this batch, so the positions stay valid.
         ++writer.queued_batch;
