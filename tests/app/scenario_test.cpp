@@ -16,31 +16,15 @@
 
 #include "app/demo_scripts.h"
 #include "platform/store.h"
+#include "tests/support.h"
 
 namespace convoy {
 namespace {
 
+using test::TempDir;
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            fmt::format("convoy-scenario-test-{}-{}-{}", ::getpid(), std::random_device{}(), counter++);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(std::string_view name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void write_file(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());

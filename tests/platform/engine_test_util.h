@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "tests/support.h"
 
 namespace convoy::test {
 
@@ -81,34 +82,7 @@ inline EngineOptions test_options(std::shared_ptr<const SceneLibrary> scenes = {
   return options;
 }
 
-// A build list whose scenes are made by functions, in the order they were added.
-class FunctionScenes : public SceneLibrary {
- public:
-  using Build = std::function<void(Engine&)>;
-
-  FunctionScenes& add(std::string name, Build build) {
-    names_.push_back(std::move(name));
-    builds_.push_back(std::move(build));
-    return *this;
-  }
-  int index_of(std::string_view name) const override {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) return static_cast<int>(i);
-    return -1;
-  }
-  std::string name_of(int index) const override {
-    return index >= 0 && static_cast<std::size_t>(index) < names_.size()
-               ? names_[static_cast<std::size_t>(index)]
-               : std::string();
-  }
-  void instantiate(std::string_view name, Engine& engine) const override {
-    builds_[static_cast<std::size_t>(index_of(name))](engine);
-  }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<Build> builds_;
-};
+using FunctionScenes = TestScenes;
 
 // An object carrying a recorder; shown unless `active` is false.
 inline TestRecorder& recorder(Engine& engine, std::string name, bool active = true,

@@ -15,9 +15,12 @@
 #include <fmt/format.h>
 
 #include "tests/platform/engine_test_util.h"
+#include "tests/support.h"
 
 namespace convoy {
 namespace {
+
+using test::TempDir;
 
 using test::TestRecorder;
 using ::testing::AllOf;
@@ -317,26 +320,6 @@ TEST(SceneFileErrors, TemplateProblemsAreFoundAtValidationAndAtLoad) {
     }
   }
 }
-
-// A fresh directory per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            fmt::format("convoy-scene-test-{}-{}", ::getpid(), counter++);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  void write(const std::string& name, const std::string& text) const { std::ofstream(path_ / name) << text; }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(SceneFolderTest, BuildListAndConfigurationDriveTheEngine) {
   TempDir dir;

@@ -17,31 +17,14 @@
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
+#include "tests/support.h"
 
 namespace convoy {
 namespace {
 
+using test::TempDir;
+
 namespace fs = std::filesystem;
-
-// A fresh directory per test, removed afterwards, so tests never see each other's files.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            fmt::format("convoy-store-test-{}-{}-{}", ::getpid(), std::random_device{}(), counter++);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(std::string_view name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Collects what a store reports.
 struct Errors {

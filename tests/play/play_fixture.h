@@ -18,6 +18,7 @@
 #include "play/game_scripts.h"
 #include "play/level_controller.h"
 #include "play/mission_timer.h"
+#include "tests/support.h"
 
 namespace convoy::test {
 
@@ -29,40 +30,6 @@ inline EngineOptions play_options(std::shared_ptr<const SceneLibrary> scenes = {
   options.seed = seed;
   return options;
 }
-
-// A build list whose scenes are made by functions. It counts builds and records every build index it
-// is asked to resolve, so a test can tell a reload by index from a reload by name.
-class TestScenes : public SceneLibrary {
- public:
-  using Build = std::function<void(Engine&)>;
-
-  TestScenes& add(std::string name, Build build = {}) {
-    names_.push_back(std::move(name));
-    builds_.push_back(std::move(build));
-    return *this;
-  }
-  int index_of(std::string_view name) const override {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) return static_cast<int>(i);
-    return -1;
-  }
-  std::string name_of(int index) const override {
-    indexes_asked.push_back(index);
-    return index >= 0 && static_cast<std::size_t>(index) < names_.size() ? names_[index] : std::string();
-  }
-  void instantiate(std::string_view name, Engine& engine) const override {
-    ++built[std::string(name)];
-    const int i = index_of(name);
-    if (i >= 0 && builds_[i]) builds_[i](engine);
-  }
-
-  mutable std::vector<int> indexes_asked;
-  mutable std::map<std::string, int, std::less<>> built;
-
- private:
-  std::vector<std::string> names_;
-  std::vector<Build> builds_;
-};
 
 enum class Controller { kFirstSet, kSnow, kNone };
 
