@@ -9,6 +9,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/part.h"
+#include "platform/pool.h"
 
 namespace convoy {
 
@@ -22,6 +23,10 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
+
+  // Objects are pooled (see pool.h), so objects made one after another lie together in memory.
+  static void* operator new(std::size_t size) { return pool_allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   Engine& engine() const { return *engine_; }
   ObjectId id() const { return id_; }

@@ -2,6 +2,10 @@
 // The base of everything attached to an object: built-in parts (text, button, collider, ...) and
 // scripts. A part lives exactly as long as its object.
 
+#include <cstddef>
+
+#include "platform/pool.h"
+
 namespace convoy {
 
 class GameObject;
@@ -21,6 +25,10 @@ class Part {
   Part(const Part&) = delete;
   Part& operator=(const Part&) = delete;
   virtual ~Part() = default;
+
+  // Parts of one type are pooled together (see pool.h); the virtual destructor passes the real size.
+  static void* operator new(std::size_t size) { return pool_allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   GameObject& game_object() const { return *owner_; }
   Engine& engine() const;
