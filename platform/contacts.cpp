@@ -31,6 +31,7 @@ void ContactWorld::add(Collider& c) {
   c.world_index_ = static_cast<uint32_t>(colliders_.size());
   colliders_.push_back(&c);
   proxies_.push_back(Proxy{});
+  proxies_.back().body_epoch = 0;  // not looked up yet
   order_.push_back(c.world_index_);
   ++live_;
 }
@@ -48,6 +49,7 @@ void ContactWorld::compact() {
   for (std::size_t r = 0; r < colliders_.size(); ++r) {
     if (!colliders_[r]) continue;
     colliders_[w] = colliders_[r];
+    proxies_[w] = proxies_[r];
     colliders_[w]->world_index_ = static_cast<uint32_t>(w);
     ++w;
   }
@@ -100,7 +102,11 @@ void ContactWorld::fill(std::size_t i) {
     p.hi = p.lo;
     return;
   }
-  p.body = body_of(o);
+  // Which object carries the rigid body changes only when the tree or a body does.
+  if (p.body_epoch != structure_epoch_) {
+    p.body = body_of(o);
+    p.body_epoch = structure_epoch_;
+  }
 }
 
 bool ContactWorld::narrow(const Proxy& p, const Proxy& q) const {

@@ -35,6 +35,9 @@ class ContactWorld {
   void remove(Collider& collider);
   // The enters of this frame, in a deterministic order (by the colliders' creation order).
   const std::vector<ContactPair>& update();
+  // Parents changed or a rigid body was added somewhere: which body each collider belongs to is looked
+  // up again at the next update.
+  void structure_changed() { ++structure_epoch_; }
   std::size_t size() const { return live_; }
 
  private:
@@ -50,6 +53,7 @@ class ContactWorld {
     bool aligned;
     const GameObject* object;
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
+    uint64_t body_epoch;     // the structure epoch `body` was looked up in
   };
   // The pairs that overlapped in the last contact step: an open-addressing set of pair keys.
   class PairSet {
@@ -81,6 +85,7 @@ class ContactWorld {
   std::vector<ContactPair> enters_;
   std::vector<std::pair<uint64_t, ContactPair>> fresh_;
   uint32_t next_uid_ = 1;
+  uint64_t structure_epoch_ = 1;
   std::size_t live_ = 0;
   bool dirty_ = false;
 };

@@ -111,6 +111,7 @@ GameObject* Engine::get(ObjectId id) const { return alive(id) ? slots_[id.slot].
 
 void Engine::on_part_added(GameObject& object, Part& part) {
   if (part.type_key() == part_type_key<Collider>()) contacts_.add(static_cast<Collider&>(part));
+  if (part.type_key() == part_type_key<RigidBody>()) contacts_.structure_changed();
   (void)object;
 }
 
@@ -244,6 +245,7 @@ void GameObject::set_active(bool active) {
 void Engine::on_active_changed(GameObject& o) { propagate_shown(o, o.parent_ ? o.parent_->shown_ : true); }
 
 void Engine::on_parent_changed(GameObject& o, GameObject* old_parent) {
+  contacts_.structure_changed();
   (void)old_parent;
   propagate_shown(o, o.parent_ ? o.parent_->shown_ : true);
 }
@@ -483,7 +485,8 @@ void Engine::unload_scene_objects() {
         for (const auto& part : x.parts_)
           if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
         for (Script* s : x.scripts_) {
-          if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
+          if (s->frame_index_ != UINT32_MAX)
+            frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
           if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr, false};
         }
         // Built since the last step but unloaded before it was activated.
@@ -629,7 +632,8 @@ void Engine::run_hooks(std::vector<HookEntry>& list, const char* hook) {
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(list[i + 2 * kAhead].script);
-    if (i + kAhead < n && list[i + kAhead].script) __builtin_prefetch(&list[i + kAhead].script->game_object());
+    if (i + kAhead < n && list[i + kAhead].script)
+      __builtin_prefetch(&list[i + kAhead].script->game_object());
     const HookEntry e = list[i];  // a copy: a hook may add scripts and so move the list
     if (e.runnable) call_hook(*e.script, e.fn, hook);
   }
