@@ -106,12 +106,11 @@ class GameObject {
   template <class T>
   static const char* type_label();
 
+  // What scripts touch every frame (placement, parent, flags) comes first: one cache line.
   Engine* engine_ = nullptr;
-  ObjectId id_;
-  uint64_t seq_ = 0;
-  uint32_t scene_ = 0;
-  std::string name_;
-  std::string tag_;
+  GameObject* parent_ = nullptr;
+  Vec3 local_position_{0.0f};
+  Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool active_self_ = true;
   bool shown_ = false;
   bool created_ = false;      // creation hooks ran (first shown)
@@ -119,10 +118,12 @@ class GameObject {
   bool destroy_pending_ = false;
   bool kept_ = false;
   uint32_t routines_ = 0;  // live routines of its scripts; lets hiding skip the routine table
-  GameObject* parent_ = nullptr;
+  ObjectId id_;
+  uint64_t seq_ = 0;
+  uint32_t scene_ = 0;
+  std::string name_;
+  std::string tag_;
   std::vector<GameObject*> children_;
-  Vec3 local_position_{0.0f};
-  Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   std::vector<std::unique_ptr<Part>> parts_;
   std::vector<Script*> scripts_;
 };
