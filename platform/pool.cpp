@@ -17,6 +17,14 @@
 
 namespace convoy {
 
+#ifdef CONVOY_NO_POOLS
+
+// The sanitizer sees every block on its own.
+void* pool_allocate(std::size_t size) { return ::operator new(size); }
+void pool_release(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
+
 namespace {
 
 constexpr std::size_t kGranule = 16;
@@ -38,7 +46,7 @@ struct SizeClass {
 struct Pools {
   std::mutex mutex;
   std::array<SizeClass, kClasses> classes;
-  std::vector<std::unique_ptr<char[]>> chunks;
+  std::vector<std::unique_ptr<char[]> > chunks;
 };
 
 Pools& pools() {
@@ -51,9 +59,6 @@ std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule
 }  // namespace
 
 void* pool_allocate(std::size_t size) {
-#ifdef CONVOY_NO_POOLS
-  return ::operator new(size);
-#else
   if (size == 0) size = 1;
   if (size > kLargest) return ::operator new(size);
   Pools& p = pools();
@@ -74,15 +79,10 @@ void* pool_allocate(std::size_t size) {
   void* out = sc.next;
   sc.next += block;
   return out;
-#endif
 }
 
 void pool_release(void* block, std::size_t size) noexcept {
   if (!block) return;
-#ifdef CONVOY_NO_POOLS
-  (void)size;
-  ::operator delete(block);
-#else
   if (size == 0) size = 1;
   if (size > kLargest) {
     ::operator delete(block);
@@ -92,7 +92,8 @@ void pool_release(void* block, std::size_t size) noexcept {
   std::lock_guard lock(p.mutex);
   SizeClass& sc = p.classes[class_of(size)];
   sc.free = new (block) FreeBlock{sc.free};
-#endif
 }
+
+#endif
 
 }  // namespace convoy
