@@ -1,0 +1,131 @@
+// Bad content never crashes the game: a level scene with references emptied, lists cut short, ids
+// swapped and stored choices out of range either fails to load with a scene error or plays on, with
+// whatever goes wrong written as script faults. Run under the sanitizers, this is the proof.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/scene_file.h"
+#include "play/game_scripts.h"
+#include "tests/support.h"
+
+namespace convoy {
+namespace {
+
+using json = nlohmann::json;
+
+// Every script field of the scene, as (object index, part index, field name).
+struct FieldAt {
+  std::size_t object, part;
+  std::string name;
+};
+
+std::vector<FieldAt> script_fields(const json& doc) {
+  std::vector<FieldAt> out;
+  const json& objects = doc["objects"];
+  for (std::size_t o = 0; o < objects.size(); ++o) {
+    if (!objects[o].contains("parts")) continue;
+    const json& parts = objects[o]["parts"];
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      if (!parts[p].contains("fields")) continue;
+      for (auto it = parts[p]["fields"].begin(); it != parts[p]["fields"].end(); ++it)
+        out.push_back({o, p, it.key()});
+    }
+  }
+  return out;
+}
+
+// One random change that a careless scene author could make.
+void mutate(json& doc, std::mt19937& rng) {
+  const std::vector<FieldAt> fields = script_fields(doc);
+  const FieldAt& f = fields[std::uniform_int_distribution<std::size_t>(0, fields.size() - 1)(rng)];
+  json& value = doc["objects"][f.object]["parts"][f.part]["fields"][f.name];
+  const json& objects = doc["objects"];
+  const std::string some_id =
+      objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(rng)]["id"]
+          .get<std::string>();
+  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+    case 0:  // a reference left empty
+      value = nullptr;
+      break;
+    case 1:  // a list cut short
+      if (value.is_array() && !value.empty())
+        value.erase(value.size() - 1);
+      else
+        value = json::array();
+      break;
+    case 2:  // a reference to the wrong object
+      if (value.is_string())
+        value = some_id;
+      else if (value.is_array() && !value.empty())
+        value[0] = some_id;
+      break;
+    case 3:  // a list entry emptied
+      if (value.is_array() && !value.empty() && value[0].is_string()) value[0] = nullptr;
+      break;
+    case 4:  // a number out of all proportion
+      if (value.is_number()) value = std::uniform_int_distribution<int>(0, 1)(rng) ? -1e30 : 1e30;
+      break;
+  }
+}
+
+TEST(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
+  register_game_scripts();
+  const json original = read_json_file(std::filesystem::path(CONVOY_SOURCE_DIR) / "scenes" / "MyGaMe.json");
+  std::mt19937 rng(20261223);
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 60; ++round) {
+    json doc = original;
+    const int changes = std::uniform_int_distribution<int>(1, 4)(rng);
+    for (int c = 0; c < changes; ++c) mutate(doc, rng);
+
+    auto scenes = std::make_shared<test::TestScenes>();
+    std::shared_ptr<const SceneFile> file;
+    try {
+      file = std::make_shared<const SceneFile>(doc, "mutated.json");
+      file->validate();
+    } catch (const SceneError&) {
+      ++refused;  // a clear load error is a fine answer to bad content
+      continue;
+    }
+    scenes->add("MyGaMe", [file](Engine& e) { file->instantiate(e); });
+    scenes->add("MyMenu").add("LevelSelection 1").add("MainMenu");
+    EngineOptions options;
+    options.scenes = scenes;
+    options.seed = static_cast<uint64_t>(round);
+    Engine engine(std::move(options));
+    engine.store().set_int("LevelSelected", std::uniform_int_distribution<int>(-3, 6)(rng));
+    engine.store().set_int("Car", std::uniform_int_distribution<int>(-2, 3)(rng));
+    engine.store().set_int("Env", std::uniform_int_distribution<int>(-1, 2)(rng));
+    engine.load_scene("MyGaMe");
+    engine.step(1.0f / 60.0f);
+    ++loaded;
+    // Play a little: press every button once, touch the finish volumes, and let time run out.
+    for (int frame = 0; frame < 240; ++frame) {
+      if (frame == 30) {
+        for (const char* name : {"PauseButton", "ResumeButton", "MenuNextButton", "SkipVideoButton"})
+          if (GameObject* o = engine.find_by_name(name); o && o->find<Button>())
+            engine.click(o->get<Button>());
+      }
+      if (frame == 60) {
+        GameObject* vehicle = engine.find_with_tag("Pass");
+        for (const char* name : {"Level1Finish", "Level2Finish", "Level3Finish"})
+          if (GameObject* o = engine.find_by_name(name); o && vehicle) engine.inject_contact(*o, *vehicle);
+      }
+      engine.step(frame % 7 == 0 ? 0.5f : 1.0f / 60.0f);
+    }
+  }
+  // Both kinds of outcome occurred, so the test exercised loading and playing bad content.
+  EXPECT_GT(loaded, 10);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace convoy
