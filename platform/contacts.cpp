@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/object.h"
@@ -32,7 +33,7 @@ void ContactWorld::add(Collider& c) {
   colliders_.push_back(&c);
   proxies_.push_back(Proxy{});
   proxies_.back().body_epoch = 0;  // not looked up yet
-  order_.push_back(c.world_index_);
+  order_.push_back(Keyed{~0ull, c.world_index_});
   ++live_;
 }
 
@@ -56,7 +57,7 @@ void ContactWorld::compact() {
   colliders_.resize(w);
   proxies_.resize(w);
   order_.resize(w);
-  for (std::size_t i = 0; i < w; ++i) order_[i] = static_cast<uint32_t>(i);
+  for (std::size_t i = 0; i < w; ++i) order_[i] = Keyed{~0ull, static_cast<uint32_t>(i)};
   dirty_ = false;
 }
 
@@ -236,26 +237,35 @@ void ContactWorld::sweep_across(std::size_t a, std::size_t b, std::size_t c, std
   }
 }
 
+namespace {
+// (strip, lo.x) as one integer that sorts the same way.
+uint64_t sort_key(int32_t strip, float lo_x) {
+  uint32_t bits;
+  std::memcpy(&bits, &lo_x, sizeof bits);
+  bits = (bits >> 31) ? ~bits : (bits | 0x80000000u);
+  return (static_cast<uint64_t>(static_cast<uint32_t>(strip) ^ 0x80000000u) << 32) | bits;
+}
+}  // namespace
+
 void ContactWorld::sort_order() {
+  // Each entry carries its key, so sorting compares neighbours in one dense array.
+  for (Keyed& e : order_) e.key = sort_key(strip_[e.index], proxies_[e.index].lo.x);
   const std::size_t n = order_.size();
-  auto less = [&](uint32_t x, uint32_t y) {
-    return strip_[x] != strip_[y] ? strip_[x] < strip_[y] : proxies_[x].lo.x < proxies_[y].lo.x;
-  };
   // Insertion sort keeps last frame's order and costs O(n) when little moved; fall back to a full sort
   // when it would do too much shifting.
   std::size_t shifts = 0;
   const std::size_t budget = 16 * n + 64;
   for (std::size_t i = 1; i < n; ++i) {
-    const uint32_t v = order_[i];
+    const Keyed v = order_[i];
     std::size_t j = i;
-    while (j > 0 && less(v, order_[j - 1])) {
+    while (j > 0 && v.key < order_[j - 1].key) {
       order_[j] = order_[j - 1];
       --j;
       if (++shifts > budget) break;
     }
     order_[j] = v;
     if (shifts > budget) {
-      std::sort(order_.begin(), order_.end(), less);
+      std::sort(order_.begin(), order_.end(), [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
       return;
     }
   }
@@ -296,7 +306,7 @@ const std::vector<ContactPair>& ContactWorld::update() {
   // The sweeps read bounds in sorted order from one dense array.
   sorted_.resize(n);
   for (std::size_t o = 0; o < n; ++o) {
-    const uint32_t i = order_[o];
+    const uint32_t i = order_[o].index;
     const Proxy& p = proxies_[i];
     sorted_[o] =
         Bounds{p.lo.x, p.hi.x, p.lo.y, p.hi.y, p.lo.z, p.hi.z, i, p.uid, p.object, p.body, p.aligned};
@@ -307,21 +317,21 @@ const std::vector<ContactPair>& ContactWorld::update() {
   // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they
   // lie in the same strip or in neighbouring ones.
   std::size_t end = 0;
-  while (end < n && strip_[order_[end]] < kLarge) ++end;
+  while (end < n && strip_[order_[end].index] < kLarge) ++end;
   for (std::size_t a = 0; a < end;) {
-    const int32_t s = strip_[order_[a]];
+    const int32_t s = strip_[order_[a].index];
     std::size_t b = a;
-    while (b < end && strip_[order_[b]] == s) ++b;
+    while (b < end && strip_[order_[b].index] == s) ++b;
     sweep_strip(a, b);
-    if (b < end && strip_[order_[b]] == s + 1) {
+    if (b < end && strip_[order_[b].index] == s + 1) {
       std::size_t d = b;
-      while (d < end && strip_[order_[d]] == s + 1) ++d;
+      while (d < end && strip_[order_[d].index] == s + 1) ++d;
       sweep_across(a, b, b, d);
     }
     a = b;
   }
   std::size_t large_end = end;
-  while (large_end < n && strip_[order_[large_end]] == kLarge) ++large_end;
+  while (large_end < n && strip_[order_[large_end].index] == kLarge) ++large_end;
   for (std::size_t l = end; l < large_end; ++l) {
     const Bounds& p = sorted_[l];
     auto test = [&](const Bounds& q) {

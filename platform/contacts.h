@@ -75,10 +75,14 @@ class ContactWorld {
   bool narrow(const Proxy& p, const Proxy& q) const;
 
   std::vector<Collider*> colliders_;
-  std::vector<Proxy> proxies_;   // parallel to colliders_
-  std::vector<int32_t> strip_;   // parallel to colliders_: strip index, or kLarge / kInactive
-  std::vector<uint32_t> order_;  // collider indices by (strip, lo.x)
-  std::vector<Bounds> sorted_;   // the bounds in that order
+  std::vector<Proxy> proxies_;  // parallel to colliders_
+  std::vector<int32_t> strip_;  // parallel to colliders_: strip index, or kLarge / kInactive
+  struct Keyed {
+    uint64_t key;  // (strip, lo.x), packed to sort as one integer
+    uint32_t index;
+  };
+  std::vector<Keyed> order_;    // collider indices by (strip, lo.x)
+  std::vector<Bounds> sorted_;  // the bounds in that order
   float strip_width_ = 0.0f;
   std::vector<uint64_t> current_;  // pair keys overlapping this frame
   PairSet previous_;
