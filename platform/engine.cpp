@@ -109,10 +109,9 @@ GameObject& Engine::create_object(std::string name, std::string tag, bool active
 
 GameObject* Engine::get(ObjectId id) const { return alive(id) ? slots_[id.slot].object.get() : nullptr; }
 
-void Engine::on_part_added(GameObject& object, Part& part) {
+void Engine::on_part_added(Part& part) {
   if (part.type_key() == part_type_key<Collider>()) contacts_.add(static_cast<Collider&>(part));
   if (part.type_key() == part_type_key<RigidBody>()) contacts_.structure_changed();
-  (void)object;
 }
 
 void Engine::activate_constructed() {
@@ -244,9 +243,8 @@ void GameObject::set_active(bool active) {
 
 void Engine::on_active_changed(GameObject& o) { propagate_shown(o, o.parent_ ? o.parent_->shown_ : true); }
 
-void Engine::on_parent_changed(GameObject& o, GameObject* old_parent) {
+void Engine::on_parent_changed(GameObject& o) {
   contacts_.structure_changed();
-  (void)old_parent;
   propagate_shown(o, o.parent_ ? o.parent_->shown_ : true);
 }
 

@@ -137,10 +137,10 @@ class Engine {
 
   // For the engine's own parts: not for scripts.
   void on_active_changed(GameObject& object);
-  void on_parent_changed(GameObject& object, GameObject* old_parent);
+  void on_parent_changed(GameObject& object);
   void on_tag_changed(GameObject& object, const std::string& old_tag);
   void on_script_enabled_changed(Script& script);
-  void on_part_added(GameObject& object, Part& part);
+  void on_part_added(Part& part);
   void on_script_added(Script& script);
   void on_routine_wait(uint32_t slot, double seconds);
   bool alive(ObjectId id) const {

@@ -36,7 +36,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     set_position(world_pos);
     set_rotation(world_rot);
   }
-  engine_->on_parent_changed(*this, old);
+  engine_->on_parent_changed(*this);
 }
 
 Vec3 GameObject::position() const {
@@ -75,7 +75,7 @@ void GameObject::attach(std::unique_ptr<Part> part, const void* key) {
   p.owner_ = this;
   p.type_key_ = key;
   parts_.push_back(std::move(part));
-  engine_->on_part_added(*this, p);
+  engine_->on_part_added(p);
 }
 
 }  // namespace convoy
