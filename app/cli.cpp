@@ -56,6 +56,8 @@ int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
   }
   const RunResult result = run_scenario_file(find_input(command.scenario), options);
   for (const std::string& message : result.messages) fmt::print(err, "{}\n", message);
+  if (result.exit_code == 0)
+    fmt::print(err, "convoy run: {}: every expectation held ({} frames)\n", command.scenario, result.frames);
   std::fflush(err);
   return result.exit_code;
 }
