@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine.h"
+#include "platform/file_text.h"
 #include "platform/registry.h"
 #include "platform/scene_file.h"
 #include "platform/store.h"
@@ -592,11 +593,9 @@ Scenario parse_scenario(std::string_view text, std::string file) {
 }
 
 Scenario read_scenario(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ScenarioError(fmt::format("{}: cannot be read", file.string()));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse_scenario(ss.str(), file.string());
+  const std::optional<std::string> text = read_file_text(file);
+  if (!text) throw ScenarioError(fmt::format("{}: cannot be read", file.string()));
+  return parse_scenario(*text, file.string());
 }
 
 void check_scenario(const Scenario& scenario, const SceneLibrary& scenes) {
@@ -689,7 +688,8 @@ RunResult run_scenario(const Scenario& scenario, const RunOptions& options) {
       }
       // Quitting the application ends the run; the steps after it never happen.
       if (engine.quit_requested()) {
-        result.messages.push_back(fmt::format("{}:{}: the game quit; the run ends here", scenario.file, step.line));
+        result.messages.push_back(
+            fmt::format("{}:{}: the game quit; the run ends here", scenario.file, step.line));
         break;
       }
     }

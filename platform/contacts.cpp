@@ -67,12 +67,9 @@ void ContactWorld::fill(std::size_t i) {
   Proxy& p = proxies_[i];
   p.object = &o;
   p.uid = c.uid();
+  // Inactive colliders sort into a strip of their own and are never swept, so their bounds stay unread.
   p.active = c.enabled && o.shown() && !o.destroy_pending();
-  if (!p.active) {
-    p.lo = Vec3(std::numeric_limits<float>::infinity());
-    p.hi = p.lo;
-    return;
-  }
+  if (!p.active) return;
   Vec3 pos;
   Quat r;
   o.world_pose(pos, r);
@@ -97,10 +94,7 @@ void ContactWorld::fill(std::size_t i) {
     p.hi = p.center + extent;
   }
   if (!finite(p.lo) || !finite(p.hi)) {
-    // A placement that went to infinity or NaN overlaps nothing rather than everything.
-    p.active = false;
-    p.lo = Vec3(std::numeric_limits<float>::infinity());
-    p.hi = p.lo;
+    p.active = false;  // a placement gone to infinity or NaN overlaps nothing rather than everything
     return;
   }
   // Which object carries the rigid body changes only when the tree or a body does.
@@ -249,7 +243,10 @@ uint64_t sort_key(int32_t strip, float lo_x) {
 
 void ContactWorld::sort_order() {
   // Each entry carries its key, so sorting compares neighbours in one dense array.
-  for (Keyed& e : order_) e.key = sort_key(strip_[e.index], proxies_[e.index].lo.x);
+  for (Keyed& e : order_) {
+    const Proxy& p = proxies_[e.index];
+    e.key = p.active ? sort_key(strip_[e.index], p.lo.x) : ~0ull;  // inactive ones last, bounds unread
+  }
   const std::size_t n = order_.size();
   // Insertion sort keeps last frame's order and costs O(n) when little moved; fall back to a full sort
   // when it would do too much shifting.

@@ -178,26 +178,14 @@ void Engine::keep_across_loads(GameObject& object) {
   mark(mark, object);
 }
 
-void Engine::destroy_now(GameObject& o) {
-  while (!o.children_.empty()) destroy_now(*o.children_.back());
+void Engine::destroy_now(GameObject& o, bool bulk) {
+  while (!o.children_.empty()) destroy_now(*o.children_.back(), bulk);
   if (o.parent_) {
     auto& siblings = o.parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &o));
     o.parent_ = nullptr;
   }
-  remove_from_lists(o);
-  const uint32_t slot = o.id_.slot;
-  slots_[slot].object.reset();
-  ++slots_[slot].gen;
-  free_slots_.push_back(slot);
-  --live_objects_;
-}
-
-void Engine::remove_from_lists(GameObject& o) {
-  if (o.shown_) {
-    if (auto it = by_tag_.find(o.tag_); it != by_tag_.end()) ordered_erase(it->second, &o, o.seq_);
-    for (Script* s : o.scripts_) ordered_erase(by_class_[s->info_], s, o.seq_);
-  }
+  if (!bulk) unindex(o);
   if (o.routines_ > 0) kill_routines_of(o);
   for (const auto& part : o.parts_)
     if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
@@ -205,12 +193,23 @@ void Engine::remove_from_lists(GameObject& o) {
     if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
     if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr, false};
     hooks_dirty_ = true;
+  }
+  // Built but unloaded or destroyed before it was activated.
+  if (!o.constructed_) std::erase(under_construction_, &o);
+  const uint32_t slot = o.id_.slot;
+  slots_[slot].object.reset();
+  ++slots_[slot].gen;
+  free_slots_.push_back(slot);
+  --live_objects_;
+}
+
+void Engine::unindex(GameObject& o) {
+  if (o.shown_) {
+    if (auto it = by_tag_.find(o.tag_); it != by_tag_.end()) ordered_erase(it->second, &o, o.seq_);
+    for (Script* s : o.scripts_) ordered_erase(by_class_[s->info_], s, o.seq_);
+  }
+  for (Script* s : o.scripts_)
     std::replace(start_queue_.begin(), start_queue_.end(), s, static_cast<Script*>(nullptr));
-  }
-  if (!o.constructed_) {
-    under_construction_.erase(std::remove(under_construction_.begin(), under_construction_.end(), &o),
-                              under_construction_.end());
-  }
 }
 
 void Engine::run_destroys() {
@@ -472,35 +471,11 @@ void Engine::load_scene(int build_index) {
 void Engine::unload_scene_objects() {
   // Scripts queued to start that belong to the old scene go with it.
   std::erase_if(start_queue_, [](Script* s) { return !s || !s->game_object().kept_; });
+  // The indexes are rebuilt in one pass below rather than edited per object.
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     GameObject* o = slots_[i].object.get();
-    if (!o || o->kept_ || o->parent_) continue;
-    // Lists and indexes are rebuilt in one pass below rather than edited per object.
-    {
-      auto drop = [&](auto& self, GameObject& x) -> void {
-        for (GameObject* c : x.children_) self(self, *c);
-        if (x.routines_ > 0) kill_routines_of(x);
-        for (const auto& part : x.parts_)
-          if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
-        for (Script* s : x.scripts_) {
-          if (s->frame_index_ != UINT32_MAX)
-            frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
-          if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr, false};
-        }
-        // Built since the last step but unloaded before it was activated.
-        if (!x.constructed_) std::erase(under_construction_, &x);
-        const uint32_t slot = x.id_.slot;
-        x.children_.clear();
-        x.parent_ = nullptr;
-        slots_[slot].object.reset();
-        ++slots_[slot].gen;
-        free_slots_.push_back(slot);
-        --live_objects_;
-      };
-      drop(drop, *o);
-    }
+    if (o && !o->kept_ && !o->parent_) destroy_now(*o, true);
   }
-  hooks_dirty_ = true;
   // What is left in both belongs to kept objects: their destroys and activations still happen.
   std::erase_if(destroy_queue_, [this](ObjectId id) { return !alive(id); });
   rebuild_indexes();
@@ -747,22 +722,9 @@ void Engine::kill_routine(uint32_t slot) {
 }
 
 void Engine::kill_routines_of(GameObject& o) {
-  for (uint32_t i = 0; i < routines_.size() && o.routines_ > 0; ++i) {
-    RoutineSlot& r = routines_[i];
-    if (r.handle && r.object == o.id_) {
-      if (r.running) {
-        r.kill_requested = true;
-        continue;
-      }
-      r.handle.destroy();
-      r.handle = {};
-      ++r.gen;
-      --o.routines_;
-      r.script = nullptr;
-      free_routines_.push_back(i);
-      --live_routines_;
-    }
-  }
+  // A routine that is running is only marked; it ends when it yields, so keep looking past it.
+  for (uint32_t i = 0; i < routines_.size() && o.routines_ > 0; ++i)
+    if (routines_[i].handle && routines_[i].object == o.id_) kill_routine(i);
 }
 
 void Engine::run_due() {

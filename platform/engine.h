@@ -32,6 +32,7 @@
 #include "platform/script.h"
 #include "platform/services.h"
 #include "platform/store.h"
+#include "platform/string_hash.h"
 
 namespace convoy {
 
@@ -199,9 +200,10 @@ class Engine {
   void kill_routines_of(GameObject& object);
   void kill_routine(uint32_t slot);
   void resume_routine(uint32_t slot);
-  void destroy_now(GameObject& object);
+  // `bulk`: a whole scene goes, and the indexes and start queue are rebuilt once afterwards.
+  void destroy_now(GameObject& object, bool bulk = false);
   void drop_built_since(std::size_t first);  // objects under construction from that place on
-  void remove_from_lists(GameObject& object);
+  void unindex(GameObject& object);
   void rebuild_indexes();
   void tidy_hooks(bool sort);
   template <class F>
@@ -221,11 +223,7 @@ class Engine {
   uint64_t last_hook_seq_ = 0;
 
   // The shown members of each tag and each class, in creation order.
-  struct TagHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> by_tag_;
+  StringMap<std::vector<GameObject*>> by_tag_;
   std::unordered_map<const ClassInfo*, std::vector<Script*>> by_class_;
   std::vector<DelayedCall> later_calls_;
   std::vector<RoutineWake> later_wakes_;

@@ -34,7 +34,7 @@ const ClassInfo& Registry::insert(std::unique_ptr<ClassInfo> info) {
 }
 
 const ClassInfo* Registry::find(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   return it == by_name_.end() ? nullptr : it->second;
 }
 

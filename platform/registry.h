@@ -19,6 +19,7 @@
 #include "platform/list.h"
 #include "platform/parts.h"
 #include "platform/script.h"
+#include "platform/string_hash.h"
 
 namespace convoy {
 
@@ -286,7 +287,7 @@ class Registry {
  private:
   const ClassInfo& insert(std::unique_ptr<ClassInfo> info);
   std::vector<std::unique_ptr<ClassInfo>> classes_;
-  std::unordered_map<std::string, const ClassInfo*> by_name_;
+  StringMap<const ClassInfo*> by_name_;
   std::unordered_map<const void*, const ClassInfo*> by_key_;
 };
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine.h"
+#include "platform/file_text.h"
 
 namespace convoy {
 
@@ -396,11 +397,9 @@ json parse_json_text(const std::string& text, const std::string& label) {
 }
 
 json read_json_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(fmt::format("{}: cannot be read", file.string()));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse_json_text(ss.str(), file.string());
+  const std::optional<std::string> text = read_file_text(file);
+  if (!text) throw SceneError(fmt::format("{}: cannot be read", file.string()));
+  return parse_json_text(*text, file.string());
 }
 
 SceneFile::SceneFile(json doc, std::string label) : doc_(std::move(doc)), label_(std::move(label)) {

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/string_hash.h"
+
 namespace convoy {
 
 // Receives the store's error messages; always called on the game thread (from open, end_frame, flush or the
@@ -73,13 +75,7 @@ class ProgressStore {
     uint64_t queued_batch = 0;
     uint32_t queued_index = 0;
   };
-  // Lets lookups take a std::string_view without building a std::string. Deliberately not noexcept:
-  // libstdc++ then keeps each key's hash in its node, so a lookup never rehashes the keys it walks past.
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-  };
-  using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+  using Map = StringMap<Slot>;
   struct Writer;
 
   void set_bits(std::string_view key, uint32_t bits, bool is_float);
