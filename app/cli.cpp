@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/scenario.h"
-#include "platform/scene_file.h"
-#include "platform/store.h"
+#include "scene/scene_folder.h"
+#include "store/store.h"
 
 namespace convoy {
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine.h"
-#include "platform/store.h"
+#include "runtime/engine.h"
+#include "store/store.h"
 
 namespace convoy {
 

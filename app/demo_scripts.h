@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/registry.h"
+#include "scene/registry.h"
 
 namespace convoy {
 

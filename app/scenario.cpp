@@ -12,11 +12,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine.h"
-#include "platform/file_text.h"
-#include "platform/registry.h"
-#include "platform/scene_file.h"
-#include "platform/store.h"
+#include "runtime/engine.h"
+#include "core/file_text.h"
+#include "scene/registry.h"
+#include "scene/scene_folder.h"
+#include "store/store.h"
 
 namespace convoy {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
+#include "core/math.h"
 
 namespace convoy {
 

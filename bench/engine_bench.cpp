@@ -17,8 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "runtime/engine.h"
+#include "scene/scene_file.h"
 
 namespace convoy {
 namespace {

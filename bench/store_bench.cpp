@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
-#include "platform/store.h"
+#include "store/store.h"
 
 namespace convoy {
 namespace {

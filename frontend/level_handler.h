@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/registry.h"
+#include "scene/registry.h"
 
 namespace convoy {
 

@@ -1,6 +1,6 @@
 #include "missions/finish_triggers.h"
 
-#include "platform/engine.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -2,7 +2,7 @@
 // Finish triggers: when the player's vehicle reaches the mission's destination they wait one second
 // of game time and then win the level through the controller on the object tagged "Win".
 
-#include "platform/registry.h"
+#include "scene/registry.h"
 #include "play/level_controller.h"
 
 namespace convoy {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/store.h"
+#include "store/store.h"
 #include "play/progress.h"
 
 namespace convoy {

@@ -1,6 +1,6 @@
 #include "play/in_level_menus.h"
 
-#include "platform/engine.h"
+#include "runtime/engine.h"
 #include "play/progress.h"
 
 namespace convoy {

@@ -2,7 +2,7 @@
 // The in-level button panel (pause, resume, restart, next level, home) and the instruction overlay
 // that removes itself.
 
-#include "platform/registry.h"
+#include "scene/registry.h"
 
 namespace convoy {
 

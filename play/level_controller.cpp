@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "frontend/level_handler.h"
-#include "platform/engine.h"
+#include "runtime/engine.h"
 #include "play/progress.h"
 
 namespace convoy {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "scene/registry.h"
 #include "play/coin_counter.h"
 #include "play/mission_timer.h"
 #include "play/progress.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine.h"
+#include "runtime/engine.h"
 #include "play/progress.h"
 
 namespace convoy {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "scene/registry.h"
 #include "play/progress.h"
 
 namespace convoy {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/registry.h"
+#include "scene/registry.h"
 
 namespace convoy {
 

@@ -14,8 +14,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine.h"
-#include "platform/scene_library.h"
+#include "runtime/engine.h"
+#include "scene/scene_library.h"
 
 namespace convoy::test {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scenario.h"
-#include "platform/engine.h"
+#include "runtime/engine.h"
 #include "tests/support.h"
 
 namespace convoy {

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "runtime/engine.h"
+#include "scene/scene_folder.h"
 #include "play/game_scripts.h"
 #include "tests/support.h"
 

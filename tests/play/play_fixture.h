@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "runtime/engine.h"
 #include "play/coin_counter.h"
 #include "play/game_scripts.h"
 #include "play/level_controller.h"

@@ -1,0 +1,99 @@
+#include "core/pool.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CONVOY_NO_POOLS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CONVOY_NO_POOLS 1
+#endif
+
+namespace convoy {
+
+#ifdef CONVOY_NO_POOLS
+
+// The sanitizer sees every block on its own.
+void* pool_allocate(std::size_t size) { return ::operator new(size); }
+void pool_release(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
+
+namespace {
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kLargest = 1024;  // larger blocks come from the general allocator
+constexpr std::size_t kClasses = kLargest / kGranule;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct SizeClass {
+  FreeBlock* free = nullptr;
+  char* next = nullptr;  // bump pointer into the newest chunk
+  char* end = nullptr;
+};
+
+// Chunks live until the program ends; freed blocks are reused by their size class.
+struct Pools {
+  std::mutex mutex;
+  std::array<SizeClass, kClasses> classes;
+  std::vector<std::unique_ptr<char[]> > chunks;
+};
+
+Pools& pools() {
+  static Pools* p = new Pools();  // never destroyed: objects may be freed during static destruction
+  return *p;
+}
+
+std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+
+}  // namespace
+
+void* pool_allocate(std::size_t size) {
+  if (size == 0) size = 1;
+  if (size > kLargest) return ::operator new(size);
+  Pools& p = pools();
+  const std::size_t c = class_of(size);
+  const std::size_t block = (c + 1) * kGranule;
+  std::lock_guard lock(p.mutex);
+  SizeClass& sc = p.classes[c];
+  if (sc.free) {
+    FreeBlock* b = sc.free;
+    sc.free = b->next;
+    return b;
+  }
+  if (sc.next == nullptr || sc.next + block > sc.end) {
+    p.chunks.push_back(std::make_unique<char[]>(kChunkBytes));
+    sc.next = p.chunks.back().get();
+    sc.end = sc.next + kChunkBytes;
+  }
+  void* out = sc.next;
+  sc.next += block;
+  return out;
+}
+
+void pool_release(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (size == 0) size = 1;
+  if (size > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  Pools& p = pools();
+  std::lock_guard lock(p.mutex);
+  SizeClass& sc = p.classes[class_of(size)];
+  sc.free = new (block) FreeBlock{sc.free};
+}
+
+#endif
+
+}  // namespace convoy

@@ -1,0 +1,60 @@
+#pragma once
+// The base of every game script. Hooks are plain member functions found by the class registration
+// (on_create, on_show, on_hide, on_start, on_frame, on_late_frame, on_trigger_enter, on_collision_enter);
+// a class pays per frame only for the hooks it has.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/handle.h"
+#include "core/list.h"
+#include "scene/object.h"
+#include "scene/part.h"
+#include "runtime/routine.h"
+
+namespace convoy {
+
+struct ClassInfo;
+class ProgressStore;
+
+class Script : public Part {
+ public:
+  const ClassInfo& class_info() const { return *info_; }
+  // A disabled script gets no start or frame calls but still hears contacts.
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  bool started() const { return started_; }
+
+  // Runs this script's operation `op` after `seconds` of game time. It survives hiding, waits while
+  // the time scale is 0, and is dropped when the object is destroyed.
+  void call_later(std::string_view op, double seconds);
+  // Starts a routine right away; it runs until its first wait.
+  void start_routine(std::string_view name, Routine routine);
+
+ protected:
+  // Shorthands for what scripts use all the time.
+  ProgressStore& store() const;
+  void log(std::string_view line) const;
+  float delta_time() const;
+  float time_scale() const;
+  void set_time_scale(float scale) const;
+  void set_listener_volume(float volume) const;
+  GameObject* find_with_tag(std::string_view tag) const;
+  void load_scene(std::string_view name) const;
+  void load_scene(int build_index) const;
+  const std::string& scene_name() const;
+  int scene_index() const;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  const ClassInfo* info_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool created_ = false;
+  bool runnable_ = false;              // shown, enabled and started: the frame loops test only this
+  uint32_t frame_index_ = UINT32_MAX;  // place in the engine's frame and late-frame hook lists
+  uint32_t late_index_ = UINT32_MAX;
+};
+
+}  // namespace convoy

@@ -1,0 +1,81 @@
+#include "scene/object.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "runtime/engine.h"
+#include "runtime/script.h"
+#include "scene/registry.h"
+
+namespace convoy {
+
+GameObject::~GameObject() = default;
+
+void throw_missing_part(const GameObject& object, const char* type) {
+  throw_fault(fmt::format("object '{}' has no {} part", object.name(), type));
+}
+
+void GameObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  engine_->on_tag_changed(*this, old);
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world) {
+  if (parent == parent_) return;
+  for (const GameObject* p = parent; p; p = p->parent_)
+    if (p == this) throw_fault(fmt::format("object '{}' cannot be put under its own descendant", name_));
+  const Vec3 world_pos = position();
+  const Quat world_rot = rotation();
+  GameObject* old = parent_;
+  if (old) old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
+  parent_ = parent;
+  if (parent) parent->children_.push_back(this);
+  if (keep_world) {
+    set_position(world_pos);
+    set_rotation(world_rot);
+  }
+  engine_->on_parent_changed(*this);
+}
+
+Vec3 GameObject::position() const {
+  return parent_ ? parent_->position() + parent_->rotation() * local_position_ : local_position_;
+}
+
+void GameObject::world_pose(Vec3& position, Quat& rotation) const {
+  position = local_position_;
+  rotation = local_rotation_;
+  for (const GameObject* p = parent_; p; p = p->parent_) {
+    position = p->local_position_ + p->local_rotation_ * position;
+    rotation = p->local_rotation_ * rotation;
+  }
+}
+
+Quat GameObject::rotation() const {
+  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+}
+
+void GameObject::set_position(Vec3 world) {
+  local_position_ = parent_ ? glm::inverse(parent_->rotation()) * (world - parent_->position()) : world;
+}
+
+void GameObject::set_rotation(Quat world) {
+  local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+Script* GameObject::find_script(const ClassInfo& info) const {
+  for (Script* s : scripts_)
+    if (&s->class_info() == &info) return s;
+  return nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Part> part, const void* key) {
+  Part& p = *part;
+  p.owner_ = this;
+  p.type_key_ = key;
+  parts_.push_back(std::move(part));
+  engine_->on_part_added(p);
+}
+
+}  // namespace convoy

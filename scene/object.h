@@ -1,0 +1,146 @@
+#pragma once
+// A scene object: name, tag, shown flag, parent and children, placement, and its parts.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/fault.h"
+#include "core/handle.h"
+#include "core/math.h"
+#include "core/pool.h"
+#include "scene/part.h"
+
+namespace convoy {
+
+class Script;
+struct ClassInfo;
+
+[[noreturn]] void throw_missing_part(const GameObject& object, const char* type);
+
+class GameObject {
+ public:
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  // Objects are pooled (see pool.h), so objects made one after another lie together in memory.
+  static void* operator new(std::size_t size) { return pool_allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
+
+  Engine& engine() const { return *engine_; }
+  ObjectId id() const { return id_; }
+  // Creation order: scene-file order, then spawn order.
+  uint64_t sequence() const { return seq_; }
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string tag);
+  bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+
+  // Own flag, and whether it and every ancestor are set.
+  bool active_self() const { return active_self_; }
+  bool shown() const { return shown_; }
+  void set_active(bool active);
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  // Reparents; with keep_world the world placement stays where it was. nullptr moves it to the root.
+  void set_parent(GameObject* parent, bool keep_world = true);
+
+  // Placement. Local values are relative to the parent; world values are derived.
+  Vec3 local_position() const { return local_position_; }
+  Quat local_rotation() const { return local_rotation_; }
+  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
+  Vec3 position() const;
+  Quat rotation() const;
+  // Both world values in one walk up the parents.
+  void world_pose(Vec3& position, Quat& rotation) const;
+  void set_position(Vec3 world);
+  void set_rotation(Quat world);
+  Vec3 euler_angles() const { return to_euler_degrees(rotation()); }
+  void set_euler_angles(Vec3 degrees) { set_rotation(from_euler_degrees(degrees)); }
+  Vec3 local_euler_angles() const { return to_euler_degrees(local_rotation_); }
+  Vec3 forward() const { return rotation() * kForward; }
+  // Turns by Euler angles about the object's own axes.
+  void rotate_self(Vec3 degrees) { set_local_rotation(local_rotation_ * from_euler_degrees(degrees)); }
+  // Moves along the object's own axes.
+  void translate_self(Vec3 offset) { set_position(position() + rotation() * offset); }
+  void look_at(Vec3 point) { set_rotation(look_rotation(point - position())); }
+
+  // Parts. find returns nullptr when absent; get makes a missing part a script fault.
+  template <class T>
+  T* find() const {
+    for (const auto& p : parts_)
+      if (p->type_key() == part_type_key<T>()) return static_cast<T*>(p.get());
+    return nullptr;
+  }
+  template <class T>
+  T& get() const {
+    if (T* p = find<T>()) return *p;
+    throw_missing_part(*this, type_label<T>());
+  }
+  template <class T>
+  T& add() {
+    auto part = std::make_unique<T>();
+    T& ref = *part;
+    attach(std::move(part), part_type_key<T>());
+    return ref;
+  }
+  // The script of a registered class given by its info, or nullptr.
+  Script* find_script(const ClassInfo& info) const;
+  Script& add_script(const ClassInfo& info);
+  const std::vector<std::unique_ptr<Part>>& parts() const { return parts_; }
+  const std::vector<Script*>& scripts() const { return scripts_; }
+
+  // Set for an object that a pending destroy will remove at the end of the frame.
+  bool destroy_pending() const { return destroy_pending_; }
+  bool kept_across_loads() const { return kept_; }
+
+ private:
+  friend class Engine;
+  GameObject() = default;
+  void attach(std::unique_ptr<Part> part, const void* key);
+  template <class T>
+  static const char* type_label();
+
+  // What scripts touch every frame (placement, parent, flags) comes first: one cache line.
+  Engine* engine_ = nullptr;
+  GameObject* parent_ = nullptr;
+  Vec3 local_position_{0.0f};
+  Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool active_self_ = true;
+  bool shown_ = false;
+  bool created_ = false;      // creation hooks ran (first shown)
+  bool constructed_ = false;  // the builder finished with it; hooks may run
+  bool destroy_pending_ = false;
+  bool kept_ = false;
+  uint32_t routines_ = 0;  // live routines of its scripts; lets hiding skip the routine table
+  ObjectId id_;
+  uint64_t seq_ = 0;
+  uint32_t scene_ = 0;
+  std::string name_;
+  std::string tag_;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Part>> parts_;
+  std::vector<Script*> scripts_;
+};
+
+}  // namespace convoy
+
+namespace convoy {
+
+const char* type_name_for_key(const void* key);
+
+template <class T>
+const char* GameObject::type_label() {
+  if constexpr (requires { T::kTypeName; }) {
+    return T::kTypeName;
+  } else {
+    return type_name_for_key(part_type_key<T>());
+  }
+}
+
+}  // namespace convoy

@@ -1,0 +1,43 @@
+#pragma once
+// The base of everything attached to an object: built-in parts (text, button, collider, ...) and
+// scripts. A part lives exactly as long as its object.
+
+#include <cstddef>
+
+#include "core/pool.h"
+
+namespace convoy {
+
+class GameObject;
+class Engine;
+
+template <class T>
+inline const char part_type_tag = 0;
+// One address per part type, so parts are matched by type without RTTI.
+template <class T>
+const void* part_type_key() {
+  return &part_type_tag<T>;
+}
+
+class Part {
+ public:
+  Part() = default;
+  Part(const Part&) = delete;
+  Part& operator=(const Part&) = delete;
+  virtual ~Part() = default;
+
+  // Parts of one type are pooled together (see pool.h); the virtual destructor passes the real size.
+  static void* operator new(std::size_t size) { return pool_allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
+
+  GameObject& game_object() const { return *owner_; }
+  Engine& engine() const;
+  const void* type_key() const { return type_key_; }
+
+ private:
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  const void* type_key_ = nullptr;
+};
+
+}  // namespace convoy

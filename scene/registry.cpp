@@ -1,0 +1,135 @@
+#include "scene/registry.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace convoy {
+
+const OpInfo* ClassInfo::find_op(std::string_view n) const {
+  for (const OpInfo& op : ops)
+    if (op.name == n) return &op;
+  return nullptr;
+}
+
+const FieldInfo* ClassInfo::find_field(std::string_view n) const {
+  for (const FieldInfo& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+Registry& Registry::global() {
+  static Registry registry;
+  return registry;
+}
+
+const ClassInfo& Registry::insert(std::unique_ptr<ClassInfo> info) {
+  const ClassInfo& ref = *info;
+  by_name_[ref.name] = &ref;
+  by_key_[ref.key] = &ref;
+  classes_.push_back(std::move(info));
+  return ref;
+}
+
+const ClassInfo* Registry::find(std::string_view name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Registry::find(const void* key) const {
+  auto it = by_key_.find(key);
+  return it == by_key_.end() ? nullptr : it->second;
+}
+
+void Registry::run_resets() const {
+  for (const auto& c : classes_)
+    for (const auto& reset : c->resets) reset();
+}
+
+const char* type_name_for_key(const void* key) {
+  const ClassInfo* info = Registry::global().find(key);
+  return info ? info->name.c_str() : "unregistered";
+}
+
+namespace detail {
+
+namespace {
+const char* kind(const nlohmann::json& j) { return j.type_name(); }
+}  // namespace
+
+int32_t read_int(const nlohmann::json& j, FieldContext& ctx) {
+  if (j.is_number_integer()) {
+    const auto v = j.get<int64_t>();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+      ctx.fail(fmt::format("integer {} is outside the 32-bit range", v));
+    return static_cast<int32_t>(v);
+  }
+  if (j.is_number_unsigned()) ctx.fail("integer is outside the 32-bit range");
+  ctx.fail(fmt::format("expected an integer, found {}", j.is_number_float() ? "a fraction" : kind(j)));
+}
+
+float read_float(const nlohmann::json& j, FieldContext& ctx) {
+  if (!j.is_number()) ctx.fail(fmt::format("expected a number, found {}", kind(j)));
+  const double v = j.get<double>();
+  if (std::abs(v) > std::numeric_limits<float>::max()) ctx.fail("number is outside the float range");
+  return static_cast<float>(v);
+}
+
+bool read_bool(const nlohmann::json& j, FieldContext& ctx) {
+  if (!j.is_boolean()) ctx.fail(fmt::format("expected true or false, found {}", kind(j)));
+  return j.get<bool>();
+}
+
+std::string read_string(const nlohmann::json& j, FieldContext& ctx) {
+  if (!j.is_string()) ctx.fail(fmt::format("expected a string, found {}", kind(j)));
+  return j.get<std::string>();
+}
+
+Vec3 read_vec3(const nlohmann::json& j, FieldContext& ctx) {
+  if (!j.is_array() || j.size() != 3) ctx.fail("expected an array of three numbers");
+  return Vec3(read_float(j[0], ctx), read_float(j[1], ctx), read_float(j[2], ctx));
+}
+
+GameObject* read_object(const nlohmann::json& j, FieldContext& ctx) {
+  if (j.is_null()) return nullptr;
+  if (!j.is_string()) ctx.fail(fmt::format("expected an object id (a string) or null, found {}", kind(j)));
+  const std::string id = j.get<std::string>();
+  GameObject* o = ctx.object(id);
+  if (!o) ctx.fail(fmt::format("refers to a missing object id \"{}\"", id));
+  return o;
+}
+
+MaterialRef read_material(const nlohmann::json& j, FieldContext& ctx) {
+  if (j.is_null()) return nullptr;
+  if (!j.is_string()) ctx.fail(fmt::format("expected a material id (a string), found {}", kind(j)));
+  const std::string id = j.get<std::string>();
+  MaterialRef m = ctx.material(id);
+  if (!m) ctx.fail(fmt::format("refers to a missing material id \"{}\"", id));
+  return m;
+}
+
+TemplateRef read_template(const nlohmann::json& j, FieldContext& ctx) {
+  if (j.is_null()) return nullptr;
+  if (!j.is_string()) ctx.fail(fmt::format("expected a template id (a string), found {}", kind(j)));
+  const std::string id = j.get<std::string>();
+  TemplateRef t = ctx.prefab(id);
+  if (!t) ctx.fail(fmt::format("refers to a missing template id \"{}\"", id));
+  return t;
+}
+
+std::size_t array_size(const nlohmann::json& j, FieldContext& ctx) {
+  if (!j.is_array()) ctx.fail(fmt::format("expected a list, found {}", kind(j)));
+  return j.size();
+}
+
+const nlohmann::json& array_at(const nlohmann::json& j, std::size_t i) { return j[i]; }
+
+void fail_missing_part(FieldContext& ctx, const GameObject& o, const char* type) {
+  ctx.fail(fmt::format("object \"{}\" has no {} part", o.name(), type));
+}
+
+}  // namespace detail
+
+}  // namespace convoy

@@ -1,0 +1,300 @@
+#pragma once
+// Registration of script classes by name: their fields (so scene files can set them), their named
+// operations (for buttons, delayed calls and scenarios), their hooks and the reset of their class-wide
+// values. Each class does this in a `describe` function beside its code.
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/list.h"
+#include "core/string_hash.h"
+#include "runtime/script.h"
+#include "scene/parts.h"
+
+namespace convoy {
+
+// A spawnable object description (a scene file's template).
+class Template {
+ public:
+  virtual ~Template() = default;
+  virtual const std::string& id() const = 0;
+  // Creates the copy (not yet activated) at a world placement and returns its root.
+  virtual GameObject& instantiate(Engine& engine, Vec3 position, Quat rotation) const = 0;
+};
+using TemplateRef = std::shared_ptr<const Template>;
+
+// What a field needs while it is read from a scene file: ids resolved to objects, materials and
+// templates, and a way to fail that names the file, object, part and field.
+class FieldContext {
+ public:
+  virtual ~FieldContext() = default;
+  virtual GameObject* object(const std::string& id) = 0;
+  virtual MaterialRef material(const std::string& id) = 0;
+  virtual TemplateRef prefab(const std::string& id) = 0;
+  // Throws the loader's error for the field being read.
+  [[noreturn]] void fail(const std::string& what) {
+    raise(what);
+    std::abort();  // raise always throws
+  }
+
+ protected:
+  virtual void raise(const std::string& what) = 0;
+};
+
+using HookFn = void (*)(Script&);
+using ContactFn = void (*)(Script&, GameObject&);
+
+struct OpInfo {
+  std::string name;
+  bool takes_int = false;
+  std::function<void(Script&, std::optional<int32_t>)> invoke;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string type;  // for messages: "int", "object", "list of object", ...
+  std::function<void(Script&, const nlohmann::json&, FieldContext&)> read;
+  std::function<void(Script&)> bind_name;  // gives handles and lists their name for fault messages
+};
+
+struct ClassInfo {
+  std::string name;
+  const void* key = nullptr;
+  std::function<std::unique_ptr<Script>()> make;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  std::vector<std::function<void()>> resets;
+  HookFn on_create = nullptr;
+  HookFn on_show = nullptr;
+  HookFn on_hide = nullptr;
+  HookFn on_start = nullptr;
+  HookFn on_frame = nullptr;
+  HookFn on_late_frame = nullptr;
+  ContactFn on_trigger_enter = nullptr;
+  ContactFn on_collision_enter = nullptr;
+
+  const OpInfo* find_op(std::string_view name) const;
+  const FieldInfo* find_field(std::string_view name) const;
+};
+
+// How a field type is read from JSON. Specialised below for every type a script field may have.
+template <class T>
+struct FieldCodec;
+
+namespace detail {
+int32_t read_int(const nlohmann::json& j, FieldContext& ctx);
+float read_float(const nlohmann::json& j, FieldContext& ctx);
+bool read_bool(const nlohmann::json& j, FieldContext& ctx);
+std::string read_string(const nlohmann::json& j, FieldContext& ctx);
+Vec3 read_vec3(const nlohmann::json& j, FieldContext& ctx);
+GameObject* read_object(const nlohmann::json& j, FieldContext& ctx);  // nullptr for JSON null
+MaterialRef read_material(const nlohmann::json& j, FieldContext& ctx);
+TemplateRef read_template(const nlohmann::json& j, FieldContext& ctx);
+std::size_t array_size(const nlohmann::json& j, FieldContext& ctx);
+const nlohmann::json& array_at(const nlohmann::json& j, std::size_t i);
+[[noreturn]] void fail_missing_part(FieldContext& ctx, const GameObject& o, const char* type);
+}  // namespace detail
+
+const char* type_name_for_key(const void* key);
+
+template <>
+struct FieldCodec<int32_t> {
+  static std::string type() { return "int"; }
+  static int32_t read(const nlohmann::json& j, FieldContext& c) { return detail::read_int(j, c); }
+};
+template <>
+struct FieldCodec<float> {
+  static std::string type() { return "float"; }
+  static float read(const nlohmann::json& j, FieldContext& c) { return detail::read_float(j, c); }
+};
+template <>
+struct FieldCodec<bool> {
+  static std::string type() { return "bool"; }
+  static bool read(const nlohmann::json& j, FieldContext& c) { return detail::read_bool(j, c); }
+};
+template <>
+struct FieldCodec<std::string> {
+  static std::string type() { return "string"; }
+  static std::string read(const nlohmann::json& j, FieldContext& c) { return detail::read_string(j, c); }
+};
+template <>
+struct FieldCodec<Vec3> {
+  static std::string type() { return "vector"; }
+  static Vec3 read(const nlohmann::json& j, FieldContext& c) { return detail::read_vec3(j, c); }
+};
+template <>
+struct FieldCodec<MaterialRef> {
+  static std::string type() { return "material"; }
+  static MaterialRef read(const nlohmann::json& j, FieldContext& c) { return detail::read_material(j, c); }
+};
+template <>
+struct FieldCodec<TemplateRef> {
+  static std::string type() { return "template"; }
+  static TemplateRef read(const nlohmann::json& j, FieldContext& c) { return detail::read_template(j, c); }
+};
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static std::string type() {
+    if constexpr (std::is_same_v<T, GameObject>)
+      return "object";
+    else
+      return std::string("part ") + part_label();
+  }
+  static const char* part_label() {
+    if constexpr (requires { T::kTypeName; })
+      return T::kTypeName;
+    else
+      return type_name_for_key(part_type_key<T>());
+  }
+  static Ref<T> read(const nlohmann::json& j, FieldContext& c) {
+    GameObject* o = detail::read_object(j, c);
+    if (!o) return {};
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return Ref<GameObject>(o);
+    } else {
+      T* part = o->find<T>();
+      if (!part) detail::fail_missing_part(c, *o, part_label());
+      return Ref<T>(part);
+    }
+  }
+};
+template <class T>
+struct FieldCodec<List<T>> {
+  static std::string type() { return "list of " + FieldCodec<T>::type(); }
+  static List<T> read(const nlohmann::json& j, FieldContext& c) {
+    List<T> out;
+    const std::size_t n = detail::array_size(j, c);
+    out.items().reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(FieldCodec<T>::read(detail::array_at(j, i), c));
+    return out;
+  }
+};
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static std::string type() { return "list of " + FieldCodec<T>::type(); }
+  static std::vector<T> read(const nlohmann::json& j, FieldContext& c) {
+    std::vector<T> out;
+    const std::size_t n = detail::array_size(j, c);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(FieldCodec<T>::read(detail::array_at(j, i), c));
+    return out;
+  }
+};
+
+// What a class's `describe` function receives.
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  // Members may come from a shared base class of twin script classes.
+  template <class M, class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& field(std::string name, M C::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = FieldCodec<M>::type();
+    f.read = [member](Script& s, const nlohmann::json& j, FieldContext& c) {
+      static_cast<T&>(s).*member = FieldCodec<M>::read(j, c);
+    };
+    if constexpr (requires(M & m) { m.set_field_name(""); }) {
+      // Names live in the registry for the whole program; handles and lists keep a pointer to them.
+      const std::size_t index = info_.fields.size();
+      ClassInfo* info = &info_;
+      f.bind_name = [member, info, index](Script& s) {
+        (static_cast<T&>(s).*member).set_field_name(info->fields[index].name.c_str());
+      };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& op(std::string name, void (C::*fn)()) {
+    info_.ops.push_back(OpInfo{std::move(name), false,
+                               [fn](Script& s, std::optional<int32_t>) { (static_cast<T&>(s).*fn)(); }});
+    return *this;
+  }
+  template <class C>
+  requires std::is_base_of_v<C, T> ClassBuilder& op(std::string name, void (C::*fn)(int32_t)) {
+    info_.ops.push_back(OpInfo{std::move(name), true, [fn](Script& s, std::optional<int32_t> a) {
+                                 (static_cast<T&>(s).*fn)(a.value_or(0));
+                               }});
+    return *this;
+  }
+  // Resets the class-wide values; run by every new engine.
+  ClassBuilder& reset(std::function<void()> fn) {
+    info_.resets.push_back(std::move(fn));
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+// Every registered script class, by name and by type.
+class Registry {
+ public:
+  static Registry& global();
+
+  template <class T>
+  const ClassInfo& add(std::string name) {
+    if (const ClassInfo* existing = find(name)) return *existing;
+    auto info = std::make_unique<ClassInfo>();
+    info->name = std::move(name);
+    info->key = part_type_key<T>();
+    info->make = [] { return std::unique_ptr<Script>(std::make_unique<T>()); };
+    if constexpr (requires(T & t) { t.on_create(); })
+      info->on_create = [](Script& s) { static_cast<T&>(s).on_create(); };
+    if constexpr (requires(T & t) { t.on_show(); })
+      info->on_show = [](Script& s) { static_cast<T&>(s).on_show(); };
+    if constexpr (requires(T & t) { t.on_hide(); })
+      info->on_hide = [](Script& s) { static_cast<T&>(s).on_hide(); };
+    if constexpr (requires(T & t) { t.on_start(); })
+      info->on_start = [](Script& s) { static_cast<T&>(s).on_start(); };
+    if constexpr (requires(T & t) { t.on_frame(); })
+      info->on_frame = [](Script& s) { static_cast<T&>(s).on_frame(); };
+    if constexpr (requires(T & t) { t.on_late_frame(); })
+      info->on_late_frame = [](Script& s) { static_cast<T&>(s).on_late_frame(); };
+    if constexpr (requires(T & t, GameObject & o) { t.on_trigger_enter(o); })
+      info->on_trigger_enter = [](Script& s, GameObject& o) { static_cast<T&>(s).on_trigger_enter(o); };
+    if constexpr (requires(T & t, GameObject & o) { t.on_collision_enter(o); })
+      info->on_collision_enter = [](Script& s, GameObject& o) { static_cast<T&>(s).on_collision_enter(o); };
+    ClassBuilder<T> builder(*info);
+    if constexpr (requires(ClassBuilder<T> & b) { T::describe(b); }) T::describe(builder);
+    return insert(std::move(info));
+  }
+
+  const ClassInfo* find(std::string_view name) const;
+  const ClassInfo* find(const void* key) const;
+  template <class T>
+  const ClassInfo& of() const {
+    const ClassInfo* info = find(part_type_key<T>());
+    if (!info) throw_fault("script class is not registered");
+    return *info;
+  }
+  void run_resets() const;
+  const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+
+ private:
+  const ClassInfo& insert(std::unique_ptr<ClassInfo> info);
+  std::vector<std::unique_ptr<ClassInfo>> classes_;
+  StringMap<const ClassInfo*> by_name_;
+  std::unordered_map<const void*, const ClassInfo*> by_key_;
+};
+
+// Registers a class with the global registry (idempotent) and returns its info.
+template <class T>
+const ClassInfo& register_class(std::string name) {
+  return Registry::global().add<T>(std::move(name));
+}
+
+}  // namespace convoy

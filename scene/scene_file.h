@@ -1,0 +1,50 @@
+#pragma once
+// Scene files: JSON descriptions of a scene's objects, parts, materials and templates, built into an
+// engine through the same builder API that test fixtures use. Every problem is reported with the file,
+// the object id, the part and the field.
+//
+//   { "sky": "day",
+//     "materials": [ { "id": "day", "name": "Sky Day", "renderQueue": 2000 } ],
+//     "objects": [ { "id": "win", "name": "Win", "tag": "Win", "shown": true, "parent": null,
+//                    "position": [0, 0, 0], "rotation": [0, 90, 0],
+//                    "parts": [ { "type": "Text", "text": "0:00" },
+//                               { "type": "GameHandler", "enabled": true, "fields": { ... } } ] } ],
+//     "templates": [ { "id": "blast", "objects": [ ... ] } ] }
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "scene/json_file.h"
+#include "scene/scene_library.h"
+
+namespace convoy {
+
+class Engine;
+
+// One parsed scene file.
+class SceneFile {
+ public:
+  SceneFile(nlohmann::json doc, std::string label);
+  static std::shared_ptr<const SceneFile> load(const std::filesystem::path& file);
+  static std::shared_ptr<const SceneFile> from_text(const std::string& json, const std::string& label);
+
+  // Creates every object (not yet activated) in `engine`; throws SceneError on the first problem.
+  void instantiate(Engine& engine) const;
+  // Builds the file into a scratch engine, so every class, field, type and reference is checked.
+  void validate() const;
+  const std::string& label() const { return label_; }
+
+ private:
+  void build(Engine& engine, bool check_templates) const;
+  nlohmann::json doc_;
+  std::string label_;
+  mutable bool templates_checked_ = false;
+};
+
+}  // namespace convoy

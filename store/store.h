@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/string_hash.h"
+
+namespace convoy {
+
+// Receives the store's error messages; always called on the game thread (from open, end_frame, flush or the
+// destructor), never from the writer thread.
+using StoreErrorSink = std::function<void(const std::string&)>;
+
+// One value as listed by ProgressStore::entries(); only the field matching is_float is meaningful.
+struct StoreEntry {
+  std::string key;
+  bool is_float = false;
+  int32_t int_value = 0;
+  float float_value = 0.0f;
+
+  bool operator==(const StoreEntry&) const = default;
+};
+
+// The player's persistent progress: 32-bit ints and floats by case-sensitive key. Reads and writes hit memory
+// only; end_frame() hands the frame's changes to a writer thread that commits them to SQLite, so the game
+// thread never waits on the disk. Every member function must be called from one thread (the game thread).
+class ProgressStore {
+ public:
+  // Memory-only: never touches the disk.
+  ProgressStore();
+  // File-backed. Creates parent directories. Loads every value. Never throws for disk problems: reports them
+  // via sink and keeps serving from memory.
+  static std::unique_ptr<ProgressStore> open(const std::filesystem::path& file, StoreErrorSink sink);
+  ~ProgressStore();
+
+  ProgressStore(const ProgressStore&) = delete;
+  ProgressStore& operator=(const ProgressStore&) = delete;
+
+  // A key never written, or holding the other type, reads 0.
+  int32_t get_int(std::string_view key) const;
+  float get_float(std::string_view key) const;
+  // Writing a key with the other type retypes it. Writing the value and type a key already has (same float
+  // bits) is not a change, so games may set values every frame without causing a disk write.
+  void set_int(std::string_view key, int32_t value);
+  void set_float(std::string_view key, float value);
+
+  // Hands this frame's changes (the latest value of each changed key) to the writer; never waits on the disk.
+  void end_frame();
+  // Waits until everything handed over so far is committed or has failed; retries a failed commit first.
+  void flush();
+
+  // Every key, sorted by key.
+  std::vector<StoreEntry> entries() const;
+  bool file_backed() const;
+  // Empty for a memory-only store.
+  const std::filesystem::path& path() const;
+
+  // Transactions committed so far; lets tests and benchmarks observe the writer without sleeping.
+  uint64_t commits() const;
+
+ private:
+  // A value in memory; the bits hold an int32_t or a float so a repeat write compares exactly.
+  struct Slot {
+    uint32_t bits = 0;
+    bool is_float = false;
+    bool dirty = false;  // already listed in dirty_ for this frame
+    // Where this key sits in the batch last handed to the writer, so a frame that arrives before the writer
+    // has taken that batch overwrites the key's record instead of adding another.
+    uint64_t queued_batch = 0;
+    uint32_t queued_index = 0;
+  };
+  using Map = StringMap<Slot>;
+  struct Writer;
+
+  void set_bits(std::string_view key, uint32_t bits, bool is_float);
+  void deliver_messages();
+
+  Map values_;
+  // Entries changed this frame; node pointers survive rehashing, so no key copies until end_frame.
+  std::vector<Map::value_type*> dirty_;
+  std::filesystem::path path_;
+  StoreErrorSink sink_;
+  std::unique_ptr<Writer> writer_;  // null for a memory-only store
+};
+
+}  // namespace convoy

@@ -1,0 +1,300 @@
+// Contacts: enters reported once per overlap to both sides, the rigid-body rule, what is excluded,
+// and the exact shape tests.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "tests/runtime/engine_test_util.h"
+
+namespace convoy {
+namespace {
+
+using test::TestRecorder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::vector<std::string> contacts() {
+  std::vector<std::string> out;
+  for (const std::string& line : TestRecorder::take())
+    if (line.find("trigger(") != std::string::npos || line.find("collision(") != std::string::npos)
+      out.push_back(line);
+  return out;
+}
+
+class ContactsTest : public ::testing::Test {
+ protected:
+  // A unit box at `position`, with a recorder and (when `rigid`) a rigid body.
+  Collider& box(const std::string& name, Vec3 position, bool rigid = false, GameObject* parent = nullptr) {
+    GameObject& o = engine.create_object(name, {}, true, parent);
+    o.set_local_position(position);
+    if (rigid) o.add<RigidBody>();
+    engine.add_script<TestRecorder>(o);
+    return o.add<Collider>();
+  }
+  std::vector<std::string> step() {
+    engine.step(0.25f);
+    return contacts();
+  }
+
+  Engine engine{test::test_options()};
+};
+
+TEST_F(ContactsTest, EnterIsReportedOnceToBothSidesAndAgainAfterLeaving) {
+  box("A", Vec3(0), true).trigger = true;
+  GameObject& b = box("B", Vec3(0.5f, 0, 0)).game_object();
+  b.get<TestRecorder>().set_enabled(false);  // a disabled script still hears contacts
+  EXPECT_THAT(step(), ElementsAre("A.trigger(B)", "B.trigger(A)"));
+  EXPECT_THAT(step(), IsEmpty()) << "still overlapping is not a new enter";
+  b.set_position(Vec3(5, 0, 0));
+  EXPECT_THAT(step(), IsEmpty());
+  b.set_position(Vec3(0.9f, 0, 0));
+  EXPECT_THAT(step(), ElementsAre("A.trigger(B)", "B.trigger(A)"));
+}
+
+TEST_F(ContactsTest, TriggerOnEitherSideMakesATriggerEnterElseACollision) {
+  struct Row {
+    bool a_trigger, b_trigger;
+    const char* a_hears;
+  };
+  const Row rows[] = {{false, false, "A.collision(B)"},
+                      {true, false, "A.trigger(B)"},
+                      {false, true, "A.trigger(B)"},
+                      {true, true, "A.trigger(B)"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.a_trigger ? "trigger" : "solid") + " vs " +
+                 (row.b_trigger ? "trigger" : "solid"));
+    Engine e(test::test_options());
+    GameObject& a = e.create_object("A");
+    a.add<RigidBody>();
+    a.add<Collider>().trigger = row.a_trigger;
+    e.add_script<TestRecorder>(a);
+    GameObject& b = e.create_object("B");
+    b.add<Collider>().trigger = row.b_trigger;
+    e.add_script<TestRecorder>(b);
+    e.step(0.25f);
+    const std::string kind = std::string(row.a_hears).substr(2, std::string(row.a_hears).find('(') - 2);
+    EXPECT_THAT(contacts(), ElementsAre(row.a_hears, "B." + kind + "(A)"));
+  }
+}
+
+TEST_F(ContactsTest, OnlyPairsWithARigidBodyOnOneSideOrAnAncestorTouch) {
+  struct Row {
+    const char* what;
+    bool body_on_a, body_on_b, body_on_parent_of_a;
+    bool touches;
+  };
+  const Row rows[] = {{"no rigid body", false, false, false, false},
+                      {"body on A", true, false, false, true},
+                      {"body on B", false, true, false, true},
+                      {"body on both", true, true, false, true},
+                      {"body on A's parent", false, false, true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Engine e(test::test_options());
+    GameObject& parent = e.create_object("Parent");
+    if (row.body_on_parent_of_a) parent.add<RigidBody>();
+    for (const char* name : {"A", "B"}) {
+      GameObject& o = e.create_object(name, {}, true, name[0] == 'A' ? &parent : nullptr);
+      if ((name[0] == 'A' && row.body_on_a) || (name[0] == 'B' && row.body_on_b)) o.add<RigidBody>();
+      o.add<Collider>();
+      e.add_script<TestRecorder>(o);
+    }
+    e.step(0.25f);
+    EXPECT_EQ(contacts().size(), row.touches ? 2u : 0u);
+  }
+}
+
+TEST_F(ContactsTest, CollidersOfOneRigidBodyNeverTouchEachOther) {
+  GameObject& truck = engine.create_object("Truck");
+  truck.add<RigidBody>();
+  truck.add<Collider>();
+  truck.add<Collider>().trigger = true;
+  engine.add_script<TestRecorder>(truck);
+  box("Cab", Vec3(0.5f, 0, 0), false, &truck);
+  box("Bed", Vec3(-0.5f, 0, 0), false, &truck);
+  EXPECT_THAT(step(), IsEmpty());
+  box("Rock", Vec3(0, 0, 0));
+  EXPECT_EQ(step().size(), 2u * 4u) << "the rock meets each of the truck's four colliders";
+}
+
+TEST_F(ContactsTest, DisabledColliderAndHiddenObjectReportNothingUntilBack) {
+  box("A", Vec3(0), true);
+  Collider& off = box("Off", Vec3(0.5f, 0, 0));
+  GameObject& parent = engine.create_object("Parent", {}, false);
+  box("Hidden", Vec3(-0.5f, 0, 0), false, &parent);
+  off.enabled = false;
+  EXPECT_THAT(step(), IsEmpty());
+  off.enabled = true;
+  EXPECT_THAT(step(), ElementsAre("A.collision(Off)", "Off.collision(A)"));
+  parent.set_active(true);
+  EXPECT_THAT(step(), ElementsAre("A.collision(Hidden)", "Hidden.collision(A)"));
+}
+
+TEST_F(ContactsTest, NothingWhileTimeStandsStillAndTheEnterArrivesOnceTimeRuns) {
+  box("A", Vec3(0), true);
+  GameObject& b = box("B", Vec3(5, 0, 0)).game_object();
+  engine.step(0.25f);
+  engine.set_time_scale(0.0f);
+  b.set_position(Vec3(0.5f, 0, 0));
+  EXPECT_THAT(step(), IsEmpty());
+  EXPECT_THAT(step(), IsEmpty());
+  engine.set_time_scale(1.0f);
+  EXPECT_THAT(step(), ElementsAre("A.collision(B)", "B.collision(A)"));
+  EXPECT_THAT(step(), IsEmpty());
+}
+
+TEST_F(ContactsTest, EntersArriveInCreationOrderOfThePairs) {
+  box("A", Vec3(0), true);
+  box("B", Vec3(0.25f, 0, 0), true);
+  box("C", Vec3(-0.25f, 0, 0));
+  EXPECT_THAT(step(), ElementsAre("A.collision(B)", "B.collision(A)", "A.collision(C)", "C.collision(A)",
+                                  "B.collision(C)", "C.collision(B)"));
+}
+
+TEST_F(ContactsTest, InjectedContactReachesBothShownSides) {
+  Collider& a = box("A", Vec3(0));
+  Collider& b = box("B", Vec3(50, 0, 0));
+  engine.step(0.25f);
+  contacts();
+  engine.inject_contact(a.game_object(), b.game_object());
+  EXPECT_THAT(contacts(), ElementsAre("A.collision(B)", "B.collision(A)"));
+  b.game_object().set_active(false);
+  engine.inject_contact(a.game_object(), b.game_object());
+  EXPECT_THAT(contacts(), ElementsAre("A.collision(B)"));
+}
+
+// Exact shape tests: each row places B against a rigid A and says whether they touch.
+TEST(ContactShapes, BoxesSpheresAndRotatedBoxesTouchExactly) {
+  struct Side {
+    bool sphere;
+    Vec3 size;  // box
+    float radius;
+    Vec3 position;
+    Vec3 euler;
+  };
+  struct Row {
+    const char* what;
+    Side a, b;
+    bool touches;
+  };
+  const Side unit_box{false, Vec3(1), 0, Vec3(0), Vec3(0)};
+  const Side ball{true, Vec3(0), 0.5f, Vec3(0), Vec3(0)};
+  auto at = [](Side s, Vec3 p, Vec3 euler = Vec3(0)) {
+    s.position = p;
+    s.euler = euler;
+    return s;
+  };
+  const Side stick{false, Vec3(5, 0.2f, 0.2f), 0, Vec3(0), Vec3(0)};
+  const Row rows[] = {
+      {"spheres at touching distance", ball, at(ball, Vec3(1, 0, 0)), true},
+      {"spheres just beyond touching", ball, at(ball, Vec3(1.001f, 0, 0)), false},
+      {"spheres overlapping on a diagonal", ball, at(ball, Vec3(0.6f, 0.79f, 0)), true},
+      {"sphere touching a box face", unit_box, at(ball, Vec3(0, 0, 1)), true},
+      {"sphere just beyond a box face", unit_box, at(ball, Vec3(0, 0, 1.01f)), false},
+      {"sphere near a box corner, inside the bounds", unit_box, at(ball, Vec3(0.8f, 0.8f, 0)), true},
+      {"sphere off a box corner, bounds overlap", unit_box, at(ball, Vec3(0.9f, 0.9f, 0)), false},
+      {"sphere against a turned box", at(unit_box, Vec3(0), Vec3(0, 45, 0)), at(ball, Vec3(1.2f, 0, 0)),
+       true},
+      {"boxes sharing a face", unit_box, at(unit_box, Vec3(1, 0, 0)), true},
+      {"boxes just apart", unit_box, at(unit_box, Vec3(1.01f, 0, 0)), false},
+      {"turned box reaching a corner", at(unit_box, Vec3(0), Vec3(0, 45, 0)), at(unit_box, Vec3(1.2f, 0, 0)),
+       true},
+      {"stick along the diagonal", at(stick, Vec3(0), Vec3(0, -45, 0)), at(unit_box, Vec3(1.5f, 0, 1.5f)),
+       true},
+      {"stick across the diagonal, bounds overlap", at(stick, Vec3(0), Vec3(0, 45, 0)),
+       at(unit_box, Vec3(1.5f, 0, 1.5f)), false},
+      {"stick tilted by Z then Y", at(stick, Vec3(0), Vec3(0, -45, 90)), at(unit_box, Vec3(0, 2, 0)), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Engine e(test::test_options());
+    int n = 0;
+    for (const Side& side : {row.a, row.b}) {
+      GameObject& o = e.create_object(n == 0 ? "A" : "B");
+      o.set_position(side.position);
+      o.set_euler_angles(side.euler);
+      if (n++ == 0) o.add<RigidBody>();
+      Collider& c = o.add<Collider>();
+      c.shape = side.sphere ? Collider::Shape::kSphere : Collider::Shape::kBox;
+      c.size = side.size;
+      c.radius = side.radius;
+      e.add_script<TestRecorder>(o);
+    }
+    e.step(0.25f);
+    EXPECT_EQ(contacts().size(), row.touches ? 2u : 0u);
+  }
+}
+
+// The broad phase must find exactly the pairs a test of every pair finds, as things spread over space,
+// move, and differ widely in size.
+TEST(ContactBroadPhase, FindsTheSameEntersAsTestingEveryPair) {
+  struct Ball {
+    GameObject* object;
+    float radius;
+    bool body;
+  };
+  Engine engine(test::test_options());
+  std::mt19937 rng(20240601);
+  std::uniform_real_distribution<float> coord(-15.0f, 15.0f), size(0.2f, 1.5f);
+  std::vector<Ball> balls;
+  for (int i = 0; i < 300; ++i) {
+    GameObject& o = engine.create_object(fmt::format("S{}", i));
+    const bool body = i % 2 == 0;
+    if (body) o.add<RigidBody>();
+    Collider& c = o.add<Collider>();
+    c.shape = Collider::Shape::kSphere;
+    c.radius = i % 50 == 0 ? 8.0f : size(rng);  // a few far larger than the rest
+    engine.add_script<TestRecorder>(o);
+    balls.push_back({&o, c.radius, body});
+  }
+  using Pair = std::pair<std::string, std::string>;
+  auto scatter = [&] {
+    for (Ball& b : balls) b.object->set_position(Vec3(coord(rng), coord(rng) * 0.2f, coord(rng)));
+  };
+  auto touching = [&] {
+    std::set<Pair> out;
+    for (std::size_t i = 0; i < balls.size(); ++i)
+      for (std::size_t j = i + 1; j < balls.size(); ++j) {
+        if (!balls[i].body && !balls[j].body) continue;
+        const Vec3 d = balls[i].object->position() - balls[j].object->position();
+        const float r = balls[i].radius + balls[j].radius;
+        if (glm::dot(d, d) <= r * r) out.insert({balls[i].object->name(), balls[j].object->name()});
+      }
+    return out;
+  };
+  auto reported = [] {
+    std::set<Pair> out;
+    for (const std::string& line : contacts()) {
+      const std::string self = line.substr(0, line.find('.'));
+      const auto open = line.find('(');
+      const std::string other = line.substr(open + 1, line.size() - open - 2);
+      // Each enter reaches both sides; keep the side whose number is lower.
+      if (std::stoi(self.substr(1)) < std::stoi(other.substr(1))) out.insert({self, other});
+    }
+    return out;
+  };
+  std::set<Pair> before;
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    scatter();
+    engine.step(0.25f);
+    const std::set<Pair> now = touching();
+    std::set<Pair> fresh;
+    for (const Pair& p : now)
+      if (!before.count(p)) fresh.insert(p);
+    EXPECT_FALSE(now.empty());
+    EXPECT_EQ(reported(), fresh);
+    before = now;
+  }
+}
+
+}  // namespace
+}  // namespace convoy

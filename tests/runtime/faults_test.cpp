@@ -1,0 +1,159 @@
+// Script faults: a checked accessor throws, the engine logs one line and carries on.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/runtime/engine_test_util.h"
+
+namespace convoy {
+namespace {
+
+using test::only;
+using test::TestRecorder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Reaches for what the content did not provide; writes a debug line before and after each reach.
+class TestFaulty : public Script {
+ public:
+  static void describe(ClassBuilder<TestFaulty>& c) {
+    c.field("Items", &TestFaulty::Items);
+    c.field("Target", &TestFaulty::Target);
+    c.op("ReadItem", &TestFaulty::ReadItem);
+    c.op("UseTarget", &TestFaulty::UseTarget);
+    c.op("NeedCollider", &TestFaulty::NeedCollider);
+    c.op("CallMissing", &TestFaulty::CallMissing);
+  }
+  void ReadItem() {
+    reach([&] { return std::to_string(Items[5]); });
+  }
+  void UseTarget() {
+    reach([&] { return Target->name(); });
+  }
+  void NeedCollider() {
+    reach([&] { return std::to_string(game_object().get<Collider>().radius); });
+  }
+  void CallMissing() {
+    reach([&] {
+      call_later("Nope", 1.0);
+      return std::string();
+    });
+  }
+
+  List<int32_t> Items{1, 2};
+  Ref<GameObject> Target;
+
+ private:
+  template <class F>
+  void reach(F&& f) {
+    log("before");
+    log(f());
+    log("after");
+  }
+};
+
+class FaultsTest : public ::testing::Test {
+ protected:
+  FaultsTest() {
+    engine.step(0.25f);
+    TestRecorder::take();
+  }
+  static EngineOptions options() {
+    register_class<TestFaulty>("TestFaulty");
+    return test::test_options();
+  }
+  const std::vector<std::string>& errors() { return engine.log().error.lines(); }
+
+  Engine engine{options()};
+  GameObject& bad = engine.create_object("Bad");
+  TestFaulty& faulty = engine.add_script<TestFaulty>(bad);
+};
+
+TEST_F(FaultsTest, EachFaultIsOneLineNamingClassOperationAndWhatWasMissing) {
+  struct Row {
+    const char* op;
+    const char* what;
+  };
+  const Row rows[] = {
+      {"ReadItem", "index 5 out of range of list Items (size 2)"},
+      {"UseTarget", "field Target is empty (no object set)"},
+      {"NeedCollider", "object 'Bad' has no Collider part"},
+      {"CallMissing", "delayed call of unknown operation \"Nope\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.op);
+    engine.log().error.clear();
+    engine.log().debug.clear();
+    EXPECT_FALSE(engine.invoke(bad, "TestFaulty", row.op));
+    EXPECT_THAT(errors(), ElementsAre(std::string("script fault in TestFaulty.") + row.op +
+                                      " (object 'Bad'): " + row.what));
+    EXPECT_THAT(engine.log().debug.lines(), ElementsAre("before"))
+        << "steps before the fault ran, later ones did not";
+  }
+  EXPECT_EQ(engine.pending_calls(), 0u);
+}
+
+TEST_F(FaultsTest, HandleToADestroyedObjectSaysSo) {
+  GameObject& gone = engine.create_object("Gone");
+  faulty.Target = &gone;
+  engine.destroy(gone);
+  engine.step(0.25f);
+  EXPECT_FALSE(engine.invoke(bad, "TestFaulty", "UseTarget"));
+  EXPECT_THAT(errors(),
+              ElementsAre("script fault in TestFaulty.UseTarget (object 'Bad'): field Target refers to a "
+                          "destroyed or unloaded object"));
+}
+
+TEST_F(FaultsTest, AfterAFaultInAHookTheNextHooksStillRun) {
+  TestRecorder& first = test::recorder(engine, "First");
+  test::recorder(engine, "Second");
+  List<int32_t> empty;
+  auto fault = [&empty](TestRecorder& self) {
+    self.write("reached");
+    self.write(std::to_string(empty[0]));
+  };
+  first.when["on_start"] = fault;
+  first.when["on_frame"] = fault;
+  first.when["Ping"] = fault;
+  first.on_contact = [&empty](TestRecorder&, GameObject&) { (void)empty[1]; };
+  first.call_later("Ping", 0.25);
+  first.call_later("Pong", 0.25);
+  engine.step(0.25f);
+  engine.inject_contact(first.game_object(), *engine.find_by_name("Second"));
+  engine.step(0.25f);
+  const std::vector<std::string> j = TestRecorder::take();
+  EXPECT_THAT(only(j, "on_frame"),
+              ElementsAre("First.on_frame", "Second.on_frame", "First.on_frame", "Second.on_frame"))
+      << "a faulting start still counts as started";
+  EXPECT_THAT(only(j, "Pong"), ElementsAre("First.Pong"));
+  EXPECT_THAT(only(j, "on_late_frame"), ElementsAre("First.on_late_frame", "Second.on_late_frame",
+                                                    "First.on_late_frame", "Second.on_late_frame"));
+  EXPECT_THAT(only(j, "trigger(First)"), ElementsAre("Second.trigger(First)"));
+  EXPECT_EQ(only(j, "reached").size(), 4u);
+  EXPECT_THAT(
+      errors(),
+      ElementsAre(
+          "script fault in TestRecorder.on_start (object 'First'): index 0 out of range of a list of "
+          "size 0",
+          "script fault in TestRecorder.on_frame (object 'First'): index 0 out of range of a list of "
+          "size 0",
+          "script fault in TestRecorder.Ping (object 'First'): index 0 out of range of a list of size 0",
+          "script fault in TestRecorder.on_trigger_enter (object 'First'): index 1 out of range of a "
+          "list of size 0",
+          "script fault in TestRecorder.on_frame (object 'First'): index 0 out of range of a list of "
+          "size 0"));
+}
+
+TEST_F(FaultsTest, UnknownClassOrOperationOfANamedCallIsLogged) {
+  EXPECT_FALSE(engine.invoke(bad, "NoSuchClass", "ReadItem"));
+  EXPECT_FALSE(engine.invoke(bad, "TestFaulty", "NoSuchOp"));
+  ASSERT_EQ(errors().size(), 2u);
+  EXPECT_THAT(errors()[0], ::testing::HasSubstr("NoSuchClass"));
+  EXPECT_THAT(errors()[1], ::testing::HasSubstr("NoSuchOp"));
+}
+
+}  // namespace
+}  // namespace convoy

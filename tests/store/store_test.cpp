@@ -1,0 +1,488 @@
+#include "store/store.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+#include "tests/support.h"
+
+namespace convoy {
+namespace {
+
+using test::TempDir;
+
+namespace fs = std::filesystem;
+
+// Collects what a store reports.
+struct Errors {
+  std::vector<std::string> list;
+  StoreErrorSink sink() {
+    return [this](const std::string& message) { list.push_back(message); };
+  }
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A plain SQLite connection, so tests check the file itself rather than the store's memory.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK); }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+
+  // Changes whenever another connection commits.
+  int64_t data_version() {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    int64_t version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+  }
+
+  std::vector<StoreEntry> rows() {
+    std::vector<StoreEntry> result;
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, "SELECT key, type, value FROM progress ORDER BY key", -1, &statement,
+                                 nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db_);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      StoreEntry entry;
+      entry.key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      entry.is_float =
+          std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))) == "float";
+      if (entry.is_float) {
+        entry.float_value = static_cast<float>(sqlite3_column_double(statement, 2));
+      } else {
+        entry.int_value = sqlite3_column_int(statement, 2);
+      }
+      result.push_back(entry);
+    }
+    sqlite3_finalize(statement);
+    return result;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+StoreEntry Int(std::string key, int32_t value) { return {std::move(key), false, value, 0.0f}; }
+StoreEntry Float(std::string key, float value) { return {std::move(key), true, 0, value}; }
+
+void Set(ProgressStore& store, const StoreEntry& entry) {
+  if (entry.is_float) {
+    store.set_float(entry.key, entry.float_value);
+  } else {
+    store.set_int(entry.key, entry.int_value);
+  }
+}
+
+TEST(ProgressStoreMemory, UnsetAndOtherTypeKeysReadZeroAndWritesRetype) {
+  ProgressStore store;
+  EXPECT_EQ(store.get_int("missing"), 0);
+  EXPECT_EQ(store.get_float("missing"), 0.0f);
+
+  store.set_int("coins", 7);
+  store.set_float("Coins", 1.5f);  // keys are case-sensitive
+  EXPECT_EQ(store.get_int("coins"), 7);
+  EXPECT_EQ(store.get_float("coins"), 0.0f);
+  EXPECT_EQ(store.get_float("Coins"), 1.5f);
+  EXPECT_EQ(store.get_int("Coins"), 0);
+  // A view into a longer buffer must be looked up by its length, not up to a terminator.
+  EXPECT_EQ(store.get_int(std::string_view("coinsXYZ").substr(0, 5)), 7);
+
+  store.set_float("coins", 2.5f);
+  EXPECT_EQ(store.get_int("coins"), 0);
+  EXPECT_EQ(store.get_float("coins"), 2.5f);
+  store.set_int("coins", 0);
+  EXPECT_EQ(store.get_float("coins"), 0.0f);
+}
+
+TEST(ProgressStoreMemory, EntriesAreSortedByKeyWithTheirTypes) {
+  ProgressStore store;
+  store.set_float("speed", 0.5f);
+  store.set_int("b", 2);
+  store.set_int("B", -1);
+  store.set_float("a", 3.0f);
+  store.set_int("a", 4);  // the latest type wins
+  store.set_int("", 9);
+  EXPECT_EQ(store.entries(),
+            (std::vector{Int("", 9), Int("B", -1), Int("a", 4), Int("b", 2), Float("speed", 0.5f)}));
+}
+
+TEST(ProgressStoreMemory, NeverTouchesTheDisk) {
+  TempDir dir;
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());  // anything written to a relative path would land here
+  {
+    ProgressStore store;
+    store.set_int("level", 2);
+    store.end_frame();
+    store.flush();
+    EXPECT_FALSE(store.file_backed());
+    EXPECT_TRUE(store.path().empty());
+    EXPECT_EQ(store.get_int("level"), 2);
+  }
+  fs::current_path(previous);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Every file test gets its own directory; the store's file sits in a folder that does not exist yet.
+class ProgressStoreFile : public ::testing::Test {
+ protected:
+  std::unique_ptr<ProgressStore> Open() { return ProgressStore::open(file_, errors_.sink()); }
+
+  TempDir dir_;
+  fs::path file_ = dir_ / "saves" / "progress.db";
+  Errors errors_;
+};
+
+TEST_F(ProgressStoreFile, OpensWhenTheFileAndItsFolderDoNotExist) {
+  auto store = Open();
+  EXPECT_TRUE(store->file_backed());
+  EXPECT_EQ(store->path(), file_);
+  EXPECT_TRUE(store->entries().empty());
+  EXPECT_TRUE(fs::exists(file_));
+  EXPECT_TRUE(errors_.list.empty());
+}
+
+TEST_F(ProgressStoreFile, CommitsAFramesLatestValuesAndNothingWhenNothingChanged) {
+  auto store = Open();
+  store->set_int("level", 3);
+  store->set_float("speed", 1.0f);
+  store->set_float("speed", 2.0f);
+  store->flush();
+  EXPECT_EQ(store->commits(), 0u) << "values are handed over at the end of the frame, not when set";
+
+  store->end_frame();
+  store->flush();
+  EXPECT_EQ(store->commits(), 1u);
+  RawDb watcher(file_);
+  EXPECT_EQ(watcher.rows(), (std::vector{Int("level", 3), Float("speed", 2.0f)}));
+
+  const int64_t version = watcher.data_version();
+  for (int frame = 0; frame < 5; ++frame) store->end_frame();
+  store->set_int("level", 3);  // the value it already has
+  store->set_float("speed", 2.0f);
+  store->end_frame();
+  store->flush();
+  EXPECT_EQ(store->commits(), 1u);
+  EXPECT_EQ(watcher.data_version(), version);
+
+  store->set_float("speed", -0.0f);  // other bits than 0.0f, so a change
+  store->end_frame();
+  store->flush();
+  EXPECT_EQ(store->commits(), 2u);
+  EXPECT_NE(watcher.data_version(), version);
+  EXPECT_EQ(std::bit_cast<uint32_t>(watcher.rows()[1].float_value), std::bit_cast<uint32_t>(-0.0f));
+  EXPECT_TRUE(errors_.list.empty());
+}
+
+TEST_F(ProgressStoreFile, ReopeningRestoresExactValues) {
+  const std::vector<StoreEntry> values = {
+      Int("int_zero", 0),  // a new key holding what an unset key reads must still be saved
+      Int("int_negative", -123456),
+      Int("int_min", std::numeric_limits<int32_t>::min()),
+      Int("int_max", std::numeric_limits<int32_t>::max()),
+      Float("float_zero", 0.0f),
+      Float("float_negative_zero", -0.0f),
+      Float("float_tenth", 0.1f),
+      Float("float_negative", -273.15f),
+      Float("float_max", FLT_MAX),
+      Float("float_lowest", -FLT_MAX),
+      Float("float_denormal", std::numeric_limits<float>::denorm_min()),
+      Float("float_infinity", std::numeric_limits<float>::infinity()),
+      Float("float_negative_infinity", -std::numeric_limits<float>::infinity()),
+  };
+  {
+    auto store = Open();
+    store->set_float("int_max", 1.0f);  // retyped below, so the file must hold the int
+    store->end_frame();
+    for (const StoreEntry& value : values) Set(*store, value);
+    store->end_frame();
+    // No flush: the destructor must save the frame.
+  }
+  auto store = Open();
+  ASSERT_EQ(store->entries().size(), values.size());
+  for (const StoreEntry& value : values) {
+    SCOPED_TRACE(value.key);
+    if (value.is_float) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(store->get_float(value.key)),
+                std::bit_cast<uint32_t>(value.float_value));
+    } else {
+      EXPECT_EQ(store->get_int(value.key), value.int_value);
+      EXPECT_EQ(store->get_float(value.key), 0.0f);
+    }
+  }
+  EXPECT_TRUE(errors_.list.empty());
+}
+
+TEST_F(ProgressStoreFile, KeepsUpWhenFramesOutpaceTheWriter) {
+  constexpr int kFrames = 3000;
+  {
+    auto store = Open();
+    for (int frame = 0; frame < kFrames; ++frame) {
+      store->set_int(fmt::format("slot{}", frame % 7), frame);
+      store->set_float("time", static_cast<float>(frame) * 0.5f);
+      store->end_frame();
+    }
+    store->flush();
+  }
+  std::vector<StoreEntry> expected;
+  for (int slot = 0; slot < 7; ++slot) {
+    const int last = kFrames - 1 - ((kFrames - 1 - slot) % 7);
+    expected.push_back(Int(fmt::format("slot{}", slot), last));
+  }
+  expected.push_back(Float("time", static_cast<float>(kFrames - 1) * 0.5f));
+  EXPECT_EQ(RawDb(file_).rows(), expected);
+  EXPECT_TRUE(errors_.list.empty());
+}
+
+TEST_F(ProgressStoreFile, NaNStaysInMemoryAndIsReportedOnce) {
+  auto store = Open();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int frame = 0; frame < 3; ++frame) {
+    store->set_float("broken", nan);
+    store->set_int("fine", frame);
+    store->end_frame();
+  }
+  store->flush();
+  EXPECT_TRUE(std::isnan(store->get_float("broken")));
+  EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("fine", 2)}));
+  ASSERT_EQ(errors_.list.size(), 1u);
+  EXPECT_NE(errors_.list[0].find("broken"), std::string::npos);
+}
+
+// Files the store set aside next to the original, companions excluded.
+std::vector<fs::path> SetAside(const fs::path& file) {
+  std::vector<fs::path> result;
+  const std::string prefix = file.filename().string() + ".damaged-";
+  for (const auto& item : fs::directory_iterator(file.parent_path())) {
+    const std::string name = item.path().filename().string();
+    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+      result.push_back(item.path());
+    }
+  }
+  return result;
+}
+
+TEST_F(ProgressStoreFile, SkipsUnusableRowsNamingEachKey) {
+  struct BadRow {
+    const char* key;
+    const char* type;
+    const char* value;
+  };
+  const BadRow bad_rows[] = {
+      {"unknown_type", "'text'", "1"},       {"int_as_real", "'int'", "1.5"},
+      {"int_as_text", "'int'", "'7'"},       {"int_too_big", "'int'", "4294967296"},
+      {"float_as_int", "'float'", "3"},      {"float_as_blob", "'float'", "x'00'"},
+      {"float_too_big", "'float'", "1e300"},
+  };
+  fs::create_directories(file_.parent_path());
+  {
+    RawDb raw(file_);
+    // Same columns and key as the store's table, without the check that would refuse the bad rows.
+    ASSERT_EQ(
+        raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
+                 "WITHOUT ROWID;"
+                 "INSERT INTO progress VALUES('good_int', 'int', 5), ('good_float', 'float', 0.25)"),
+        SQLITE_OK);
+    for (const BadRow& row : bad_rows) {
+      ASSERT_EQ(
+          raw.exec(fmt::format("INSERT INTO progress VALUES('{}', {}, {})", row.key, row.type, row.value)),
+          SQLITE_OK);
+    }
+  }
+  auto store = Open();
+  EXPECT_EQ(store->entries(), (std::vector{Float("good_float", 0.25f), Int("good_int", 5)}));
+  ASSERT_EQ(errors_.list.size(), std::size(bad_rows));
+  for (const BadRow& row : bad_rows) {
+    const std::string quoted = fmt::format("'{}'", row.key);
+    EXPECT_EQ(
+        std::count_if(errors_.list.begin(), errors_.list.end(),
+                      [&](const std::string& error) { return error.find(quoted) != std::string::npos; }),
+        1)
+        << row.key;
+  }
+  EXPECT_TRUE(SetAside(file_).empty()) << "a file with some bad rows is still used";
+}
+
+void MakeDatabase(const fs::path& file, const char* sql) {
+  RawDb raw(file);
+  ASSERT_EQ(raw.exec(sql), SQLITE_OK);
+}
+
+TEST_F(ProgressStoreFile, SetsADamagedFileAsideAndStartsFresh) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& file);
+    bool companions;
+  };
+  const Case cases[] = {
+      {"garbage",
+       [](const fs::path& file) { WriteBytes(file, std::string(3000, '\x5a') + "not a database"); }, false},
+      {"garbage with WAL companions",
+       [](const fs::path& file) {
+         WriteBytes(file, "just some text, no database here\n");
+         WriteBytes(fs::path(file) += "-wal", "stale wal");
+         WriteBytes(fs::path(file) += "-shm", "stale shm");
+       },
+       true},
+      {"corrupt header",
+       [](const fs::path& file) {
+         MakeDatabase(file,
+                      "CREATE TABLE progress(key TEXT PRIMARY KEY, type TEXT, value); "
+                      "INSERT INTO progress VALUES('level', 'int', 3)");
+         std::string bytes = ReadBytes(file);
+         bytes[16] = '\x00';  // page size 3 is not a power of two
+         bytes[17] = '\x03';
+         WriteBytes(file, bytes);
+       },
+       false},
+      {"corrupt schema page",
+       [](const fs::path& file) {
+         MakeDatabase(file,
+                      "CREATE TABLE progress(key TEXT PRIMARY KEY, type TEXT, value); "
+                      "INSERT INTO progress VALUES('level', 'int', 3)");
+         std::string bytes = ReadBytes(file);
+         bytes[100] = '\x07';  // not a b-tree page type
+         WriteBytes(file, bytes);
+       },
+       false},
+      {"table without the expected columns",
+       [](const fs::path& file) {
+         MakeDatabase(
+             file, "CREATE TABLE progress(name TEXT, amount INTEGER); INSERT INTO progress VALUES('a', 1)");
+       },
+       false},
+      {"table without a unique key",
+       [](const fs::path& file) {
+         MakeDatabase(file,
+                      "CREATE TABLE progress(key TEXT, type TEXT, value); "
+                      "INSERT INTO progress VALUES('level', 'int', 3)");
+       },
+       false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    test.make(file);
+    const std::string bytes = ReadBytes(file);
+    const std::string wal = ReadBytes(fs::path(file) += "-wal");
+    Errors errors;
+    {
+      auto store = ProgressStore::open(file, errors.sink());
+      EXPECT_TRUE(store->entries().empty());
+      ASSERT_EQ(SetAside(file).size(), 1u);
+      const fs::path aside = SetAside(file)[0];
+      EXPECT_EQ(ReadBytes(aside), bytes) << "the damaged file must be kept as it was";
+      if (test.companions) {
+        EXPECT_EQ(ReadBytes(fs::path(aside) += "-wal"), wal);
+      }
+      ASSERT_EQ(errors.list.size(), 1u);
+      EXPECT_NE(errors.list[0].find(file.string()), std::string::npos) << errors.list[0];
+      EXPECT_NE(errors.list[0].find(aside.string()), std::string::npos) << errors.list[0];
+      store->set_int("level", 8);
+    }
+    auto reopened = ProgressStore::open(file, errors.sink());
+    EXPECT_EQ(reopened->get_int("level"), 8);
+    EXPECT_EQ(errors.list.size(), 1u);
+  }
+}
+
+TEST_F(ProgressStoreFile, NeverReusesTheNameOfAFileSetAsideEarlier) {
+  fs::create_directories(file_.parent_path());
+  for (const char* bytes : {"first damaged file", "second damaged file"}) {
+    fs::remove(file_);
+    WriteBytes(file_, bytes);
+    Open();
+  }
+  std::vector<std::string> contents;
+  for (const fs::path& aside : SetAside(file_)) contents.push_back(ReadBytes(aside));
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+  EXPECT_EQ(errors_.list.size(), 2u);
+}
+
+TEST_F(ProgressStoreFile, UnwritableFolderIsReportedOnceAndRetriedWithEveryValue) {
+  // Running as root defeats permission bits; a regular file where the folder should be blocks even root.
+  WriteBytes(dir_ / "saves", "a file, not a folder");
+  auto store = Open();
+  EXPECT_EQ(errors_.list.size(), 1u);
+  for (int frame = 0; frame < 20; ++frame) {
+    store->set_int("level", frame);
+    store->set_int(fmt::format("frame{}", frame % 3), frame);
+    store->set_float("retyped", 1.0f);
+    store->end_frame();
+    store->flush();
+  }
+  store->set_int("retyped", 5);
+  store->end_frame();
+  store->flush();
+  ASSERT_EQ(errors_.list.size(), 1u);
+  EXPECT_NE(errors_.list[0].find(file_.string()), std::string::npos) << errors_.list[0];
+  EXPECT_EQ(store->get_int("level"), 19);
+  EXPECT_EQ(store->commits(), 0u);
+
+  fs::remove(dir_ / "saves");
+  fs::create_directory(dir_ / "saves");
+  store->set_float("speed", 3.5f);
+  store->end_frame();
+  store->flush();
+  EXPECT_EQ(store->commits(), 1u) << "the failed values go out with the next commit, in one transaction";
+  EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("frame0", 18), Int("frame1", 19), Int("frame2", 17),
+                                              Int("level", 19), Int("retyped", 5), Float("speed", 3.5f)}));
+  EXPECT_EQ(errors_.list.size(), 1u);
+}
+
+TEST_F(ProgressStoreFile, LockedFileKeepsValuesUntilTheLockIsGone) {
+  auto store = Open();
+  store->set_int("level", 1);
+  store->end_frame();
+  store->flush();
+
+  auto blocker = std::make_unique<RawDb>(file_);
+  ASSERT_EQ(blocker->exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+  for (int frame = 2; frame <= 4; ++frame) {
+    store->set_int("level", frame);
+    store->set_float("speed", static_cast<float>(frame));
+    store->end_frame();
+    store->flush();
+  }
+  EXPECT_EQ(errors_.list.size(), 1u);
+  EXPECT_EQ(store->commits(), 1u);
+
+  blocker.reset();  // closing ends its transaction
+  store->flush();   // nothing new was set: flushing alone retries
+  EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("level", 4), Float("speed", 4.0f)}));
+  EXPECT_EQ(errors_.list.size(), 1u);
+}
+
+}  // namespace
+}  // namespace convoy
