@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "runtime/engine.h"
 #include "core/file_text.h"
+#include "runtime/engine.h"
 #include "scene/registry.h"
 #include "scene/scene_folder.h"
 #include "store/store.h"
@@ -428,9 +428,9 @@ class Runner {
         return fmt::format("found \"{}\" (build index {})", engine_.scene_name(), engine_.scene_index());
       }
       case StepKind::kExpectLog:
-        return expect_line(engine_.log().debug.lines(), log_cursor_, s.text, false);
+        return expect_line(engine_.log().debug, log_cursor_, s.text, false);
       case StepKind::kExpectError:
-        return expect_line(engine_.log().error.lines(), error_cursor_, s.text, true);
+        return expect_line(engine_.log().error, error_cursor_, s.text, true);
       case StepKind::kExpectTimescale:
         if (close_enough(engine_.time_scale(), s.number)) return std::nullopt;
         return fmt::format("found {}", engine_.time_scale());
@@ -461,16 +461,20 @@ class Runner {
 
   // Searches the lines written since the cursor and moves it past the match, so each expectation
   // consumes one line and a repeated line must really be written again.
-  static Outcome expect_line(const std::vector<std::string>& lines, std::size_t& cursor,
-                             const std::string& want, bool containing) {
-    for (std::size_t i = cursor; i < lines.size(); ++i) {
+  static Outcome expect_line(const LogChannel& channel_log, uint64_t& cursor, const std::string& want,
+                             bool containing) {
+    // The cursor counts lines ever written, so it stays right while the log's window slides.
+    const auto& lines = channel_log.lines();
+    const uint64_t first = channel_log.written() - lines.size();
+    const std::size_t from = cursor > first ? static_cast<std::size_t>(cursor - first) : 0;
+    for (std::size_t i = from; i < lines.size(); ++i) {
       if (containing ? lines[i].find(want) != std::string::npos : lines[i] == want) {
-        cursor = i + 1;
+        cursor = first + i + 1;
         return std::nullopt;
       }
     }
     const char* channel = containing ? "error" : "log";
-    const std::size_t fresh = lines.size() - std::min(cursor, lines.size());
+    const std::size_t fresh = lines.size() - std::min(from, lines.size());
     if (fresh == 0)
       return fmt::format("found no {} line written since the previous expect {}", channel, channel);
     constexpr std::size_t kShown = 5;
@@ -568,8 +572,8 @@ class Runner {
   const SceneFolder& folder_;
   Engine& engine_;
   double dt_ = 1.0 / 60.0;
-  std::size_t log_cursor_ = 0;
-  std::size_t error_cursor_ = 0;
+  uint64_t log_cursor_ = 0;
+  uint64_t error_cursor_ = 0;
   std::string ids_scene_;
   std::unordered_map<std::string, std::vector<std::string>> id_paths_;
 };
@@ -694,8 +698,8 @@ RunResult run_scenario(const Scenario& scenario, const RunOptions& options) {
       }
     }
     result.frames = engine.frame_count();
-    result.debug_lines = engine.log().debug.lines();
-    result.error_lines = engine.log().error.lines();
+    result.debug_lines.assign(engine.log().debug.lines().begin(), engine.log().debug.lines().end());
+    result.error_lines.assign(engine.log().error.lines().begin(), engine.log().error.lines().end());
   }
   result.store_problems = std::move(store_problems);
   return result;

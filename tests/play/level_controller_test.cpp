@@ -72,7 +72,7 @@ class LevelControllerTest : public ::testing::Test {
     engine.log().debug.clear();
     return s;
   }
-  const std::vector<std::string>& debug() { return engine.log().debug.lines(); }
+  const std::deque<std::string>& debug() { return engine.log().debug.lines(); }
 
   Engine engine{test::play_options()};
 };

@@ -65,7 +65,7 @@ class FaultsTest : public ::testing::Test {
     register_class<TestFaulty>("TestFaulty");
     return test::test_options();
   }
-  const std::vector<std::string>& errors() { return engine.log().error.lines(); }
+  const std::deque<std::string>& errors() { return engine.log().error.lines(); }
 
   Engine engine{options()};
   GameObject& bad = engine.create_object("Bad");
