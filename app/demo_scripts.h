@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scene/registry.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

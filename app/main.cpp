@@ -9,7 +9,7 @@
 
 #include "app/cli.h"
 #include "app/demo_scripts.h"
-#include "play/game_scripts.h"
+#include "game/game.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ by themselves fail a run.)";
 }  // namespace
 
 int main(int argc, char** argv) {
-  convoy::register_game_scripts();
+  convoy::register_game();
   convoy::register_demo_scripts();
 
   CLI::App app{

@@ -367,7 +367,8 @@ class Runner {
         GameObject* o = resolve(s.object);
         if (!o) return missing(s.object);
         const ClassInfo* info = Registry::global().find(s.cls);
-        Script* script = info ? o->find_script(*info) : nullptr;
+        Part* part = info && info->kind == PartKind::kScript ? o->find_part(*info) : nullptr;
+        Script* script = static_cast<Script*>(part);
         if (!script) return fmt::format("object \"{}\" has no {} script", o->name(), s.cls);
         const OpInfo* op = info->find_op(s.op);
         if (!op) return fmt::format("class {} has no operation \"{}\"", s.cls, s.op);

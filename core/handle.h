@@ -10,7 +10,7 @@
 
 namespace convoy {
 
-class Engine;
+class World;
 class GameObject;
 class Part;
 
@@ -22,10 +22,10 @@ struct ObjectId {
   friend bool operator==(ObjectId, ObjectId) = default;
 };
 
-// Out of line so this header needs no engine: true when `id` still names a live object of `engine`.
-bool object_alive(const Engine* engine, ObjectId id);
-// The engine and id of the object that carries `part` (or of the object itself).
-Engine* engine_of(const GameObject* object);
+// Out of line so this header needs no world: true when `id` still names a live object of `world`.
+bool object_alive(const World* world, ObjectId id);
+// The world and id of the object that carries `part` (or of the object itself).
+World* world_of(const GameObject* object);
 ObjectId id_of(const GameObject* object);
 GameObject* owner_of(const Part* part);
 [[noreturn]] void throw_empty_ref(const char* field, bool was_set, const char* type);
@@ -39,11 +39,11 @@ class Ref {
 
   template <class U>
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
-      : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_) {}
-  Ref(const Ref& other) : engine_(other.engine_), id_(other.id_), ptr_(other.ptr_) {}
+      : world_(other.world_), id_(other.id_), ptr_(other.ptr_) {}
+  Ref(const Ref& other) : world_(other.world_), id_(other.id_), ptr_(other.ptr_) {}
   // Assigning a new target keeps this field's name for fault messages.
   Ref& operator=(const Ref& other) {
-    engine_ = other.engine_;
+    world_ = other.world_;
     id_ = other.id_;
     ptr_ = other.ptr_;
     return *this;
@@ -52,17 +52,17 @@ class Ref {
   void reset(T* target = nullptr) {
     ptr_ = target;
     if (!target) {
-      engine_ = nullptr;
+      world_ = nullptr;
       id_ = {};
       return;
     }
     const GameObject* object = object_of(target);
-    engine_ = engine_of(object);
+    world_ = world_of(object);
     id_ = id_of(object);
   }
 
   // The target, or nullptr when it was never set or is gone.
-  T* get() const { return ptr_ && object_alive(engine_, id_) ? ptr_ : nullptr; }
+  T* get() const { return ptr_ && object_alive(world_, id_) ? ptr_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return &checked(); }
   T& operator*() const { return checked(); }
@@ -93,7 +93,7 @@ class Ref {
       return "part";
   }
 
-  Engine* engine_ = nullptr;
+  World* world_ = nullptr;
   ObjectId id_;
   T* ptr_ = nullptr;
   const char* field_ = nullptr;

@@ -4,18 +4,16 @@
 
 #include <cstdint>
 
-#include "scene/registry.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
 class LevelHandler : public Script {
  public:
-  // The level (1 to 20) chosen last on the screen in this run of the game; 0 until one is chosen.
-  static inline int32_t levelNo1 = 0;
-
-  static void describe(ClassBuilder<LevelHandler>& c) {
-    c.reset([] { levelNo1 = 0; });
-  }
+  struct ClassValues {
+    // The level (1 to 20) chosen last on the screen in this run of the game; 0 until one is chosen.
+    int32_t levelNo1 = 0;
+  };
 };
 
 }  // namespace convoy

@@ -2,8 +2,8 @@
 // Finish triggers: when the player's vehicle reaches the mission's destination they wait one second
 // of game time and then win the level through the controller on the object tagged "Win".
 
-#include "scene/registry.h"
 #include "play/level_controller.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -19,14 +19,13 @@ void win_through(GameObject* win, Ref<GameObject>& temp) {
 template <class Self, class Controller>
 class LevelCompleteBase : public Script {
  public:
-  static inline Ref<Self> _instance;
+  struct ClassValues {
+    Ref<Self> _instance;
+  };
   Ref<GameObject> temp;
 
-  static void describe(ClassBuilder<Self>& c) {
-    c.op("completecall", &LevelCompleteBase::completecall);
-    c.reset([] { _instance = nullptr; });
-  }
-  void on_start() { _instance = static_cast<Self*>(this); }
+  static void describe(ClassBuilder<Self>& c) { c.op("completecall", &LevelCompleteBase::completecall); }
+  void on_start() { this->template values<Self>()._instance = static_cast<Self*>(this); }
   void on_trigger_enter(GameObject& other) {
     if (other.tag() != "Pass") return;
     log("Level COmpleted");

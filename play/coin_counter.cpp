@@ -2,31 +2,27 @@
 
 #include <string>
 
-#include "store/store.h"
 #include "play/progress.h"
+#include "store/store.h"
 
 namespace convoy {
 
-void COINcOUNTER::describe(ClassBuilder<COINcOUNTER>& c) {
-  c.op("UpdateCoins", &COINcOUNTER::UpdateCoins);
-  c.reset([] {
-    Coincount = 0;
-    instance = nullptr;
-  });
-}
+void COINcOUNTER::describe(ClassBuilder<COINcOUNTER>& c) { c.op("UpdateCoins", &COINcOUNTER::UpdateCoins); }
 
 void COINcOUNTER::on_start() {
-  instance = this;
+  ClassValues& shared = values<COINcOUNTER>();
+  shared.instance = this;
   cinstance = this;
-  Coincount = store().get_int(keys::kCoincount);
+  shared.Coincount = store().get_int(keys::kCoincount);
   coinText = &game_object().get<Text>();
-  coinText->text = std::to_string(Coincount);
+  coinText->text = std::to_string(shared.Coincount);
 }
 
 void COINcOUNTER::UpdateCoins() {
-  Coincount = store().get_int(keys::kCoincount);
+  ClassValues& shared = values<COINcOUNTER>();
+  shared.Coincount = store().get_int(keys::kCoincount);
   coinText = &game_object().get<Text>();
-  coinText->text = std::to_string(Coincount);
+  coinText->text = std::to_string(shared.Coincount);
 }
 
 }  // namespace convoy

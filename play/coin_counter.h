@@ -3,14 +3,16 @@
 
 #include <cstdint>
 
-#include "scene/registry.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
 class COINcOUNTER : public Script {
  public:
-  static inline int32_t Coincount = 0;
-  static inline Ref<COINcOUNTER> instance;
+  struct ClassValues {
+    int32_t Coincount = 0;
+    Ref<COINcOUNTER> instance;
+  };
 
   static void describe(ClassBuilder<COINcOUNTER>& c);
   void on_start();

@@ -1,7 +1,7 @@
 #include "play/in_level_menus.h"
 
-#include "runtime/engine.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -30,16 +30,23 @@ void UIManager::OnClIckResume() {
   set_time_scale(1.0f);
 }
 
+// Leaving the level (restart, next, home) unmutes the game as the finish panels' buttons do: a win or
+// a failure muted it, and the menu stays usable behind the panels.
+void UIManager::leave() {
+  set_time_scale(1.0f);
+  set_listener_volume(1.0f);
+}
+
 void UIManager::onClickRestart() {
   btnSound->play();
-  set_time_scale(1.0f);
+  leave();
   Loading->set_active(true);
   load_scene(scene_name());
 }
 
 void UIManager::onClickNext() {
   btnSound->play();
-  set_time_scale(1.0f);
+  leave();
   Loading->set_active(true);
   store().set_int(keys::kLevelSelected, saturating_add(store().get_int(keys::kLevelSelected), 1));
   set_time_scale(1.0f);
@@ -48,7 +55,7 @@ void UIManager::onClickNext() {
 
 void UIManager::onClickHome() {
   btnSound->play();
-  set_time_scale(1.0f);
+  leave();
   Loading->set_active(true);
   load_scene("MainMenu");
 }

@@ -2,7 +2,7 @@
 // The in-level button panel (pause, resume, restart, next level, home) and the instruction overlay
 // that removes itself.
 
-#include "scene/registry.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -21,6 +21,9 @@ class UIManager : public Script {
   void onClickRestart();
   void onClickNext();
   void onClickHome();
+
+ private:
+  void leave();
 };
 
 class InstructnOff : public Script {

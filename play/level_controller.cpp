@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "frontend/level_handler.h"
-#include "runtime/engine.h"
 #include "play/progress.h"
 
 namespace convoy {
@@ -19,13 +18,13 @@ RewardBand reward_band(float t) {
   return {0, nullptr};
 }
 
-LevelController& live_level_controller() {
-  if (GameHandler* g = GameHandler::instance.get()) return *g;
-  if (GameHandler1* g = GameHandler1::instance.get()) return *g;
+LevelController& live_level_controller(Engine& engine) {
+  if (GameHandler* g = engine.class_values<GameHandler>().instance.get()) return *g;
+  if (GameHandler1* g = engine.class_values<GameHandler1>().instance.get()) return *g;
   throw_fault("no live level controller (GameHandler or GameHandler1) in this scene");
 }
 
-void LevelController::on_create() { var = LevelHandler::levelNo1; }
+void LevelController::on_create() { var = values<LevelHandler>().levelNo1; }
 
 void LevelController::begin_level() {
   set_time_scale(1.0f);
@@ -34,8 +33,10 @@ void LevelController::begin_level() {
 
 void LevelController::instructionss() { instructionpanel->set_active(false); }
 
-void LevelController::on_frame() {
-  TimeRequiredScript& timer = TimeRequiredScript::instance.checked();
+void LevelController::on_frame() { read_timer(); }
+
+void LevelController::read_timer() {
+  TimeRequiredScript& timer = values<TimeRequiredScript>().instance.checked();
   TotalTime = timer.totalTime;
   CurrentTime = timer.time2;
 }
@@ -46,7 +47,8 @@ void LevelController::hide_controls() {
 
 void LevelController::WinLevel() {
   hide_controls();
-  int32_t total = COINcOUNTER::Coincount;
+  read_timer();
+  int32_t total = values<COINcOUNTER>().Coincount;
   const float t = CurrentTime / TotalTime * 100.0f;
   log(fmt::format("Normalized time{}", general_text(t)));
   NormalizeTimeTxt->text = general_text(t);
@@ -93,7 +95,7 @@ void LevelController::show_effects(bool shown) {
 }
 
 void LevelController::pay(int32_t amount) {
-  const int32_t total = saturating_add(COINcOUNTER::Coincount, amount);
+  const int32_t total = saturating_add(values<COINcOUNTER>().Coincount, amount);
   show_effects(true);
   store().set_int(keys::kCoincount, total);
   TotalCashTxt->text = std::to_string(total);
@@ -141,7 +143,7 @@ void LevelController::LevelCompleted() {
   set_time_scale(0.0f);
   CompletePanel->set_active(true);
   const int32_t c = store().get_int(keys::kCount1);
-  store().set_int(keys::kCount1, c < LevelHandler::levelNo1 ? c + 1 : c);
+  store().set_int(keys::kCount1, c < values<LevelHandler>().levelNo1 ? c + 1 : c);
 }
 
 }  // namespace convoy

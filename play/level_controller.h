@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scene/registry.h"
 #include "play/coin_counter.h"
 #include "play/mission_timer.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -85,6 +85,9 @@ class LevelController : public Script {
   static void describe_common(ClassBuilder<T>& c);
 
  private:
+  // The mission timer's values as of now, so a win never sees remaining time a frame old whichever
+  // of the two scripts runs first in a frame.
+  void read_timer();
   void hide_controls();
   void pay(int32_t amount);
   void show_effects(bool shown);
@@ -103,13 +106,15 @@ class LevelController : public Script {
 template <class Self, const LevelSet& kSet>
 class LevelSetController : public LevelController {
  public:
-  static inline Ref<Self> instance;
-  static inline int32_t Coincount = 0;  // never read or written: the coin total lives in COINcOUNTER
+  struct ClassValues {
+    Ref<Self> instance;
+    int32_t Coincount = 0;  // never read or written: the coin total lives in COINcOUNTER
+  };
 
   LevelSetController() : LevelController(kSet) {}
   static void describe(ClassBuilder<Self>& c) { describe_common(c); }
   void on_start() {
-    instance = static_cast<Self*>(this);
+    this->template values<Self>().instance = static_cast<Self*>(this);
     begin_level();
   }
 };
@@ -119,7 +124,7 @@ class GameHandler1 : public LevelSetController<GameHandler1, kSnowLevelSet> {};
 
 // The controller that calls addressed to `GameHandler.instance` reach: the live GameHandler, else the
 // live GameHandler1 (so a snow level still fails when its time runs out). A fault when neither is live.
-LevelController& live_level_controller();
+LevelController& live_level_controller(Engine& engine);
 
 template <class T>
 void LevelController::describe_common(ClassBuilder<T>& c) {
@@ -158,10 +163,6 @@ void LevelController::describe_common(ClassBuilder<T>& c) {
       .op("BackHome", &LevelController::BackHome)
       .op("NextLevel", &LevelController::NextLevel)
       .op("LevelCompleted", &LevelController::LevelCompleted);
-  c.reset([] {
-    T::instance = nullptr;
-    T::Coincount = 0;
-  });
 }
 
 }  // namespace convoy

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "runtime/engine.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -46,7 +46,10 @@ void LevelLoaderBase::show_level() {
   if (scene.find("CarSelection1") != std::string::npos) return;
   if (scene.find("MyMenu") != std::string::npos) return;
   const int32_t stored = store().get_int(keys::kLevelSelected);
-  const int32_t level = choice_or(engine(), "level", keys::kLevelSelected, stored, in(Levels, stored), 1);
+  // Entry 1 is the first level; a list of one entry falls back to that entry rather than past it.
+  const int32_t fallback = Levels.size() > 1 ? 1 : 0;
+  const int32_t level =
+      choice_or(engine(), "level", keys::kLevelSelected, stored, in(Levels, stored), fallback);
   GameObject& chosen = *Levels[level];
   chosen.set_active(true);
   if (detach_) chosen.set_parent(nullptr, true);
@@ -69,10 +72,7 @@ void Envmanager::GoHome() {
   load_scene("MyMenu");
 }
 
-void SkyBoXess::describe(ClassBuilder<SkyBoXess>& c) {
-  c.field("skyBox", &SkyBoXess::skyBox);
-  c.reset([] { _instance = nullptr; });
-}
+void SkyBoXess::describe(ClassBuilder<SkyBoXess>& c) { c.field("skyBox", &SkyBoXess::skyBox); }
 
 void SkyBoXess::on_start() {
   const int32_t r = engine().random().range(0, skyBox.size() - 1);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scene/registry.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -31,7 +31,6 @@ class LevelLoadBase : public Script {
         .field("BikeSpawnPoint", &LevelLoadBase::BikeSpawnPoint)
         .field("Playerspawnpoint", &LevelLoadBase::Playerspawnpoint);
     c.op("onClick", &LevelLoadBase::onClick);
-    c.reset([] { T::_instance = nullptr; });
   }
 
  private:
@@ -41,11 +40,13 @@ class LevelLoadBase : public Script {
 template <class Self, const std::string_view& kSelectedKey>
 class LevelLoadTwin : public LevelLoadBase {
  public:
-  static inline Ref<Self> _instance;
+  struct ClassValues {
+    Ref<Self> _instance;
+  };
   LevelLoadTwin() : LevelLoadBase(kSelectedKey) {}
   static void describe(ClassBuilder<Self>& c) { describe_common(c); }
   void on_start() {
-    _instance = static_cast<Self*>(this);
+    this->template values<Self>()._instance = static_cast<Self*>(this);
     show_choice();
   }
 };
@@ -98,10 +99,12 @@ class Envmanager : public Script {
 // Picks a random sky for the scene.
 class SkyBoXess : public Script {
  public:
-  static inline Ref<SkyBoXess> _instance;
+  struct ClassValues {
+    Ref<SkyBoXess> _instance;
+  };
   List<MaterialRef> skyBox;
   static void describe(ClassBuilder<SkyBoXess>& c);
-  void on_create() { _instance = this; }
+  void on_create() { values<SkyBoXess>()._instance = this; }
   void on_start();
 };
 

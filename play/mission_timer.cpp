@@ -17,7 +17,6 @@ void TimeRequiredScript::describe(ClassBuilder<TimeRequiredScript>& c) {
       .field("levelfailed", &TimeRequiredScript::levelfailed)
       .field("totalTime", &TimeRequiredScript::totalTime);
   c.op("LevelFailed", &TimeRequiredScript::LevelFailed);
-  c.reset([] { instance = nullptr; });
 }
 
 void TimeRequiredScript::on_start() {
@@ -26,7 +25,7 @@ void TimeRequiredScript::on_start() {
   timerLabel = &label->get<Text>();
   islevelfailed = false;
   time2 = totalTime;
-  instance = this;
+  values<TimeRequiredScript>().instance = this;
 }
 
 void TimeRequiredScript::on_frame() {
@@ -48,6 +47,6 @@ void TimeRequiredScript::on_frame() {
   }
 }
 
-void TimeRequiredScript::LevelFailed() { live_level_controller().Levelfailed(); }
+void TimeRequiredScript::LevelFailed() { live_level_controller(engine()).Levelfailed(); }
 
 }  // namespace convoy

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
-#include "scene/registry.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
 class TimeRequiredScript : public Script {
  public:
-  static inline Ref<TimeRequiredScript> instance;
+  struct ClassValues {
+    Ref<TimeRequiredScript> instance;
+  };
 
   List<Ref<GameObject>> Required;
   Ref<GameObject> Player;

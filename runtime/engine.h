@@ -1,5 +1,5 @@
 #pragma once
-// The engine: owns the objects of the loaded scenes and runs the frame.
+// The engine: runs the world's objects through the frame.
 //
 // One step, with the real frame time as input:
 //   1. apply a pending scene load (creation hooks of the new scene run here);
@@ -11,28 +11,33 @@
 //      scheduled during this step waits for a later frame;
 //   7. on_late_frame, in creation order;
 //   8. deferred destroys, then the progress store commits what changed.
+//
+// The frame lives in frame.cpp, the lifecycle of objects and scenes in engine.cpp; the scheduler, the
+// shown-objects index, contacts and fault lines are classes of their own that the engine owns.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <queue>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "physics/contacts.h"
 #include "core/handle.h"
 #include "core/log.h"
+#include "physics/contacts.h"
+#include "runtime/class_values.h"
+#include "runtime/fault_log.h"
+#include "runtime/routine.h"
+#include "runtime/scheduler.h"
+#include "runtime/script.h"
+#include "runtime/shown_index.h"
 #include "scene/object.h"
 #include "scene/parts.h"
 #include "scene/registry.h"
-#include "runtime/routine.h"
 #include "scene/scene_library.h"
-#include "runtime/script.h"
+#include "scene/world.h"
 #include "services/services.h"
 #include "store/store.h"
-#include "core/string_hash.h"
 
 namespace convoy {
 
@@ -43,25 +48,18 @@ struct EngineOptions {
   std::unique_ptr<AdsSdk> ads;                 // a SimulatedAds when empty
   std::unique_ptr<AppServices> app;            // headless app services when empty
   Config config;
-  // A new engine is a new run of the game and resets every class-wide value; a scratch engine that
-  // only checks content (validation) must leave them alone.
-  bool new_run = true;
 };
 
-class Engine {
+class Engine final : public World {
  public:
   explicit Engine(EngineOptions options = {});
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
-  ~Engine();
+  ~Engine() override;
 
   // ---- building objects (scene files, spawning and test fixtures all use this) ----
-  // The object is under construction until activate_constructed() (or the next step) runs its hooks.
-  GameObject& create_object(std::string name, std::string tag = {}, bool active = true,
-                            GameObject* parent = nullptr);
+  // Objects are under construction until activate_constructed() (or the next step) runs their hooks.
   template <class T>
   T& add_script(GameObject& object) {
-    return static_cast<T&>(object.add_script(Registry::global().of<T>()));
+    return static_cast<T&>(add_part(object, Registry::global().of<T>()));
   }
   // Runs the creation hooks of everything built since the last call, in creation order.
   void activate_constructed();
@@ -70,19 +68,18 @@ class Engine {
   // Deferred to the end of the frame; the object's pending calls and routines are dropped.
   void destroy(GameObject& object);
   void keep_across_loads(GameObject& object);
-  GameObject* get(ObjectId id) const;
 
   // ---- lookups (shown objects only, creation order) ----
-  GameObject* find_with_tag(std::string_view tag) const;
+  GameObject* find_with_tag(std::string_view tag) const { return shown_.first_with_tag(tag); }
   // A copy: callers hide or retag what they find while looping over it.
-  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
-  Script* find_first(const ClassInfo& info) const;
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const { return shown_.all_with_tag(tag); }
+  Script* find_first(const ClassInfo& info) const { return shown_.first_of(info); }
   template <class T>
   T* find_first() const {
     return static_cast<T*>(find_first(Registry::global().of<T>()));
   }
-  GameObject* find_by_name(std::string_view name) const;  // any state; for tools, not scripts
-  std::size_t object_count() const { return live_objects_; }
+  // The object the current scene's file built for an id, if it is still there (tools and scenarios).
+  GameObject* find_by_scene_id(std::string_view id) const;
 
   // ---- scenes ----
   // Both take effect at the start of the next step; an unknown name or index is logged and ignored.
@@ -95,11 +92,12 @@ class Engine {
 
   // ---- the frame ----
   void step(float real_dt);
-  // Steps whole frames of `dt` until `seconds` of real time have passed.
+  // Steps whole frames of `dt` until `seconds` of real time have passed (none for a negative or NaN
+  // span; a span too long to count stops at the largest count).
   void advance(double seconds, float dt = 1.0f / 60.0f);
   uint64_t frame_count() const { return frames_; }
 
-  // ---- time, audio, rendering ----
+  // ---- time, audio ----
   float time_scale() const { return time_scale_; }
   void set_time_scale(float scale);
   float delta_time() const { return delta_time_; }
@@ -107,22 +105,28 @@ class Engine {
   double real_time() const { return real_clock_; }
   float listener_volume() const { return listener_volume_; }
   void set_listener_volume(float v) { listener_volume_ = v; }
-  const MaterialRef& sky() const { return sky_; }
-  void set_sky(MaterialRef m) { sky_ = std::move(m); }
 
   // ---- scripts ----
   // Runs a named operation under fault protection; false when it faulted.
   bool invoke(Script& script, const OpInfo& op, std::optional<int32_t> arg = {});
   // By class and operation name, on a script of `object`; false (and logged) when not found or faulted.
   bool invoke(GameObject& object, std::string_view cls, std::string_view op, std::optional<int32_t> arg = {});
+  // A fault when the script's class has no such operation.
   void call_later(Script& script, std::string_view op, double seconds);
   void start_routine(Script& script, std::string_view name, Routine routine);
-  std::size_t pending_calls() const;
-  std::size_t live_routines() const { return live_routines_; }
+  std::size_t pending_calls() const { return scheduler_.pending_calls(); }
+  std::size_t live_routines() const { return scheduler_.live_routines(); }
   // A button click through its bindings (refused unless interactable and shown).
-  bool click(Button& button);
+  bool click(Button& button) override;
   // Delivers an enter between two objects as if they had just begun to overlap.
   void inject_contact(GameObject& a, GameObject& b);
+  // The class-wide values of class T in this run (see class_values.h).
+  template <class T>
+  typename T::ClassValues& class_values() {
+    return class_values_.get<T>();
+  }
+  void report_fault(const Script* script, std::string_view op, std::string_view what);
+  uint64_t fault_count() const { return faults_.total(); }
 
   // ---- services ----
   ProgressStore& store() { return *store_; }
@@ -136,24 +140,16 @@ class Engine {
   // Commits and waits for the store (shutdown does this too).
   void flush_store();
 
-  // For the engine's own parts: not for scripts.
-  void on_active_changed(GameObject& object);
-  void on_parent_changed(GameObject& object);
-  void on_tag_changed(GameObject& object, const std::string& old_tag);
+  // Notifications from objects and parts (see scene/world.h).
+  void on_object_created(GameObject& object) override;
+  void on_part_added(Part& part, const ClassInfo* info) override;
+  void on_active_changed(GameObject& object) override;
+  void on_parent_changed(GameObject& object) override;
+  void on_tag_changed(GameObject& object, const std::string& old_tag) override;
   void on_script_enabled_changed(Script& script);
-  void on_part_added(Part& part);
-  void on_script_added(Script& script);
-  void on_routine_wait(uint32_t slot, double seconds);
-  bool alive(ObjectId id) const {
-    return id.slot < slots_.size() && slots_[id.slot].gen == id.gen && slots_[id.slot].object;
-  }
-  void report_fault(const Script* script, std::string_view op, std::string_view what);
 
  private:
-  struct Slot {
-    std::unique_ptr<GameObject> object;
-    uint32_t gen = 1;
-  };
+  friend class Scheduler;
   // The frame loops read only these entries until they call a hook: the runnable flag is a copy of
   // the script's own, so skipped scripts cost no trip to their memory.
   struct HookEntry {
@@ -161,90 +157,52 @@ class Engine {
     HookFn fn;
     bool runnable = false;
   };
-  struct Timed {
-    double due;
-    uint64_t seq;
-    bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-  };
-  struct DelayedCall : Timed {
-    ObjectId object;
+  // The start queue names each object by id as well, so an entry whose object went (by any path) is
+  // skipped rather than read.
+  struct StartEntry {
     Script* script;
-    const OpInfo* op;
-  };
-  struct RoutineWake : Timed {
-    uint32_t slot;
-    uint32_t gen;
-  };
-  struct RoutineSlot {
-    Routine::Handle handle;
     ObjectId object;
-    Script* script = nullptr;
-    std::string name;
-    uint32_t gen = 1;
-    bool running = false;
-    bool kill_requested = false;
   };
 
   void apply_scene_load();
   void unload_scene_objects();
   void run_starts();
-  void run_due();
   void run_destroys();
   void propagate_shown(GameObject& object, bool parent_shown);
   void became_shown(GameObject& object);
   void became_hidden(GameObject& object);
   void update_runnable(Script& script);
+  void on_script_added(Script& script);
+  void queue_start(Script& script) { start_queue_.push_back({&script, script.game_object().id()}); }
   void call_hook(Script& script, HookFn fn, const char* hook);
   void run_hooks(std::vector<HookEntry>& list, const char* hook);
   void deliver_contact(GameObject& a, GameObject& b, bool trigger);
-  void kill_routines_of(GameObject& object);
-  void kill_routine(uint32_t slot);
-  void resume_routine(uint32_t slot);
-  // `bulk`: a whole scene goes, and the indexes and start queue are rebuilt once afterwards.
+  // `bulk`: a whole scene goes, and the shown index is rebuilt once afterwards.
   void destroy_now(GameObject& object, bool bulk = false);
   void drop_built_since(std::size_t first);  // objects under construction from that place on
-  void unindex(GameObject& object);
-  void rebuild_indexes();
+  void rebuild_shown_index();
+  static void set_kept(GameObject& object, bool kept);
   void tidy_hooks(bool sort);
   template <class F>
   bool guarded(const Script* script, std::string_view op, F&& f);
 
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_slots_;
-  std::size_t live_objects_ = 0;
-  uint64_t next_seq_ = 1;
   std::vector<GameObject*> under_construction_;
-
   std::vector<HookEntry> frame_hooks_;
   std::vector<HookEntry> late_hooks_;
-  std::vector<Script*> start_queue_;
+  std::vector<StartEntry> start_queue_;
   bool hooks_dirty_ = false;     // destroyed scripts left null entries to compact
   bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one
   uint64_t last_hook_seq_ = 0;
 
-  // The shown members of each tag and each class, in creation order.
-  StringMap<std::vector<GameObject*>> by_tag_;
-  std::unordered_map<const ClassInfo*, std::vector<Script*>> by_class_;
-  std::vector<DelayedCall> later_calls_;
-  std::vector<RoutineWake> later_wakes_;
-
-  std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<>> calls_;
-  std::priority_queue<RoutineWake, std::vector<RoutineWake>, std::greater<>> wakes_;
-  std::vector<RoutineSlot> routines_;
-  std::vector<uint32_t> free_routines_;
-  std::size_t live_routines_ = 0;
-  uint64_t schedule_seq_ = 0;
-
+  ShownIndex shown_;
+  Scheduler scheduler_{*this};
   ContactWorld contacts_;
   std::vector<ObjectId> destroy_queue_;
 
-  struct PendingLoad {
-    std::string name;
-  };
-  std::optional<PendingLoad> pending_load_;
+  std::optional<std::string> pending_load_;
   std::string scene_name_;
   int scene_index_ = -1;
-  uint32_t scene_id_ = 1;  // objects kept across loads move to scene 0
+  SceneIds scene_ids_;
 
   float time_scale_ = 1.0f;
   float delta_time_ = 0.0f;
@@ -252,17 +210,21 @@ class Engine {
   double real_clock_ = 0.0;
   uint64_t frames_ = 0;
   float listener_volume_ = 1.0f;
-  MaterialRef sky_;
 
   Log log_;
-  std::unordered_map<std::string, uint64_t> fault_counts_;
+  FaultLog faults_{log_.error};
+  ClassValueTable class_values_;
   std::unique_ptr<ProgressStore> store_;
   std::shared_ptr<const SceneLibrary> scenes_;
   std::unique_ptr<AdsSdk> ads_;
   std::unique_ptr<AppServices> app_;
   Random random_;
   Config config_;
-  bool new_run_ = true;
 };
+
+template <class T>
+typename T::ClassValues& Script::values() const {
+  return engine().class_values<T>();
+}
 
 }  // namespace convoy

@@ -1,7 +1,7 @@
 #pragma once
 // Routines: C++20 coroutines that a script starts and that wait seconds of game time between steps
-// (`co_await wait_seconds(3)`). The engine owns a started routine; it ends for good when its object is
-// hidden or destroyed.
+// (`co_await wait_seconds(3)`). The scheduler owns a started routine; it ends for good when its object
+// is hidden or destroyed.
 
 #include <coroutine>
 #include <cstdint>
@@ -10,12 +10,12 @@
 
 namespace convoy {
 
-class Engine;
+class Scheduler;
 
 class Routine {
  public:
   struct promise_type {
-    Engine* engine = nullptr;
+    Scheduler* scheduler = nullptr;
     uint32_t slot = 0;
     std::exception_ptr error;
 

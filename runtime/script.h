@@ -1,24 +1,28 @@
 #pragma once
 // The base of every game script. Hooks are plain member functions found by the class registration
 // (on_create, on_show, on_hide, on_start, on_frame, on_late_frame, on_trigger_enter, on_collision_enter);
-// a class pays per frame only for the hooks it has.
+// a class pays per frame only for the hooks it has. The protected shorthands are what scripts use all
+// the time; everything else is reached through engine().
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/handle.h"
 #include "core/list.h"
+#include "runtime/routine.h"
 #include "scene/object.h"
 #include "scene/part.h"
-#include "runtime/routine.h"
+#include "scene/registry.h"
 
 namespace convoy {
 
-struct ClassInfo;
+class Engine;
 class ProgressStore;
 
 class Script : public Part {
  public:
+  Engine& engine() const;
   const ClassInfo& class_info() const { return *info_; }
   // A disabled script gets no start or frame calls but still hears contacts.
   bool enabled() const { return enabled_; }
@@ -32,7 +36,6 @@ class Script : public Part {
   void start_routine(std::string_view name, Routine routine);
 
  protected:
-  // Shorthands for what scripts use all the time.
   ProgressStore& store() const;
   void log(std::string_view line) const;
   float delta_time() const;
@@ -44,10 +47,13 @@ class Script : public Part {
   void load_scene(int build_index) const;
   const std::string& scene_name() const;
   int scene_index() const;
+  // The class-wide values of class T in this run of the game (see runtime/class_values.h); defined
+  // with the engine.
+  template <class T>
+  typename T::ClassValues& values() const;
 
  private:
   friend class Engine;
-  friend class GameObject;
   const ClassInfo* info_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
@@ -56,5 +62,16 @@ class Script : public Part {
   uint32_t frame_index_ = UINT32_MAX;  // place in the engine's frame and late-frame hook lists
   uint32_t late_index_ = UINT32_MAX;
 };
+
+// Registers a script class: once per class and name (again is a no-op), a clash is an error.
+template <class T>
+const ClassInfo& register_class(Registry& registry, std::string name) {
+  static_assert(std::is_base_of_v<Script, T>, "register_class is for scripts");
+  return registry.add<T>(std::move(name), PartKind::kScript);
+}
+template <class T>
+const ClassInfo& register_class(std::string name) {
+  return register_class<T>(Registry::global(), std::move(name));
+}
 
 }  // namespace convoy

@@ -4,9 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "runtime/engine.h"
-#include "runtime/script.h"
 #include "scene/registry.h"
+#include "scene/world.h"
 
 namespace convoy {
 
@@ -19,7 +18,13 @@ void throw_missing_part(const GameObject& object, const char* type) {
 void GameObject::set_tag(std::string tag) {
   if (tag == tag_) return;
   std::string old = std::exchange(tag_, std::move(tag));
-  engine_->on_tag_changed(*this, old);
+  world_->on_tag_changed(*this, old);
+}
+
+void GameObject::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  world_->on_active_changed(*this);
 }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
@@ -36,7 +41,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     set_position(world_pos);
     set_rotation(world_rot);
   }
-  engine_->on_parent_changed(*this);
+  world_->on_parent_changed(*this);
 }
 
 Vec3 GameObject::position() const {
@@ -64,18 +69,19 @@ void GameObject::set_rotation(Quat world) {
   local_rotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
-Script* GameObject::find_script(const ClassInfo& info) const {
-  for (Script* s : scripts_)
-    if (&s->class_info() == &info) return s;
+Part* GameObject::find_part(const ClassInfo& info) const {
+  for (const auto& p : parts_)
+    if (p->type_key() == info.key) return p.get();
   return nullptr;
 }
 
-void GameObject::attach(std::unique_ptr<Part> part, const void* key) {
+Part& GameObject::attach(std::unique_ptr<Part> part, const void* key, const ClassInfo* info) {
   Part& p = *part;
   p.owner_ = this;
   p.type_key_ = key;
   parts_.push_back(std::move(part));
-  engine_->on_part_added(p);
+  world_->on_part_added(p, info);
+  return p;
 }
 
 }  // namespace convoy

@@ -14,6 +14,7 @@
 namespace convoy {
 
 class Script;
+class World;
 struct ClassInfo;
 
 [[noreturn]] void throw_missing_part(const GameObject& object, const char* type);
@@ -28,7 +29,7 @@ class GameObject {
   static void* operator new(std::size_t size) { return pool_allocate(size); }
   static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
-  Engine& engine() const { return *engine_; }
+  World& world() const { return *world_; }
   ObjectId id() const { return id_; }
   // Creation order: scene-file order, then spawn order.
   uint64_t sequence() const { return seq_; }
@@ -86,13 +87,13 @@ class GameObject {
   T& add() {
     auto part = std::make_unique<T>();
     T& ref = *part;
-    attach(std::move(part), part_type_key<T>());
+    attach(std::move(part), part_type_key<T>(), nullptr);
     return ref;
   }
-  // The script of a registered class given by its info, or nullptr.
-  Script* find_script(const ClassInfo& info) const;
-  Script& add_script(const ClassInfo& info);
+  // The part of a registered class (a script or a built-in) given by its info, or nullptr.
+  Part* find_part(const ClassInfo& info) const;
   const std::vector<std::unique_ptr<Part>>& parts() const { return parts_; }
+  // The scripts among the parts, in part order; the runtime keeps this list.
   const std::vector<Script*>& scripts() const { return scripts_; }
 
   // Set for an object that a pending destroy will remove at the end of the frame.
@@ -101,13 +102,15 @@ class GameObject {
 
  private:
   friend class Engine;
+  friend class World;
+  friend class Scheduler;
   GameObject() = default;
-  void attach(std::unique_ptr<Part> part, const void* key);
+  Part& attach(std::unique_ptr<Part> part, const void* key, const ClassInfo* info);
   template <class T>
   static const char* type_label();
 
   // What scripts touch every frame (placement, parent, flags) comes first: one cache line.
-  Engine* engine_ = nullptr;
+  World* world_ = nullptr;
   GameObject* parent_ = nullptr;
   Vec3 local_position_{0.0f};
   Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -120,7 +123,6 @@ class GameObject {
   uint32_t routines_ = 0;  // live routines of its scripts; lets hiding skip the routine table
   ObjectId id_;
   uint64_t seq_ = 0;
-  uint32_t scene_ = 0;
   std::string name_;
   std::string tag_;
   std::vector<GameObject*> children_;

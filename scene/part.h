@@ -9,7 +9,7 @@
 namespace convoy {
 
 class GameObject;
-class Engine;
+class World;
 
 template <class T>
 inline const char part_type_tag = 0;
@@ -31,7 +31,7 @@ class Part {
   static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   GameObject& game_object() const { return *owner_; }
-  Engine& engine() const;
+  World& world() const;
   const void* type_key() const { return type_key_; }
 
  private:

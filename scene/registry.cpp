@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -21,8 +22,29 @@ const FieldInfo* ClassInfo::find_field(std::string_view n) const {
 }
 
 Registry& Registry::global() {
-  static Registry registry;
+  // The built-in parts go in before anyone can look a class up; they register through the instance
+  // itself, not through global(), which is still being initialised.
+  static Registry& registry = []() -> Registry& {
+    static Registry r;
+    register_builtin_parts(r);
+    return r;
+  }();
   return registry;
+}
+
+void throw_registration_error(const std::string& cls, const char* what, const std::string& name) {
+  throw std::logic_error(fmt::format("registering class {}: duplicate {} {}", cls, what, name));
+}
+
+void register_builtin_parts(Registry& r) {
+  r.add<Text>("Text", PartKind::kBuiltIn);
+  r.add<Button>("Button", PartKind::kBuiltIn);
+  r.add<Slider>("Slider", PartKind::kBuiltIn);
+  r.add<SoundSource>("SoundSource", PartKind::kBuiltIn);
+  r.add<RigidBody>("RigidBody", PartKind::kBuiltIn);
+  r.add<Collider>("Collider", PartKind::kBuiltIn);
+  r.add<Animator>("Animator", PartKind::kBuiltIn);
+  r.add<Renderer>("Renderer", PartKind::kBuiltIn);
 }
 
 const ClassInfo& Registry::insert(std::unique_ptr<ClassInfo> info) {
@@ -41,11 +63,6 @@ const ClassInfo* Registry::find(std::string_view name) const {
 const ClassInfo* Registry::find(const void* key) const {
   auto it = by_key_.find(key);
   return it == by_key_.end() ? nullptr : it->second;
-}
-
-void Registry::run_resets() const {
-  for (const auto& c : classes_)
-    for (const auto& reset : c->resets) reset();
 }
 
 const char* type_name_for_key(const void* key) {

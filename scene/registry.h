@@ -1,7 +1,11 @@
 #pragma once
-// Registration of script classes by name: their fields (so scene files can set them), their named
-// operations (for buttons, delayed calls and scenarios), their hooks and the reset of their class-wide
-// values. Each class does this in a `describe` function beside its code.
+// Registration of part classes by name, built-in parts and scripts alike: their fields (so scene files
+// can set them), their named operations (for buttons, delayed calls and scenarios) and their hooks. Each
+// class does this in a `describe` function beside its code; the scene-file loader reads every part
+// through these descriptions, so a new part kind is one description and no loader change.
+//
+// A built-in part's fields sit in the part's own JSON object ({"type": "Text", "text": "0:00"}); a
+// script's sit under "fields", beside its "enabled" flag.
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +22,7 @@
 
 #include "core/list.h"
 #include "core/string_hash.h"
-#include "runtime/script.h"
+#include "scene/object.h"
 #include "scene/parts.h"
 
 namespace convoy {
@@ -29,7 +33,7 @@ class Template {
   virtual ~Template() = default;
   virtual const std::string& id() const = 0;
   // Creates the copy (not yet activated) at a world placement and returns its root.
-  virtual GameObject& instantiate(Engine& engine, Vec3 position, Quat rotation) const = 0;
+  virtual GameObject& instantiate(World& world, Vec3 position, Quat rotation) const = 0;
 };
 using TemplateRef = std::shared_ptr<const Template>;
 
@@ -46,34 +50,50 @@ class FieldContext {
     raise(what);
     std::abort();  // raise always throws
   }
+  // Names the field that later failures are about (an element of a list field, say).
+  void at_field(const std::string& field) { enter_field(field); }
+  // The same for another field of the part being read (a check across fields).
+  [[noreturn]] void fail_at(const std::string& field, const std::string& what) {
+    enter_field(field);
+    fail(what);
+  }
 
  protected:
   virtual void raise(const std::string& what) = 0;
+  virtual void enter_field(const std::string& field) = 0;
 };
 
-using HookFn = void (*)(Script&);
-using ContactFn = void (*)(Script&, GameObject&);
+using HookFn = void (*)(Part&);
+using ContactFn = void (*)(Part&, GameObject&);
 
 struct OpInfo {
   std::string name;
   bool takes_int = false;
-  std::function<void(Script&, std::optional<int32_t>)> invoke;
+  std::function<void(Part&, std::optional<int32_t>)> invoke;
 };
 
 struct FieldInfo {
   std::string name;
   std::string type;  // for messages: "int", "object", "list of object", ...
-  std::function<void(Script&, const nlohmann::json&, FieldContext&)> read;
-  std::function<void(Script&)> bind_name;  // gives handles and lists their name for fault messages
+  std::function<void(Part&, const nlohmann::json&, FieldContext&)> read;
+  std::function<void(Part&)> bind_name;  // gives handles and lists their name for fault messages
+  // Read once every part of the file exists (a button's bindings name operations of other parts).
+  bool late = false;
 };
+
+enum class PartKind : uint8_t { kBuiltIn, kScript };
 
 struct ClassInfo {
   std::string name;
   const void* key = nullptr;
-  std::function<std::unique_ptr<Script>()> make;
+  PartKind kind = PartKind::kBuiltIn;
+  std::function<std::unique_ptr<Part>()> make;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  std::vector<std::function<void()>> resets;
+  // After a built-in part's fields are read: checks across fields (a slider's range).
+  std::function<void(Part&, FieldContext&)> check;
+  // A script's "enabled" flag, set by the runtime that owns scripts.
+  void (*set_enabled)(Part&, bool) = nullptr;
   HookFn on_create = nullptr;
   HookFn on_show = nullptr;
   HookFn on_hide = nullptr;
@@ -86,6 +106,9 @@ struct ClassInfo {
   const OpInfo* find_op(std::string_view name) const;
   const FieldInfo* find_field(std::string_view name) const;
 };
+
+// A class that would register a name twice (a class, a field or an operation) is refused.
+[[noreturn]] void throw_registration_error(const std::string& cls, const char* what, const std::string& name);
 
 // How a field type is read from JSON. Specialised below for every type a script field may have.
 template <class T>
@@ -202,72 +225,106 @@ class ClassBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.type = FieldCodec<M>::type();
-    f.read = [member](Script& s, const nlohmann::json& j, FieldContext& c) {
+    f.read = [member](Part& s, const nlohmann::json& j, FieldContext& c) {
       static_cast<T&>(s).*member = FieldCodec<M>::read(j, c);
     };
     if constexpr (requires(M & m) { m.set_field_name(""); }) {
       // Names live in the registry for the whole program; handles and lists keep a pointer to them.
       const std::size_t index = info_.fields.size();
       ClassInfo* info = &info_;
-      f.bind_name = [member, info, index](Script& s) {
+      f.bind_name = [member, info, index](Part& s) {
         (static_cast<T&>(s).*member).set_field_name(info->fields[index].name.c_str());
       };
     }
-    info_.fields.push_back(std::move(f));
+    add_field(std::move(f));
+    return *this;
+  }
+
+  // A field read by a function of its own, for what a plain member cannot hold (a shape named by a
+  // string, a map of flags); `late` ones are read once every part of the file exists.
+  ClassBuilder& field(std::string name, std::string type,
+                      std::function<void(T&, const nlohmann::json&, FieldContext&)> read, bool late = false) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = std::move(type);
+    f.read = [read = std::move(read)](Part& s, const nlohmann::json& j, FieldContext& c) {
+      read(static_cast<T&>(s), j, c);
+    };
+    f.late = late;
+    add_field(std::move(f));
+    return *this;
+  }
+  ClassBuilder& check(std::function<void(T&, FieldContext&)> fn) {
+    info_.check = [fn = std::move(fn)](Part& p, FieldContext& c) { fn(static_cast<T&>(p), c); };
     return *this;
   }
 
   template <class C>
   requires std::is_base_of_v<C, T> ClassBuilder& op(std::string name, void (C::*fn)()) {
-    info_.ops.push_back(OpInfo{std::move(name), false,
-                               [fn](Script& s, std::optional<int32_t>) { (static_cast<T&>(s).*fn)(); }});
+    add_op(OpInfo{std::move(name), false,
+                  [fn](Part& s, std::optional<int32_t>) { (static_cast<T&>(s).*fn)(); }});
     return *this;
   }
   template <class C>
   requires std::is_base_of_v<C, T> ClassBuilder& op(std::string name, void (C::*fn)(int32_t)) {
-    info_.ops.push_back(OpInfo{std::move(name), true, [fn](Script& s, std::optional<int32_t> a) {
-                                 (static_cast<T&>(s).*fn)(a.value_or(0));
-                               }});
-    return *this;
-  }
-  // Resets the class-wide values; run by every new engine.
-  ClassBuilder& reset(std::function<void()> fn) {
-    info_.resets.push_back(std::move(fn));
+    add_op(OpInfo{std::move(name), true,
+                  [fn](Part& s, std::optional<int32_t> a) { (static_cast<T&>(s).*fn)(a.value_or(0)); }});
     return *this;
   }
 
  private:
+  // Two members of one name would make scene files and bindings ambiguous: the class is refused.
+  void add_field(FieldInfo f) {
+    if (info_.find_field(f.name)) throw_registration_error(info_.name, "field", f.name);
+    info_.fields.push_back(std::move(f));
+  }
+  void add_op(OpInfo op) {
+    if (info_.find_op(op.name)) throw_registration_error(info_.name, "operation", op.name);
+    info_.ops.push_back(std::move(op));
+  }
   ClassInfo& info_;
 };
 
-// Every registered script class, by name and by type.
+// Every registered part class (the built-in parts and the game's scripts), by name and by type.
 class Registry {
  public:
+  // The built-in parts are registered when it is first used.
   static Registry& global();
 
+  // Registering the same class under the same name again is a no-op (each game folder's register
+  // function may run more than once); another class under a taken name, or one class under two names,
+  // is a registration error (std::logic_error), never a silent first-wins.
   template <class T>
-  const ClassInfo& add(std::string name) {
-    if (const ClassInfo* existing = find(name)) return *existing;
+  const ClassInfo& add(std::string name, PartKind kind) {
+    if (const ClassInfo* existing = find(name)) {
+      if (existing->key == part_type_key<T>()) return *existing;
+      throw_registration_error(name, "class", "(a second class of this name)");
+    }
+    if (const ClassInfo* same = find(part_type_key<T>()))
+      throw_registration_error(name, "class", "(already registered as " + same->name + ")");
     auto info = std::make_unique<ClassInfo>();
     info->name = std::move(name);
     info->key = part_type_key<T>();
-    info->make = [] { return std::unique_ptr<Script>(std::make_unique<T>()); };
+    info->kind = kind;
+    info->make = [] { return std::unique_ptr<Part>(std::make_unique<T>()); };
+    if constexpr (requires(T & t) { t.set_enabled(true); })
+      info->set_enabled = [](Part& p, bool enabled) { static_cast<T&>(p).set_enabled(enabled); };
     if constexpr (requires(T & t) { t.on_create(); })
-      info->on_create = [](Script& s) { static_cast<T&>(s).on_create(); };
+      info->on_create = [](Part& s) { static_cast<T&>(s).on_create(); };
     if constexpr (requires(T & t) { t.on_show(); })
-      info->on_show = [](Script& s) { static_cast<T&>(s).on_show(); };
+      info->on_show = [](Part& s) { static_cast<T&>(s).on_show(); };
     if constexpr (requires(T & t) { t.on_hide(); })
-      info->on_hide = [](Script& s) { static_cast<T&>(s).on_hide(); };
+      info->on_hide = [](Part& s) { static_cast<T&>(s).on_hide(); };
     if constexpr (requires(T & t) { t.on_start(); })
-      info->on_start = [](Script& s) { static_cast<T&>(s).on_start(); };
+      info->on_start = [](Part& s) { static_cast<T&>(s).on_start(); };
     if constexpr (requires(T & t) { t.on_frame(); })
-      info->on_frame = [](Script& s) { static_cast<T&>(s).on_frame(); };
+      info->on_frame = [](Part& s) { static_cast<T&>(s).on_frame(); };
     if constexpr (requires(T & t) { t.on_late_frame(); })
-      info->on_late_frame = [](Script& s) { static_cast<T&>(s).on_late_frame(); };
+      info->on_late_frame = [](Part& s) { static_cast<T&>(s).on_late_frame(); };
     if constexpr (requires(T & t, GameObject & o) { t.on_trigger_enter(o); })
-      info->on_trigger_enter = [](Script& s, GameObject& o) { static_cast<T&>(s).on_trigger_enter(o); };
+      info->on_trigger_enter = [](Part& s, GameObject& o) { static_cast<T&>(s).on_trigger_enter(o); };
     if constexpr (requires(T & t, GameObject & o) { t.on_collision_enter(o); })
-      info->on_collision_enter = [](Script& s, GameObject& o) { static_cast<T&>(s).on_collision_enter(o); };
+      info->on_collision_enter = [](Part& s, GameObject& o) { static_cast<T&>(s).on_collision_enter(o); };
     ClassBuilder<T> builder(*info);
     if constexpr (requires(ClassBuilder<T> & b) { T::describe(b); }) T::describe(builder);
     return insert(std::move(info));
@@ -278,23 +335,17 @@ class Registry {
   template <class T>
   const ClassInfo& of() const {
     const ClassInfo* info = find(part_type_key<T>());
-    if (!info) throw_fault("script class is not registered");
+    if (!info) throw_fault("part class is not registered");
     return *info;
   }
-  void run_resets() const;
   const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
 
  private:
+  Registry() = default;
   const ClassInfo& insert(std::unique_ptr<ClassInfo> info);
   std::vector<std::unique_ptr<ClassInfo>> classes_;
   StringMap<const ClassInfo*> by_name_;
   std::unordered_map<const void*, const ClassInfo*> by_key_;
 };
-
-// Registers a class with the global registry (idempotent) and returns its info.
-template <class T>
-const ClassInfo& register_class(std::string name) {
-  return Registry::global().add<T>(std::move(name));
-}
 
 }  // namespace convoy

@@ -9,7 +9,8 @@
 #include <fmt/format.h>
 
 #include "core/file_text.h"
-#include "runtime/engine.h"
+#include "scene/registry.h"
+#include "scene/world.h"
 
 namespace convoy {
 
@@ -39,11 +40,11 @@ void check_keys(const json& j, std::initializer_list<const char*> allowed,
   }
 }
 
-// Builds one list of object descriptions (a scene's or a template's) into an engine.
+// Builds one list of object descriptions (a scene's or a template's) into a world.
 class Builder : public FieldContext {
  public:
-  Builder(Engine& engine, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
-      : engine_(engine), file_(file), materials_(materials), templates_(templates) {}
+  Builder(World& world, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
+      : world_(world), file_(file), materials_(materials), templates_(templates) {}
 
   // Returns the objects in file order.
   std::vector<GameObject*> build(const json& objects, const char* what) {
@@ -73,7 +74,7 @@ class Builder : public FieldContext {
         shown = detail::read_bool(d["shown"], *this);
         field_.clear();
       }
-      GameObject& o = engine_.create_object(std::move(name), std::move(tag), shown);
+      GameObject& o = world_.create_object(std::move(name), std::move(tag), shown);
       ids_.emplace(id, &o);
       made.push_back(&o);
     }
@@ -100,7 +101,8 @@ class Builder : public FieldContext {
       }
       field_.clear();
     }
-    // 3. Parts with their own properties, so that references to parts resolve in step 4.
+    // 3. Parts, with what they hold themselves, so that references to parts resolve in step 4.
+    parts_made_.assign(objects.size(), {});
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const json& d = objects[i];
       at_object(d);
@@ -108,33 +110,29 @@ class Builder : public FieldContext {
       const json& parts = d["parts"];
       if (!parts.is_array()) fail("\"parts\" must be a list");
       for (std::size_t k = 0; k < parts.size(); ++k)
-        add_part(*made[i], d["id"].get<std::string>(), parts[k], k);
+        parts_made_[i].push_back(add_part(*made[i], d["id"].get_ref<const std::string&>(), parts[k], k));
     }
-    // 4. Script fields and button bindings.
+    // 4. What refers to other parts: script fields and button bindings.
     for (std::size_t i = 0; i < objects.size(); ++i) {
       const json& d = objects[i];
-      at_object(d);
-      if (!d.contains("parts")) continue;
-      const json& parts = d["parts"];
-      std::size_t script_index = 0, button_index = 0;
-      for (std::size_t k = 0; k < parts.size(); ++k) {
-        const json& p = parts[k];
-        const std::string type = p["type"].get<std::string>();
-        at_part(d, k, type);
-        if (type == "Button") {
-          bind_button(*buttons_of(*made[i])[button_index++], p);
-        } else if (const ClassInfo* info = Registry::global().find(type)) {
-          Script& s = *made[i]->scripts()[script_index++];
-          if (!p.contains("fields")) continue;
-          const json& fields = p["fields"];
-          if (!fields.is_object()) fail("\"fields\" must be a JSON object");
-          for (auto it = fields.begin(); it != fields.end(); ++it) {
-            field_ = it.key();
-            const FieldInfo* f = info->find_field(it.key());
-            if (!f) fail(fmt::format("unknown field of class {}", info->name));
-            f->read(s, it.value(), *this);
-          }
-          field_.clear();
+      for (std::size_t k = 0; k < parts_made_[i].size(); ++k) {
+        const json& p = d["parts"][k];
+        const PartMade& made_part = parts_made_[i][k];
+        const ClassInfo& info = *made_part.info;
+        at_part(d, k, info.name);
+        if (info.kind == PartKind::kBuiltIn) {
+          for (const FieldInfo& f : info.fields)
+            if (f.late && p.contains(f.name)) read_field(f, *made_part.part, p[f.name]);
+          continue;
+        }
+        if (!p.contains("fields")) continue;
+        const json& fields = p["fields"];
+        if (!fields.is_object()) fail("\"fields\" must be a JSON object");
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+          field_ = it.key();
+          const FieldInfo* f = info.find_field(it.key());
+          if (!f) fail(fmt::format("unknown field of class {}", info.name));
+          read_field(*f, *made_part.part, it.value());
         }
       }
     }
@@ -150,6 +148,11 @@ class Builder : public FieldContext {
     return it == materials_.end() ? nullptr : it->second;
   }
   TemplateRef prefab(const std::string& id) override { return templates_.find(id); }
+  void export_ids(SceneIds& out) const {
+    out.clear();
+    out.reserve(ids_.size());
+    for (const auto& [id, o] : ids_) out.emplace(id, o->id());
+  }
 
  protected:
   void raise(const std::string& what) override {
@@ -164,6 +167,7 @@ class Builder : public FieldContext {
     if (!field_.empty()) loc += fmt::format(", field \"{}\"", field_);
     throw SceneError(fmt::format("{}: {}: {}", file_, loc, what));
   }
+  void enter_field(const std::string& field) override { field_ = field; }
 
  private:
   void at_object(const json& d) {
@@ -180,148 +184,52 @@ class Builder : public FieldContext {
     field_.clear();
     return v;
   }
-  template <class F>
-  void with_field(const char* key, F&& f) {
-    field_ = key;
-    f();
-    field_.clear();
-  }
-  static std::vector<Button*> buttons_of(const GameObject& o) {
-    std::vector<Button*> out;
-    for (const auto& p : o.parts())
-      if (p->type_key() == part_type_key<Button>()) out.push_back(static_cast<Button*>(p.get()));
-    return out;
-  }
+  struct PartMade {
+    Part* part;
+    const ClassInfo* info;
+  };
 
-  void add_part(GameObject& o, const std::string& id, const json& p, std::size_t k) {
+  // Every part kind is read through its class description: a built-in part's fields are keys of the
+  // part itself, a script's sit under "fields" (read in step 4) beside its "enabled" flag.
+  PartMade add_part(GameObject& o, const std::string& id, const json& p, std::size_t k) {
     loc_ = Loc{nullptr, 0, &id, static_cast<long>(k)};
     if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
       fail("a part needs a \"type\" string");
-    const std::string type = p["type"].get<std::string>();
+    const std::string& type = p["type"].get_ref<const std::string&>();
     loc_.type = &type;
-    auto keys = [&](std::initializer_list<const char*> allowed) {
-      check_keys(p, allowed, [this](std::string m) { fail(m); });
-    };
-    auto num = [&](const char* key, float& out) {
-      if (p.contains(key)) with_field(key, [&] { out = detail::read_float(p[key], *this); });
-    };
-    auto flag = [&](const char* key, bool& out) {
-      if (p.contains(key)) with_field(key, [&] { out = detail::read_bool(p[key], *this); });
-    };
-    auto vec = [&](const char* key, Vec3& out) {
-      if (p.contains(key)) with_field(key, [&] { out = detail::read_vec3(p[key], *this); });
-    };
-    if (type == "Text") {
-      keys({"type", "text"});
-      Text& t = o.add<Text>();
-      if (p.contains("text")) t.text = field_string(p, "text");
-    } else if (type == "Button") {
-      keys({"type", "interactable", "onClick"});
-      flag("interactable", o.add<Button>().interactable);
-    } else if (type == "Slider") {
-      keys({"type", "min", "max", "value"});
-      Slider& s = o.add<Slider>();
-      float mn = s.min(), mx = s.max(), v = s.value();
-      num("min", mn);
-      num("max", mx);
-      num("value", v);
-      if (mx < mn) with_field("max", [&] { fail("max is below min"); });
-      s.set_min(mn);
-      s.set_max(mx);
-      s.set_value(v);
-    } else if (type == "SoundSource") {
-      keys({"type", "enabled", "playOnShow"});
-      SoundSource& s = o.add<SoundSource>();
-      flag("enabled", s.enabled);
-      flag("playOnShow", s.play_on_show);
-    } else if (type == "RigidBody") {
-      keys({"type", "kinematic"});
-      flag("kinematic", o.add<RigidBody>().kinematic);
-    } else if (type == "Collider") {
-      keys({"type", "shape", "center", "size", "radius", "trigger", "enabled"});
-      Collider& c = o.add<Collider>();
-      if (p.contains("shape")) {
-        const std::string shape = field_string(p, "shape");
-        if (shape == "sphere")
-          c.shape = Collider::Shape::kSphere;
-        else if (shape != "box")
-          with_field("shape", [&] { fail("expected \"box\" or \"sphere\""); });
-      }
-      vec("center", c.center);
-      vec("size", c.size);
-      num("radius", c.radius);
-      flag("trigger", c.trigger);
-      flag("enabled", c.enabled);
-    } else if (type == "Animator") {
-      keys({"type", "enabled", "parameters"});
-      Animator& a = o.add<Animator>();
-      flag("enabled", a.enabled);
-      if (p.contains("parameters")) {
-        with_field("parameters", [&] {
-          if (!p["parameters"].is_object()) fail("expected a JSON object of names to true or false");
-          for (auto it = p["parameters"].begin(); it != p["parameters"].end(); ++it)
-            a.set_bool(it.key(), detail::read_bool(it.value(), *this));
-        });
-      }
-    } else if (type == "Renderer") {
-      keys({"type", "materials"});
-      Renderer& r = o.add<Renderer>();
-      if (p.contains("materials")) {
-        with_field("materials", [&] {
-          const std::size_t n = detail::array_size(p["materials"], *this);
-          for (std::size_t i = 0; i < n; ++i) {
-            MaterialRef m = detail::read_material(p["materials"][i], *this);
-            if (!m) fail("a renderer's materials may not be null");
-            r.shared_materials.push_back(std::move(m));
-          }
-        });
-      }
-    } else if (const ClassInfo* info = Registry::global().find(type)) {
-      keys({"type", "enabled", "fields"});
-      Script& s = o.add_script(*info);
-      bool enabled = true;
-      flag("enabled", enabled);
-      if (!enabled) s.set_enabled(false);
-    } else {
-      fail(fmt::format("unknown class \"{}\"", type));
+    const ClassInfo* info = Registry::global().find(type);
+    if (!info) fail(fmt::format("unknown class \"{}\"", type));
+    const bool script = info->kind == PartKind::kScript;
+    for (auto it = p.begin(); it != p.end(); ++it) {
+      const std::string& key = it.key();
+      const bool known =
+          key == "type" || (script ? key == "enabled" || key == "fields" : info->find_field(key) != nullptr);
+      if (!known) fail(fmt::format("unknown field \"{}\"", key));
     }
+    Part& part = world_.add_part(o, *info);
+    if (script) {
+      if (p.contains("enabled")) {
+        field_ = "enabled";
+        const bool enabled = detail::read_bool(p["enabled"], *this);
+        field_.clear();
+        if (!enabled && info->set_enabled) info->set_enabled(part, false);
+      }
+    } else {
+      for (const FieldInfo& f : info->fields)
+        if (!f.late && p.contains(f.name)) read_field(f, part, p[f.name]);
+      if (info->check) info->check(part, *this);
+      field_.clear();
+    }
+    return {&part, info};
   }
 
-  void bind_button(Button& button, const json& p) {
-    if (!p.contains("onClick")) return;
-    field_ = "onClick";
-    const std::size_t n = detail::array_size(p["onClick"], *this);
-    for (std::size_t i = 0; i < n; ++i) {
-      const json& b = p["onClick"][i];
-      field_ = fmt::format("onClick[{}]", i);
-      if (!b.is_object()) fail("a binding must be a JSON object with \"target\" and \"op\"");
-      check_keys(b, {"target", "op", "arg"}, [this](std::string m) { fail(m); });
-      if (!b.contains("target") || !b.contains("op")) fail("a binding needs \"target\" and \"op\"");
-      GameObject* target = detail::read_object(b["target"], *this);
-      if (!target) fail("a binding needs a target object");
-      const std::string op = detail::read_string(b["op"], *this);
-      const auto dot = op.find('.');
-      if (dot == std::string::npos) fail(fmt::format("\"{}\" must be written Class.Operation", op));
-      const std::string cls = op.substr(0, dot), name = op.substr(dot + 1);
-      const ClassInfo* info = Registry::global().find(cls);
-      if (!info) fail(fmt::format("unknown class \"{}\"", cls));
-      Script* script = target->find_script(*info);
-      if (!script) fail(fmt::format("object \"{}\" has no {} part", target->name(), cls));
-      const OpInfo* oi = info->find_op(name);
-      if (!oi) fail(fmt::format("class {} has no operation \"{}\"", cls, name));
-      ButtonBinding binding{Ref<Script>(script), oi, std::nullopt};
-      if (b.contains("arg")) {
-        if (!oi->takes_int) fail(fmt::format("operation {} takes no argument", op));
-        binding.arg = detail::read_int(b["arg"], *this);
-      } else if (oi->takes_int) {
-        fail(fmt::format("operation {} needs an integer \"arg\"", op));
-      }
-      button.bindings.push_back(std::move(binding));
-    }
+  void read_field(const FieldInfo& f, Part& part, const json& value) {
+    field_ = f.name;
+    f.read(part, value, *this);
     field_.clear();
   }
 
-  Engine& engine_;
+  World& world_;
   const std::string& file_;
   const MaterialMap& materials_;
   const TemplateSet& templates_;
@@ -336,6 +244,7 @@ class Builder : public FieldContext {
   };
   Loc loc_;
   std::string field_;
+  std::vector<std::vector<PartMade>> parts_made_;
 };
 
 // A template of a scene file: its objects are built anew for every spawn.
@@ -347,9 +256,9 @@ class FileTemplate : public Template {
 
   const std::string& id() const override { return id_; }
 
-  GameObject& instantiate(Engine& engine, Vec3 position, Quat rotation) const override {
+  GameObject& instantiate(World& world, Vec3 position, Quat rotation) const override {
     const std::string label = fmt::format("{} (template \"{}\")", file_, id_);
-    Builder builder(engine, label, *set_->materials, *set_);
+    Builder builder(world, label, *set_->materials, *set_);
     std::vector<GameObject*> made = builder.build(objects_, "objects");
     GameObject* root = nullptr;
     for (GameObject* o : made)
@@ -387,9 +296,9 @@ std::shared_ptr<const SceneFile> SceneFile::from_text(const std::string& text, c
   return std::make_shared<const SceneFile>(parse_json_text(text, label), label);
 }
 
-void SceneFile::instantiate(Engine& engine) const { build(engine, false); }
+void SceneFile::instantiate(World& world, SceneIds* ids) const { build(world, false, ids); }
 
-void SceneFile::build(Engine& engine, bool check_templates) const {
+void SceneFile::build(World& world, bool check_templates, SceneIds* ids) const {
   auto materials = std::make_shared<MaterialMap>();
   auto templates = std::make_shared<TemplateSet>();
   templates->materials = materials;
@@ -446,9 +355,7 @@ void SceneFile::build(Engine& engine, bool check_templates) const {
   if (!check_templates && !templates->by_id.empty() && !templates_checked_) {
     // Templates are otherwise built only when spawned: a broken one is a load error, not a surprise
     // at the first spawn, and it is found before any object of the scene is made.
-    EngineOptions options;
-    options.new_run = false;
-    Engine scratch(std::move(options));
+    World scratch;
     for (const auto& [id, t] : templates->by_id) t->instantiate(scratch, Vec3(0.0f), identity_rotation());
     templates_checked_ = true;  // a file's templates do not change: once per file is enough
   }
@@ -456,21 +363,21 @@ void SceneFile::build(Engine& engine, bool check_templates) const {
     const json& s = doc_["sky"];
     if (!s.is_string() || !materials->count(s.get<std::string>()))
       fail("sky", "refers to a missing material id");
-    engine.set_sky(materials->at(s.get<std::string>()));
+    world.set_sky(materials->at(s.get<std::string>()));
   }
-  Builder builder(engine, label_, *materials, *templates);
+  Builder builder(world, label_, *materials, *templates);
   static const json kNoObjects = json::array();
   builder.build(doc_.contains("objects") ? doc_["objects"] : kNoObjects, "objects");
+  if (ids) builder.export_ids(*ids);
   // Templates are otherwise built only when spawned; checking builds each once so problems show now.
   if (check_templates)
-    for (const auto& [id, t] : templates->by_id) t->instantiate(engine, Vec3(0.0f), identity_rotation());
+    for (const auto& [id, t] : templates->by_id) t->instantiate(world, Vec3(0.0f), identity_rotation());
 }
 
 void SceneFile::validate() const {
-  EngineOptions options;
-  options.new_run = false;
-  Engine scratch(std::move(options));
-  build(scratch, true);
+  // A plain world runs no script: building into it checks every class, field, type and reference.
+  World scratch;
+  build(scratch, true, nullptr);
 }
 
 }  // namespace convoy

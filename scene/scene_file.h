@@ -1,6 +1,6 @@
 #pragma once
 // Scene files: JSON descriptions of a scene's objects, parts, materials and templates, built into an
-// engine through the same builder API that test fixtures use. Every problem is reported with the file,
+// world through the same builder API that test fixtures use. Every problem is reported with the file,
 // the object id, the part and the field.
 //
 //   { "sky": "day",
@@ -25,7 +25,7 @@
 
 namespace convoy {
 
-class Engine;
+class World;
 
 // One parsed scene file.
 class SceneFile {
@@ -34,14 +34,15 @@ class SceneFile {
   static std::shared_ptr<const SceneFile> load(const std::filesystem::path& file);
   static std::shared_ptr<const SceneFile> from_text(const std::string& json, const std::string& label);
 
-  // Creates every object (not yet activated) in `engine`; throws SceneError on the first problem.
-  void instantiate(Engine& engine) const;
-  // Builds the file into a scratch engine, so every class, field, type and reference is checked.
+  // Creates every object (not yet activated) in `world`; throws SceneError on the first problem. With
+  // `ids`, fills it with the file's object ids and the objects built for them.
+  void instantiate(World& world, SceneIds* ids = nullptr) const;
+  // Builds the file into a plain world, so every class, field, type and reference is checked.
   void validate() const;
   const std::string& label() const { return label_; }
 
  private:
-  void build(Engine& engine, bool check_templates) const;
+  void build(World& world, bool check_templates, SceneIds* ids) const;
   nlohmann::json doc_;
   std::string label_;
   mutable bool templates_checked_ = false;

@@ -70,8 +70,8 @@ std::shared_ptr<const SceneFile> SceneFolder::scene(std::string_view name) const
   return file;
 }
 
-void SceneFolder::instantiate(std::string_view name, Engine& engine) const {
-  scene(name)->instantiate(engine);
+void SceneFolder::instantiate(std::string_view name, World& world, SceneIds* ids) const {
+  scene(name)->instantiate(world, ids);
 }
 
 void SceneFolder::validate_all() const {

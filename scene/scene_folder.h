@@ -24,7 +24,7 @@ class SceneFolder : public SceneLibrary {
 
   int index_of(std::string_view name) const override;
   std::string name_of(int index) const override;
-  void instantiate(std::string_view name, Engine& engine) const override;
+  void instantiate(std::string_view name, World& world, SceneIds* ids) const override;
 
   const Config& config() const { return config_; }
   const std::filesystem::path& dir() const { return dir_; }

@@ -6,9 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/handle.h"
+#include "core/string_hash.h"
+
 namespace convoy {
 
-class Engine;
+class World;
+
+// A scene file's object ids and the objects built for them, so tools and scenarios address objects by
+// the ids the file gave them without reading the file again.
+using SceneIds = StringMap<ObjectId>;
 
 class SceneLibrary {
  public:
@@ -17,8 +24,9 @@ class SceneLibrary {
   virtual int index_of(std::string_view name) const = 0;
   // Name of the scene at a build index, or "" when there is none.
   virtual std::string name_of(int index) const = 0;
-  // Creates the scene's objects through the builder API (not yet activated). Throws on bad content.
-  virtual void instantiate(std::string_view name, Engine& engine) const = 0;
+  // Creates the scene's objects (not yet activated), filling `ids` when the scene's content names its
+  // objects by id. Throws on bad content.
+  virtual void instantiate(std::string_view name, World& world, SceneIds* ids) const = 0;
 };
 
 // Configuration values (ad units, store pages) by key.

@@ -64,10 +64,11 @@ class TestScenes : public SceneLibrary {
                ? names_[static_cast<std::size_t>(index)]
                : std::string();
   }
-  void instantiate(std::string_view name, Engine& engine) const override {
+  void instantiate(std::string_view name, World& world, SceneIds*) const override {
     ++built[std::string(name)];
     const int i = index_of(name);
-    if (i >= 0 && builds_[static_cast<std::size_t>(i)]) builds_[static_cast<std::size_t>(i)](engine);
+    if (i >= 0 && builds_[static_cast<std::size_t>(i)])
+      builds_[static_cast<std::size_t>(i)](static_cast<Engine&>(world));
   }
 
   mutable std::vector<int> indexes_asked;

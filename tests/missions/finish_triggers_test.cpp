@@ -84,7 +84,7 @@ TEST_F(FinishTest, WinsOneSecondOfGameTimeAfterEachEntry) {
   LevelComplete& finish = finish_volume<LevelComplete>(engine);
   GameObject& car = vehicle(engine, "Pass");
   engine.step(0.25f);
-  EXPECT_EQ(LevelComplete::_instance.get(), &finish);
+  EXPECT_EQ(engine.class_values<LevelComplete>()._instance.get(), &finish);
   engine.log().debug.clear();
 
   engine.inject_contact(finish.game_object(), car);
@@ -141,7 +141,7 @@ TEST_F(FinishTest, LevelComplete1WinsThroughTheSnowController) {
   LevelComplete1& finish = finish_volume<LevelComplete1>(engine);
   GameObject& car = vehicle(engine, "Pass");
   engine.step(0.25f);
-  EXPECT_EQ(LevelComplete1::_instance.get(), &finish);
+  EXPECT_EQ(engine.class_values<LevelComplete1>()._instance.get(), &finish);
   engine.inject_contact(finish.game_object(), car);
   engine.advance(1.0, 0.25f);
   EXPECT_TRUE(s.complete_panel->shown());
@@ -233,7 +233,7 @@ TEST(FinishWithoutController, IsOneFaultLineAndTheGameGoesOn) {
     if (row.controller != Controller::kNone) s = test::build_level(e, {.controller = row.controller});
     GameObject& trigger = e.create_object("Finish");
     trigger.add<Collider>().trigger = true;
-    trigger.add_script(*Registry::global().find(std::string_view(row.trigger_class)));
+    e.add_part(trigger, *Registry::global().find(std::string_view(row.trigger_class)));
     GameObject& car = vehicle(e, std::string_view(row.trigger_class) == "GameEnd" ? "Vehicle" : "Pass");
     e.step(0.25f);
 

@@ -21,9 +21,9 @@ using test::TestRecorder;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::string> contacts() {
+std::vector<std::string> contacts(Engine& engine) {
   std::vector<std::string> out;
-  for (const std::string& line : TestRecorder::take())
+  for (const std::string& line : TestRecorder::take(engine))
     if (line.find("trigger(") != std::string::npos || line.find("collision(") != std::string::npos)
       out.push_back(line);
   return out;
@@ -41,7 +41,7 @@ class ContactsTest : public ::testing::Test {
   }
   std::vector<std::string> step() {
     engine.step(0.25f);
-    return contacts();
+    return contacts(engine);
   }
 
   Engine engine{test::test_options()};
@@ -81,7 +81,7 @@ TEST_F(ContactsTest, TriggerOnEitherSideMakesATriggerEnterElseACollision) {
     e.add_script<TestRecorder>(b);
     e.step(0.25f);
     const std::string kind = std::string(row.a_hears).substr(2, std::string(row.a_hears).find('(') - 2);
-    EXPECT_THAT(contacts(), ElementsAre(row.a_hears, "B." + kind + "(A)"));
+    EXPECT_THAT(contacts(e), ElementsAre(row.a_hears, "B." + kind + "(A)"));
   }
 }
 
@@ -108,7 +108,7 @@ TEST_F(ContactsTest, OnlyPairsWithARigidBodyOnOneSideOrAnAncestorTouch) {
       e.add_script<TestRecorder>(o);
     }
     e.step(0.25f);
-    EXPECT_EQ(contacts().size(), row.touches ? 2u : 0u);
+    EXPECT_EQ(contacts(e).size(), row.touches ? 2u : 0u);
   }
 }
 
@@ -163,12 +163,12 @@ TEST_F(ContactsTest, InjectedContactReachesBothShownSides) {
   Collider& a = box("A", Vec3(0));
   Collider& b = box("B", Vec3(50, 0, 0));
   engine.step(0.25f);
-  contacts();
+  contacts(engine);
   engine.inject_contact(a.game_object(), b.game_object());
-  EXPECT_THAT(contacts(), ElementsAre("A.collision(B)", "B.collision(A)"));
+  EXPECT_THAT(contacts(engine), ElementsAre("A.collision(B)", "B.collision(A)"));
   b.game_object().set_active(false);
   engine.inject_contact(a.game_object(), b.game_object());
-  EXPECT_THAT(contacts(), ElementsAre("A.collision(B)"));
+  EXPECT_THAT(contacts(engine), ElementsAre("A.collision(B)"));
 }
 
 // Exact shape tests: each row places B against a rigid A and says whether they touch.
@@ -229,7 +229,7 @@ TEST(ContactShapes, BoxesSpheresAndRotatedBoxesTouchExactly) {
       e.add_script<TestRecorder>(o);
     }
     e.step(0.25f);
-    EXPECT_EQ(contacts().size(), row.touches ? 2u : 0u);
+    EXPECT_EQ(contacts(e).size(), row.touches ? 2u : 0u);
   }
 }
 
@@ -270,9 +270,9 @@ TEST(ContactBroadPhase, FindsTheSameEntersAsTestingEveryPair) {
       }
     return out;
   };
-  auto reported = [] {
+  auto reported = [&engine] {
     std::set<Pair> out;
-    for (const std::string& line : contacts()) {
+    for (const std::string& line : contacts(engine)) {
       const std::string self = line.substr(0, line.find('.'));
       const auto open = line.find('(');
       const std::string other = line.substr(open + 1, line.size() - open - 2);

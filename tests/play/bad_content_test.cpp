@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/game.h"
 #include "runtime/engine.h"
 #include "scene/scene_folder.h"
-#include "play/game_scripts.h"
 #include "tests/support.h"
 
 namespace convoy {
@@ -77,7 +77,7 @@ void mutate(json& doc, std::mt19937& rng) {
 }
 
 TEST(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
-  register_game_scripts();
+  register_game();
   const json original = read_json_file(std::filesystem::path(CONVOY_SOURCE_DIR) / "scenes" / "MyGaMe.json");
   std::mt19937 rng(20261223);
   int loaded = 0, refused = 0;

@@ -96,7 +96,7 @@ TEST_F(LevelControllerTest, WinPaysTheBandAndWalksEveryStep) {
   EXPECT_EQ(engine.store().get_int("Level1"), 1);
   EXPECT_TRUE(s.complete_panel->shown());
   EXPECT_EQ(s.coin_label->text, "400");
-  EXPECT_EQ(COINcOUNTER::Coincount, 400);
+  EXPECT_EQ(engine.class_values<COINcOUNTER>().Coincount, 400);
   EXPECT_EQ(engine.listener_volume(), 0.0f);
   EXPECT_EQ(engine.time_scale(), 1.0f);
   EXPECT_FALSE(s.failed_panel->shown());
@@ -232,7 +232,7 @@ TEST(LevelControllerTables, PaymentsAddToTheCountersTotalAndShowTheEffectsFor1Po
     EXPECT_EQ(e.store().get_int("Coincount"), 500 + row.amount);
     EXPECT_EQ(s.total_cash->text, total);
     EXPECT_EQ(s.coin_label->text, total);
-    EXPECT_EQ(COINcOUNTER::Coincount, 500 + row.amount);
+    EXPECT_EQ(e.class_values<COINcOUNTER>().Coincount, 500 + row.amount);
     EXPECT_EQ(s.get_cash->text, "-");
     EXPECT_EQ(s.controller->get_cash(), 0);
     EXPECT_EQ(s.effects_shown(), true);
@@ -365,7 +365,7 @@ TEST(LevelControllerCompleted, AdvancesCount1UpToTheChosenLevelAndPaysNothing) {
     SCOPED_TRACE(::testing::Message() << row.count1 << " vs " << row.level_no1);
     Engine e(test::play_options());
     e.store().set_int("count1", row.count1);
-    LevelHandler::levelNo1 = row.level_no1;
+    e.class_values<LevelHandler>().levelNo1 = row.level_no1;
     LevelScene s = test::build_level(e);
     e.step(0.0f);
     const std::vector<StoreEntry> before = e.store().entries();
@@ -380,10 +380,10 @@ TEST(LevelControllerCompleted, AdvancesCount1UpToTheChosenLevelAndPaysNothing) {
 }
 
 TEST_F(LevelControllerTest, CopiesTheChosenLevelWhenCreated) {
-  LevelHandler::levelNo1 = 7;
+  engine.class_values<LevelHandler>().levelNo1 = 7;
   LevelScene s = test::build_level(engine);
   engine.activate_constructed();
-  LevelHandler::levelNo1 = 9;
+  engine.class_values<LevelHandler>().levelNo1 = 9;
   engine.step(0.25f);
   EXPECT_EQ(s.controller->level_choice_copy(), 7);
 }
@@ -392,9 +392,9 @@ TEST_F(LevelControllerTest, RegistersItselfAndSetsNormalSpeedAtFirstActivation) 
   engine.set_time_scale(0.0f);
   LevelScene first = test::build_level(engine);
   engine.step(0.25f);
-  EXPECT_EQ(GameHandler::instance.get(), first.controller);
+  EXPECT_EQ(engine.class_values<GameHandler>().instance.get(), first.controller);
   EXPECT_EQ(engine.time_scale(), 1.0f);
-  EXPECT_EQ(TimeRequiredScript::instance.get(), first.timer);
+  EXPECT_EQ(engine.class_values<TimeRequiredScript>().instance.get(), first.timer);
   engine.step(0.25f);  // the first frame ran at the old time scale 0
   engine.step(0.0f);   // lets the controller copy the timer's latest values
   EXPECT_EQ(first.controller->total_time(), 100.0f);

@@ -120,9 +120,9 @@ TEST(LevelLoad, ShowsTheChosenLevelAndVehicleAtItsSpawnPointOrFallsBack) {
     for (std::size_t i = 0; i < row.warned_keys.size(); ++i)
       EXPECT_THAT(e.log().error.lines()[i], HasSubstr("\"" + row.warned_keys[i] + "\""));
     if (row.snow) {
-      EXPECT_EQ(LevelLoad1::_instance.get(), s.script);
+      EXPECT_EQ(e.class_values<LevelLoad1>()._instance.get(), s.script);
     } else {
-      EXPECT_EQ(LevelLoad::_instance.get(), s.script);
+      EXPECT_EQ(e.class_values<LevelLoad>()._instance.get(), s.script);
     }
   }
 }
@@ -282,8 +282,8 @@ MaterialRef picked_sky(uint64_t seed, const std::vector<MaterialRef>& list) {
   SkyBoXess& sky = e.add_script<SkyBoXess>(e.create_object("Sky"));
   for (const MaterialRef& m : list) sky.skyBox.push_back(m);
   e.activate_constructed();
-  EXPECT_EQ(SkyBoXess::_instance.get(), &sky);  // registered when created
-  EXPECT_EQ(e.sky(), nullptr);                  // picked only at first activation
+  EXPECT_EQ(e.class_values<SkyBoXess>()._instance.get(), &sky);  // registered when created
+  EXPECT_EQ(e.sky(), nullptr);                                   // picked only at first activation
   e.step(0.25f);
   EXPECT_THAT(e.log().error.lines(), IsEmpty());
   return e.sky();

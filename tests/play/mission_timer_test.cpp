@@ -227,7 +227,7 @@ TEST(MissionTimerTimeOut, NeverCallsTheControllerOfAnUnloadedScene) {
   Engine e(test::play_options(scenes));
   e.load_scene("MyGaMe");
   e.step(0.25f);
-  ASSERT_TRUE(GameHandler::instance);
+  ASSERT_TRUE(e.class_values<GameHandler>().instance);
   e.load_scene("MyGaMe 1");
   e.step(0.25f);
   ASSERT_EQ(e.scene_name(), "MyGaMe 1");

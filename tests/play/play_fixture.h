@@ -13,18 +13,18 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/engine.h"
+#include "game/game.h"
 #include "play/coin_counter.h"
-#include "play/game_scripts.h"
 #include "play/level_controller.h"
 #include "play/mission_timer.h"
+#include "runtime/engine.h"
 #include "tests/support.h"
 
 namespace convoy::test {
 
 // Scripts must be registered before an engine is made, or its class-wide resets would miss them.
 inline EngineOptions play_options(std::shared_ptr<const SceneLibrary> scenes = {}, uint64_t seed = 1) {
-  register_game_scripts();
+  register_game();
   EngineOptions options;
   options.scenes = std::move(scenes);
   options.seed = seed;

@@ -95,14 +95,14 @@ TEST(CoinCounter, LoadsAndShowsTheStoredTotal) {
   COINcOUNTER& counter = e.add_script<COINcOUNTER>(object);
   e.step(0.25f);
   EXPECT_EQ(label.text, "250");
-  EXPECT_EQ(COINcOUNTER::Coincount, 250);
-  EXPECT_EQ(COINcOUNTER::instance.get(), &counter);
+  EXPECT_EQ(e.class_values<COINcOUNTER>().Coincount, 250);
+  EXPECT_EQ(e.class_values<COINcOUNTER>().instance.get(), &counter);
 
   e.store().set_int("Coincount", 260);
   EXPECT_EQ(label.text, "250");  // a copy, reloaded only on request
   ASSERT_TRUE(e.invoke(object, "COINcOUNTER", "UpdateCoins"));
   EXPECT_EQ(label.text, "260");
-  EXPECT_EQ(COINcOUNTER::Coincount, 260);
+  EXPECT_EQ(e.class_values<COINcOUNTER>().Coincount, 260);
 }
 
 TEST(CoinCounter, UpdateBeforeFirstActivationShowsTheStoredTotal) {
@@ -114,7 +114,7 @@ TEST(CoinCounter, UpdateBeforeFirstActivationShowsTheStoredTotal) {
   e.activate_constructed();
   ASSERT_TRUE(e.invoke(object, "COINcOUNTER", "UpdateCoins"));
   EXPECT_EQ(label.text, "70");
-  EXPECT_EQ(COINcOUNTER::Coincount, 70);
+  EXPECT_EQ(e.class_values<COINcOUNTER>().Coincount, 70);
 }
 
 TEST(CoinCounter, ObjectWithoutALabelIsAFaultNotACrash) {

@@ -17,23 +17,29 @@
 
 namespace convoy::test {
 
-// Writes "<object>.<hook>" for each call into one journal shared by every recorder of the run, so a
-// test reads the order of calls across objects. A test can hang an action on any hook by its name.
+// Writes "<object>.<hook>" for each call into one journal shared by every recorder of the engine, so
+// a test reads the order of calls across objects. A test can hang an action on any hook by its name.
 class TestRecorder : public Script {
  public:
   using Action = std::function<void(TestRecorder&)>;
   using ContactAction = std::function<void(TestRecorder&, GameObject&)>;
 
-  static inline std::vector<std::string> journal;
+  struct ClassValues {
+    std::vector<std::string> journal;
+  };
+  static const std::vector<std::string>& journal_of(Engine& engine) {
+    return engine.class_values<TestRecorder>().journal;
+  }
   // Returns what was written since the last take.
-  static std::vector<std::string> take() { return std::exchange(journal, {}); }
+  static std::vector<std::string> take(Engine& engine) {
+    return std::exchange(engine.class_values<TestRecorder>().journal, {});
+  }
 
   static void describe(ClassBuilder<TestRecorder>& c) {
     c.field("Note", &TestRecorder::Note);
     c.op("Ping", &TestRecorder::Ping);
     c.op("Pong", &TestRecorder::Pong);
     c.op("Mark", &TestRecorder::Mark);
-    c.reset([] { journal.clear(); });
   }
 
   void on_create() { hook("on_create"); }
@@ -48,7 +54,9 @@ class TestRecorder : public Script {
   void Pong() { hook("Pong"); }
   void Mark(int32_t n) { hook("Mark(" + std::to_string(n) + ")"); }
 
-  void write(const std::string& what) { journal.push_back(game_object().name() + "." + what); }
+  void write(const std::string& what) {
+    values<TestRecorder>().journal.push_back(game_object().name() + "." + what);
+  }
   // Waits `every` seconds of game time `count` times, writing "tick<i>" after each wait.
   Routine ticks(int count, double every) {
     for (int i = 1; i <= count; ++i) {
@@ -72,7 +80,7 @@ class TestRecorder : public Script {
   }
 };
 
-// Registers the test scripts; call before making an engine so its resets include them.
+// Registers the test scripts (again is a no-op).
 inline void register_test_scripts() { register_class<TestRecorder>("TestRecorder"); }
 
 inline EngineOptions test_options(std::shared_ptr<const SceneLibrary> scenes = {}) {

@@ -59,7 +59,7 @@ class FaultsTest : public ::testing::Test {
  protected:
   FaultsTest() {
     engine.step(0.25f);
-    TestRecorder::take();
+    TestRecorder::take(engine);
   }
   static EngineOptions options() {
     register_class<TestFaulty>("TestFaulty");
@@ -124,7 +124,7 @@ TEST_F(FaultsTest, AfterAFaultInAHookTheNextHooksStillRun) {
   engine.step(0.25f);
   engine.inject_contact(first.game_object(), *engine.find_by_name("Second"));
   engine.step(0.25f);
-  const std::vector<std::string> j = TestRecorder::take();
+  const std::vector<std::string> j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "on_frame"),
               ElementsAre("First.on_frame", "Second.on_frame", "First.on_frame", "Second.on_frame"))
       << "a faulting start still counts as started";

@@ -27,26 +27,27 @@ TEST_F(LifecycleTest, CreationHooksRunOnceWhenFirstShownAndStartOnceBeforeTheFir
   recorder(engine, "A");
   recorder(engine, "B");
   GameObject& hidden = recorder(engine, "C", false).game_object();
-  EXPECT_THAT(TestRecorder::journal, IsEmpty()) << "hooks wait until the objects are activated";
+  EXPECT_THAT(TestRecorder::journal_of(engine), IsEmpty()) << "hooks wait until the objects are activated";
 
   engine.step(0.1f);
-  EXPECT_THAT(TestRecorder::take(),
+  EXPECT_THAT(TestRecorder::take(engine),
               ElementsAre("A.on_create", "A.on_show", "B.on_create", "B.on_show", "A.on_start", "B.on_start",
                           "A.on_frame", "B.on_frame", "A.on_late_frame", "B.on_late_frame"));
 
   // Shown later: created and shown at once, started at the next step before its first frame.
   hidden.set_active(true);
-  EXPECT_THAT(TestRecorder::take(), ElementsAre("C.on_create", "C.on_show"));
+  EXPECT_THAT(TestRecorder::take(engine), ElementsAre("C.on_create", "C.on_show"));
   engine.step(0.1f);
-  EXPECT_THAT(TestRecorder::take(), ElementsAre("C.on_start", "A.on_frame", "B.on_frame", "C.on_frame",
-                                                "A.on_late_frame", "B.on_late_frame", "C.on_late_frame"));
+  EXPECT_THAT(TestRecorder::take(engine),
+              ElementsAre("C.on_start", "A.on_frame", "B.on_frame", "C.on_frame", "A.on_late_frame",
+                          "B.on_late_frame", "C.on_late_frame"));
 
   // Hiding and showing again repeats only on_hide/on_show; a hidden object gets no frame calls.
   hidden.set_active(false);
   engine.step(0.1f);
   hidden.set_active(true);
   engine.step(0.1f);
-  const std::vector<std::string> j = TestRecorder::take();
+  const std::vector<std::string> j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "on_create"), IsEmpty());
   EXPECT_THAT(only(j, "on_start"), IsEmpty());
   EXPECT_THAT(only(j, "on_hide"), ElementsAre("C.on_hide"));
@@ -59,12 +60,12 @@ TEST_F(LifecycleTest, ChildOfAHiddenParentIsCreatedWhenTheParentIsShown) {
   GameObject& parent = engine.create_object("Parent", {}, false);
   recorder(engine, "Child", true, &parent);
   engine.step(0.1f);
-  EXPECT_THAT(TestRecorder::take(), IsEmpty());
+  EXPECT_THAT(TestRecorder::take(engine), IsEmpty());
 
   parent.set_active(true);
-  EXPECT_THAT(TestRecorder::take(), ElementsAre("Child.on_create", "Child.on_show"));
+  EXPECT_THAT(TestRecorder::take(engine), ElementsAre("Child.on_create", "Child.on_show"));
   parent.set_active(false);
-  EXPECT_THAT(TestRecorder::take(), ElementsAre("Child.on_hide"));
+  EXPECT_THAT(TestRecorder::take(engine), ElementsAre("Child.on_hide"));
 }
 
 // The frame lists follow object creation order, not the order in which scripts were attached.
@@ -74,7 +75,7 @@ TEST_F(LifecycleTest, EveryFrameHookFollowsObjectCreationOrder) {
   engine.add_script<TestRecorder>(second);
   engine.add_script<TestRecorder>(first);
   engine.step(0.1f);
-  const std::vector<std::string> j = TestRecorder::take();
+  const std::vector<std::string> j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "on_start"), ElementsAre("First.on_start", "Second.on_start"));
   EXPECT_THAT(only(j, "on_frame"), ElementsAre("First.on_frame", "Second.on_frame"));
   EXPECT_THAT(only(j, "on_late_frame"), ElementsAre("First.on_late_frame", "Second.on_late_frame"));
@@ -83,10 +84,10 @@ TEST_F(LifecycleTest, EveryFrameHookFollowsObjectCreationOrder) {
   GameObject& bare = engine.create_object("Bare");
   recorder(engine, "Third");
   engine.step(0.1f);
-  TestRecorder::take();
+  TestRecorder::take(engine);
   engine.add_script<TestRecorder>(bare);
   engine.step(0.1f);
-  EXPECT_THAT(only(TestRecorder::take(), "on_frame"),
+  EXPECT_THAT(only(TestRecorder::take(engine), "on_frame"),
               ElementsAre("First.on_frame", "Second.on_frame", "Bare.on_frame", "Third.on_frame"));
 }
 
@@ -97,7 +98,7 @@ TEST_F(LifecycleTest, DisabledScriptGetsNoStartOrFrameButHearsContacts) {
   engine.step(0.1f);
   engine.inject_contact(off.game_object(), other.game_object());
   engine.step(0.1f);
-  std::vector<std::string> j = TestRecorder::take();
+  std::vector<std::string> j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "on_start"), ElementsAre("Other.on_start"));
   EXPECT_THAT(only(j, "on_frame"), ElementsAre("Other.on_frame", "Other.on_frame"));
   EXPECT_THAT(only(j, "on_late_frame"), ElementsAre("Other.on_late_frame", "Other.on_late_frame"));
@@ -105,7 +106,7 @@ TEST_F(LifecycleTest, DisabledScriptGetsNoStartOrFrameButHearsContacts) {
 
   off.set_enabled(true);
   engine.step(0.1f);
-  j = TestRecorder::take();
+  j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "on_start"), ElementsAre("Off.on_start"));
   EXPECT_THAT(only(j, "on_frame"), ElementsAre("Off.on_frame", "Other.on_frame"));
 }
@@ -132,10 +133,10 @@ TEST(FrameOrder, OneStepRunsItsEightStepsInOrder) {
   });
   Engine level(test::test_options(scenes));
   level.load_scene("Level");
-  EXPECT_THAT(TestRecorder::journal, IsEmpty()) << "a load waits for the next step";
+  EXPECT_THAT(TestRecorder::journal_of(level), IsEmpty()) << "a load waits for the next step";
 
   level.step(0.25f);
-  EXPECT_THAT(TestRecorder::take(),
+  EXPECT_THAT(TestRecorder::take(level),
               ElementsAre("A.on_create", "A.on_show", "B.on_create", "B.on_show",         // 1
                           "A.on_start", "A.clock " + std::to_string(0.25), "B.on_start",  // 2, 3
                           "A.trigger(B)", "B.trigger(A)",                                 // 4
@@ -148,44 +149,35 @@ TEST(FrameOrder, OneStepRunsItsEightStepsInOrder) {
 // Class-wide values the way the game keeps them: a counter and an `instance` handle.
 class TestCounter : public Script {
  public:
-  static inline int32_t created = 0;
-  static inline Ref<TestCounter> instance;
-  static void describe(ClassBuilder<TestCounter>& c) {
-    c.reset([] {
-      created = 0;
-      instance = nullptr;
-    });
-  }
+  struct ClassValues {
+    int32_t created = 0;
+    Ref<TestCounter> instance;
+  };
   void on_create() {
-    ++created;
-    instance = this;
+    ++values<TestCounter>().created;
+    values<TestCounter>().instance = this;
   }
 };
 
-TEST(ClassWideValues, ANewEngineIsANewRunButValidationLeavesThemAlone) {
+TEST(ClassWideValues, EachEngineIsARunOfItsOwnAndValidationTouchesNone) {
   register_class<TestCounter>("TestCounter");
-  {
-    Engine first(test::test_options());
-    first.add_script<TestCounter>(first.create_object("C"));
-    first.step(0.25f);
-    EXPECT_EQ(TestCounter::created, 1);
-    EXPECT_EQ(TestCounter::instance.get(), first.find_first<TestCounter>());
+  Engine first(test::test_options());
+  first.add_script<TestCounter>(first.create_object("C"));
+  first.step(0.25f);
+  // A second engine beside the first, in the same process: its values start from scratch.
+  Engine second(test::test_options());
+  EXPECT_EQ(second.class_values<TestCounter>().created, 0);
+  EXPECT_FALSE(second.class_values<TestCounter>().instance);
+  second.add_script<TestCounter>(second.create_object("C"));
+  second.add_script<TestCounter>(second.create_object("D"));
+  second.step(0.25f);
 
-    SceneFile::from_text(R"({"objects": [{"id": "c", "parts": [{"type": "TestCounter"}]}]})", "check.json")
-        ->validate();
-    EXPECT_EQ(TestCounter::created, 1);
-    EXPECT_TRUE(TestCounter::instance);
-
-    Engine second(test::test_options());
-    EXPECT_EQ(TestCounter::created, 0);
-    EXPECT_FALSE(TestCounter::instance);
-    second.add_script<TestCounter>(second.create_object("C"));
-    second.step(0.25f);
-    EXPECT_EQ(TestCounter::created, 1);
-  }
-  // The engines are gone: the handle reads empty without reaching into either of them.
-  EXPECT_FALSE(TestCounter::instance);
-  EXPECT_EQ(TestCounter::created, 0);
+  SceneFile::from_text(R"({"objects": [{"id": "c", "parts": [{"type": "TestCounter"}]}]})", "check.json")
+      ->validate();
+  EXPECT_EQ(first.class_values<TestCounter>().created, 1);
+  EXPECT_EQ(first.class_values<TestCounter>().instance.get(), first.find_first<TestCounter>());
+  EXPECT_EQ(second.class_values<TestCounter>().created, 2);
+  EXPECT_EQ(second.class_values<TestCounter>().instance.get(), second.find_by_name("D")->find<TestCounter>());
   EXPECT_EQ(&register_class<TestCounter>("TestCounter"), &Registry::global().of<TestCounter>());
 }
 

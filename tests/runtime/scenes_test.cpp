@@ -46,10 +46,10 @@ class ScenesTest : public ::testing::Test {
   ScenesTest() {
     engine.load_scene("Menu");
     engine.step(0.25f);
-    TestRecorder::take();
+    TestRecorder::take(engine);
   }
   TestRecorder& script(std::string_view name) {
-    return *static_cast<TestRecorder*>(engine.find_by_name(name)->find_script(info));
+    return *static_cast<TestRecorder*>(engine.find_by_name(name)->find_part(info));
   }
 
   Engine engine{test::test_options(two_scenes())};
@@ -65,7 +65,7 @@ TEST_F(ScenesTest, LoadTakesEffectAtTheNextStepAndKeepsOnlyKeptObjects) {
   script("M").when["on_frame"] = [](TestRecorder& self) { self.engine().load_scene("Level"); };
 
   engine.step(0.25f);
-  EXPECT_THAT(only(TestRecorder::take(), "on_late_frame"),
+  EXPECT_THAT(only(TestRecorder::take(engine), "on_late_frame"),
               ElementsAre("M.on_late_frame", "Keeper.on_late_frame"))
       << "the frame that asked finishes";
   EXPECT_EQ(engine.scene_name(), "Menu");
@@ -75,7 +75,7 @@ TEST_F(ScenesTest, LoadTakesEffectAtTheNextStepAndKeepsOnlyKeptObjects) {
   EXPECT_EQ(engine.scene_name(), "Level");
   EXPECT_EQ(engine.scene_index(), 1);
   EXPECT_FALSE(menu_object) << "a handle to an unloaded object reads empty";
-  const std::vector<std::string> j = TestRecorder::take();
+  const std::vector<std::string> j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "on_create"), ElementsAre("L.on_create")) << "the kept object is not created again";
   EXPECT_THAT(only(j, "on_frame"), ElementsAre("Keeper.on_frame", "L.on_frame"));
   EXPECT_THAT(only(j, "Ping"), ElementsAre("Keeper.Ping")) << "the kept object's call survives the load";
@@ -126,7 +126,7 @@ TEST_F(ScenesTest, ObjectsBuiltOrDestroyedJustBeforeALoadAreHandledAtTheLoad) {
   engine.load_scene("Level");
   engine.step(0.25f);
   engine.step(0.25f);
-  const std::vector<std::string> j = TestRecorder::take();
+  const std::vector<std::string> j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "on_start"), ElementsAre("LateKeeper.on_start", "L.on_start"));
   EXPECT_EQ(engine.find_by_name("Keeper"), nullptr);
 }
@@ -146,7 +146,8 @@ TEST_F(ScenesTest, SceneThatFailsToBuildIsLoggedAndLeavesNothingBehind) {
 class CrateTemplate : public Template {
  public:
   const std::string& id() const override { return id_; }
-  GameObject& instantiate(Engine& engine, Vec3 position, Quat rotation) const override {
+  GameObject& instantiate(World& world, Vec3 position, Quat rotation) const override {
+    auto& engine = static_cast<Engine&>(world);
     GameObject& o = engine.create_object("Crate", "Crate");
     engine.add_script<TestRecorder>(o);
     o.set_position(position);
@@ -167,11 +168,11 @@ TEST_F(ScenesTest, SpawnedCopyRunsTheLifecycleOfAnyNewObject) {
     self.write(self.engine().find_with_tag("Crate") == copy ? "finds the copy" : "misses the copy");
   };
   engine.step(0.25f);
-  EXPECT_THAT(TestRecorder::take(),
+  EXPECT_THAT(TestRecorder::take(engine),
               ElementsAre("M.on_frame", "Crate.on_create", "Crate.on_show", "M.finds the copy",
                           "Keeper.on_frame", "M.on_late_frame", "Keeper.on_late_frame"));
   engine.step(0.25f);
-  EXPECT_THAT(TestRecorder::take(),
+  EXPECT_THAT(TestRecorder::take(engine),
               ElementsAre("Crate.on_start", "M.on_frame", "Keeper.on_frame", "Crate.on_frame",
                           "M.on_late_frame", "Keeper.on_late_frame", "Crate.on_late_frame"));
   EXPECT_EQ(engine.find_with_tag("Crate")->position(), Vec3(1, 2, 3));
@@ -181,7 +182,8 @@ TEST_F(ScenesTest, SpawnedCopyRunsTheLifecycleOfAnyNewObject) {
 class BrokenTemplate : public Template {
  public:
   const std::string& id() const override { return id_; }
-  GameObject& instantiate(Engine& engine, Vec3, Quat) const override {
+  GameObject& instantiate(World& world, Vec3, Quat) const override {
+    auto& engine = static_cast<Engine&>(world);
     GameObject& root = engine.create_object("Half");
     engine.add_script<TestRecorder>(root);
     engine.create_object("Rest", {}, true, &root);
@@ -202,7 +204,7 @@ TEST_F(ScenesTest, SpawnThatFailsIsAFaultAndLeavesNothingBehind) {
   engine.step(0.25f);
   EXPECT_EQ(engine.find_by_name("Half"), nullptr);
   EXPECT_EQ(engine.find_by_name("Rest"), nullptr);
-  EXPECT_THAT(only(TestRecorder::take(), "on_create"), IsEmpty());
+  EXPECT_THAT(only(TestRecorder::take(engine), "on_create"), IsEmpty());
   EXPECT_THAT(
       engine.log().error.lines(),
       ElementsAre(
@@ -213,7 +215,7 @@ TEST_F(ScenesTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesTheChildren) {
   GameObject& parent = engine.create_object("Parent", "Box");
   TestRecorder& child = recorder(engine, "Child", true, &parent, "Box");
   engine.step(0.25f);
-  TestRecorder::take();
+  TestRecorder::take(engine);
   Ref<TestRecorder> child_ref(&child);
   // Due in the frame of the destroy: dropped with the child like the parent's own would be.
   child.call_later("Ping", 0.25);
@@ -226,7 +228,7 @@ TEST_F(ScenesTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesTheChildren) {
     self.write(self.engine().find_all_with_tag("Box").size() == 2 ? "both seen" : "missing");
   };
   engine.step(0.25f);
-  const std::vector<std::string> j = TestRecorder::take();
+  const std::vector<std::string> j = TestRecorder::take(engine);
   EXPECT_THAT(only(j, "both seen"), ElementsAre("Keeper.both seen"));
   EXPECT_THAT(only(j, "Ping"), IsEmpty());
   EXPECT_THAT(only(j, "tick1"), IsEmpty());

@@ -21,13 +21,13 @@ class SchedulingTest : public ::testing::Test {
  protected:
   SchedulingTest() {
     engine.step(0.0f);
-    TestRecorder::take();
+    TestRecorder::take(engine);
   }
   // Frames of a quarter second, which add up exactly.
   void run(double seconds) { engine.advance(seconds, 0.25f); }
   std::vector<std::string> calls() {
     std::vector<std::string> out;
-    for (const std::string& line : TestRecorder::take())
+    for (const std::string& line : TestRecorder::take(engine))
       if (!line.ends_with("frame")) out.push_back(line);
     return out;
   }
@@ -189,7 +189,7 @@ TEST_F(SchedulingTest, FaultInARoutineIsLoggedAndEndsIt) {
                   "of a list of size 0"));
   EXPECT_EQ(engine.live_routines(), 0u);
   run(0.25);
-  EXPECT_THAT(only(TestRecorder::take(), "on_frame"), ElementsAre("R.on_frame", "Other.on_frame"));
+  EXPECT_THAT(only(TestRecorder::take(engine), "on_frame"), ElementsAre("R.on_frame", "Other.on_frame"));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(SceneFileBuild, ValidFileBuildsTheObjectsPartsFieldsAndBindings) {
   EXPECT_TRUE(near(two->children().at(0)->position(), {9, 1, 0}));
   EXPECT_EQ(one->get<TestFields>().Prefab, f.Prefab);
   EXPECT_EQ(engine.find_all_with_tag("Crate").size(), 2u);
-  EXPECT_EQ(test::only(TestRecorder::take(), "on_create").size(), 2u);
+  EXPECT_EQ(test::only(TestRecorder::take(engine), "on_create").size(), 2u);
 }
 
 struct ErrorRow {

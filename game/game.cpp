@@ -1,0 +1,18 @@
+#include "game/game.h"
+
+#include "frontend/frontend.h"
+#include "missions/missions.h"
+#include "play/play.h"
+#include "scene/registry.h"
+
+namespace convoy {
+
+void register_game(Registry& registry) {
+  register_play(registry);
+  register_missions(registry);
+  register_frontend(registry);
+}
+
+void register_game() { register_game(Registry::global()); }
+
+}  // namespace convoy

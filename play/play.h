@@ -1,0 +1,12 @@
+#pragma once
+// The level play: progress keys, coin counter, level controllers, mission timer, level setup and the
+// in-level menus. It may use the engine and, for the level chosen on the level screen, frontend/.
+
+namespace convoy {
+
+class Registry;
+
+// Registers every script class of this folder.
+void register_play(Registry& registry);
+
+}  // namespace convoy

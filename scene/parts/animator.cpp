@@ -1,0 +1,35 @@
+#include "scene/parts/animator.h"
+
+#include <nlohmann/json.hpp>
+
+#include "scene/registry.h"
+
+namespace convoy {
+
+void Animator::describe(ClassBuilder<Animator>& c) {
+  c.field("enabled", &Animator::enabled);
+  c.field("parameters", "object of names to true or false",
+          [](Animator& a, const nlohmann::json& j, FieldContext& ctx) {
+            if (!j.is_object()) ctx.fail("expected a JSON object of names to true or false");
+            for (auto it = j.begin(); it != j.end(); ++it)
+              a.set_bool(it.key(), detail::read_bool(it.value(), ctx));
+          });
+}
+
+void Animator::set_bool(const std::string& name, bool value) {
+  for (auto& [k, v] : params_) {
+    if (k == name) {
+      v = value;
+      return;
+    }
+  }
+  params_.emplace_back(name, value);
+}
+
+bool Animator::get_bool(const std::string& name) const {
+  for (const auto& [k, v] : params_)
+    if (k == name) return v;
+  return false;
+}
+
+}  // namespace convoy

@@ -1,0 +1,26 @@
+#include "scene/parts/collider.h"
+
+#include <nlohmann/json.hpp>
+
+#include "scene/registry.h"
+
+namespace convoy {
+
+void Collider::describe(ClassBuilder<Collider>& c) {
+  c.field("shape", "\"box\" or \"sphere\"", [](Collider& col, const nlohmann::json& j, FieldContext& ctx) {
+    const std::string shape = detail::read_string(j, ctx);
+    if (shape == "sphere")
+      col.shape = Shape::kSphere;
+    else if (shape == "box")
+      col.shape = Shape::kBox;
+    else
+      ctx.fail("expected \"box\" or \"sphere\"");
+  });
+  c.field("center", &Collider::center)
+      .field("size", &Collider::size)
+      .field("radius", &Collider::radius)
+      .field("trigger", &Collider::trigger)
+      .field("enabled", &Collider::enabled);
+}
+
+}  // namespace convoy

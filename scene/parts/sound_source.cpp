@@ -1,0 +1,18 @@
+#include "scene/parts/sound_source.h"
+
+#include "scene/registry.h"
+
+namespace convoy {
+
+void SoundSource::describe(ClassBuilder<SoundSource>& c) {
+  c.field("enabled", &SoundSource::enabled).field("playOnShow", &SoundSource::play_on_show);
+}
+
+void SoundSource::play() {
+  // A disabled source does not play.
+  if (!enabled) return;
+  playing = true;
+  ++play_count;
+}
+
+}  // namespace convoy

@@ -1,0 +1,75 @@
+#include "scene/world.h"
+
+#include "scene/object.h"
+#include "scene/registry.h"
+
+namespace convoy {
+
+World::World() = default;
+
+World::~World() { clear_objects(); }
+
+GameObject& World::create_object(std::string name, std::string tag, bool active, GameObject* parent) {
+  const uint32_t slot = objects_.acquire();
+  auto object = std::unique_ptr<GameObject>(new GameObject());
+  GameObject& o = *object;
+  o.world_ = this;
+  o.id_ = ObjectId{slot, objects_.gen(slot)};
+  o.seq_ = next_seq_++;
+  o.name_ = std::move(name);
+  o.tag_ = std::move(tag);
+  o.active_self_ = active;
+  objects_[slot] = std::move(object);
+  ++live_objects_;
+  if (parent) {
+    // The kept-across-loads mark follows the parent, here as when an object is moved later.
+    o.parent_ = parent;
+    o.kept_ = parent->kept_;
+    parent->children_.push_back(&o);
+  }
+  on_object_created(o);
+  return o;
+}
+
+Part& World::add_part(GameObject& object, const ClassInfo& info) {
+  std::unique_ptr<Part> part = info.make();
+  for (const FieldInfo& f : info.fields)
+    if (f.bind_name) f.bind_name(*part);
+  return object.attach(std::move(part), info.key, &info);
+}
+
+GameObject* World::find_by_name(std::string_view name) const {
+  GameObject* best = nullptr;
+  for (uint32_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o && o->name_ == name && (!best || o->seq_ < best->seq_)) best = o;
+  }
+  return best;
+}
+
+void World::free_object(GameObject& object) {
+  const uint32_t slot = object.id_.slot;
+  objects_.release(slot);  // destroys the object and its parts
+  --live_objects_;
+}
+
+void World::clear_objects() {
+  for (uint32_t i = 0; i < objects_.size(); ++i) objects_[i].reset();
+  objects_.clear();
+  live_objects_ = 0;
+}
+
+bool World::click(Button&) { return false; }
+void World::on_object_created(GameObject&) {}
+void World::on_part_added(Part&, const ClassInfo*) {}
+void World::on_active_changed(GameObject&) {}
+void World::on_parent_changed(GameObject&) {}
+void World::on_tag_changed(GameObject&, const std::string&) {}
+
+// Out of line in core/handle.h, so handles need no world definition.
+bool object_alive(const World* world, ObjectId id) { return world && world->alive(id); }
+World* world_of(const GameObject* object) { return &object->world(); }
+ObjectId id_of(const GameObject* object) { return object->id(); }
+GameObject* owner_of(const Part* part) { return &part->game_object(); }
+
+}  // namespace convoy
