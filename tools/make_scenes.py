@@ -1,13 +1,145 @@
 #!/usr/bin/env python3
-"""Writes the level scenes and the placeholder menu scenes into scenes/.
+"""The source of the game's level and menu scenes: writes their JSON into scenes/.
 
-The scene files are the source the game loads; this script only saves typing when their layout
-changes. Run it from anywhere: python3 tools/make_scenes.py
+This script is the source of truth for the files it owns; the JSON stays checked in so that the
+game, `convoy validate` and reviewers read exactly what is loaded. Never edit an owned file by hand:
+edit this script, run it, and commit the script and the JSON together. The test suite (and so CI)
+runs `--check` and fails when a checked-in file differs from what this script writes.
+
+Owned files (written here):
+  MyGaMe.json, MyGaMe 1.json             the level scenes, one per level set in LEVEL_SETS
+  MyMenu.json, MainMenu.json,
+  LevelSelection 1.json                  the menu scenes in MENUS
+Not owned (kept by hand): Demo.json (the engine demo), build.json (scene name to build index; a new
+scene must be listed there too) and config.json.
+
+Every level scene shares one layout (controller, panels, buttons, vehicles, spawn points), written
+once in level_scene(); a level is one Level entry in its set's table, so adding a level is adding
+one line there.
+
+  python3 tools/make_scenes.py            write the owned files that differ (from any directory)
+  python3 tools/make_scenes.py --check    write nothing; list the differences; exit 1 if any
 """
+from __future__ import annotations
+
+import argparse
+import difflib
 import json
 import pathlib
+import sys
+from dataclasses import dataclass
 
 SCENES = pathlib.Path(__file__).resolve().parent.parent / "scenes"
+
+Vec3 = tuple  # (x, y, z); positions in metres, rotations in degrees
+
+
+# --- The tables: what differs from one level, level set or menu to the next. ---
+
+
+@dataclass(frozen=True)
+class RouteObject:
+    """An object a level's route passes, written as "Level<n><name>" under the level."""
+
+    name: str
+    at: Vec3
+    rotation: Vec3 | None = None
+    tag: str | None = None
+    parts: tuple = ()
+
+
+@dataclass(frozen=True)
+class Level:
+    """One level: the vehicle starts on `spawn` facing `heading`, drives past `route` to `finish`."""
+
+    number: int
+    spawn: Vec3
+    heading: Vec3
+    finish: Vec3  # the centre of the finish trigger
+    route: tuple[RouteObject, ...] = ()
+
+
+@dataclass(frozen=True)
+class LevelSet:
+    """One level scene. Its scripts are the set's twins (GameHandler or GameHandler1 and so on)."""
+
+    scene: str
+    controller: str  # the level controller on "Win"; every panel button binds to its operations
+    loader: str  # shows the level and vehicle the player chose
+    finish_trigger: str  # the script on every level's finish volume
+    # The scene has one mission timer, so its time limit is the same for every level of the set.
+    time_limit: int
+    mission: str  # the instruction shown as a level starts
+    vehicles: tuple[str, ...]
+    skies: tuple[str, ...]  # material ids; one is picked at random when the scene starts
+    levels: tuple[Level, ...]
+
+
+LEVEL_SETS = (
+    LevelSet(
+        scene="MyGaMe",
+        controller="GameHandler",
+        loader="LevelLoad",
+        finish_trigger="LevelComplete",
+        time_limit=60,
+        mission="Drive to the finish before the time runs out",
+        vehicles=("Army Jeep", "Missile Truck"),
+        skies=("SkyDay", "SkyDusk"),
+        levels=(
+            Level(1, spawn=(0, 0, 0), heading=(0, 0, 0), finish=(0, 0, 60)),
+            Level(2, spawn=(100, 0, 0), heading=(0, 90, 0), finish=(170, 0, 0)),
+            Level(3, spawn=(200, 0, 0), heading=(0, 180, 0), finish=(200, 0, -80)),
+        ),
+    ),
+    LevelSet(
+        scene="MyGaMe 1",
+        controller="GameHandler1",
+        loader="LevelLoad1",
+        finish_trigger="LevelComplete1",
+        time_limit=45,
+        mission="Drive to the finish before the time runs out",
+        vehicles=("Snow Jeep", "Snow Truck"),
+        skies=("SkySnow", "SkyDay"),
+        levels=(
+            Level(1, spawn=(0, 0, 0), heading=(0, 0, 0), finish=(0, 0, 70)),
+            Level(2, spawn=(100, 0, 0), heading=(0, 270, 0), finish=(20, 0, 0)),
+        ),
+    ),
+)
+
+# Menu scenes are placeholders so far: a title naming the scene.
+MENUS = ("MyMenu", "MainMenu", "LevelSelection 1")
+
+
+# --- The shared layout of every level scene, written once. ---
+
+FINISH_SIZE = (10, 6, 4)
+MATERIALS = (("SkyDay", "Sky Day"), ("SkyDusk", "Sky Dusk"), ("SkySnow", "Sky Snow"))
+# The level controller's panels, hidden until it shows one: (panel, the texts it fills in with their
+# starting text, the buttons with the controller operation each one calls).
+CONTROLLER_PANELS = (
+    ("PausePanel", (),
+     (("ResumeButton", "LevelResume"), ("PauseRetryButton", "LevelRetryPause"),
+      ("PauseHomeButton", "BackHome"))),
+    ("CompletePanel", (("GetCashText", "0"), ("NormalizedTimeText", ""), ("TotalCashText", "0")),
+     (("NextButton", "NextLevel"), ("CompleteRetryButton", "LevelRetry"),
+      ("CompleteHomeButton", "BackHome"))),
+    ("FailedPanel", (), (("FailedRetryButton", "LevelRetry"), ("FailedHomeButton", "BackHome"))),
+    ("VideoOfferPanel", (),
+     (("WatchVideoButton", "WatchVdeoOnFailed"), ("SkipVideoButton", "SkipNOAddVideo"))),
+    ("AdPanel", (), (("AdPanelCloseButton", "AdPanelOff"),)),
+)
+# The in-level button panel: (button, UIManager operation).
+MENU_BUTTONS = (
+    ("MenuPauseButton", "onClickPauseBtn"),
+    ("MenuResumeButton", "OnClIckResume"),
+    ("MenuRestartButton", "onClickRestart"),
+    ("MenuNextButton", "onClickNext"),
+    ("MenuHomeButton", "onClickHome"),
+)
+DRIVING_BUTTONS = ("SteerLeft", "SteerRight", "Accelerate", "Brake")
+EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
+ENVIRONMENTS = ("EnvNormal", "EnvSnow")
 
 
 def obj(id, parts=(), tag=None, shown=True, parent=None, position=None, rotation=None, name=None):
@@ -49,8 +181,34 @@ def box(size, trigger=False, center=None):
     return c
 
 
-def level_scene(controller, loader, finish, levels, vehicles, total_time, snow_first):
+def check_table(s: LevelSet):
+    """Stops on a table mistake that would otherwise load as a quietly wrong level."""
+
+    def fail(why):
+        sys.exit("make_scenes.py: scene %r: %s" % (s.scene, why))
+
+    # The loader shows entry n - 1 of the levels and puts the vehicle on entry n of the spawn points.
+    numbers = [lv.number for lv in s.levels]
+    if numbers != list(range(1, len(numbers) + 1)):
+        fail("levels must be numbered 1, 2, 3, ... in order; found %s" % numbers)
+    for lv in s.levels:
+        for what, v in (("spawn", lv.spawn), ("heading", lv.heading), ("finish", lv.finish)):
+            if len(v) != 3:
+                fail("level %d: %s %r is not (x, y, z)" % (lv.number, what, v))
+        names = [r.name for r in lv.route]
+        for n in names:
+            if n in ("Road", "Finish") or names.count(n) > 1:
+                fail("level %d: route object name %r is taken" % (lv.number, n))
+    known = {m for m, _ in MATERIALS}
+    for sky in s.skies:
+        if sky not in known:
+            fail("sky %r is not one of the materials %s" % (sky, sorted(known)))
+
+
+def level_scene(s: LevelSet):
     """One level scene: every level, vehicle and environment, hidden, with the controller on "Win"."""
+    check_table(s)
+    ctl = s.controller
     objs = []
     win_fields = {
         "CarPth": "CarPath",
@@ -65,7 +223,7 @@ def level_scene(controller, loader, finish, levels, vehicles, total_time, snow_f
         "GetCashTxt": "GetCashText",
         "NormalizeTimeTxt": "NormalizedTimeText",
         "TotalCashTxt": "TotalCashText",
-        "Controls": ["SteerLeft", "SteerRight", "Accelerate", "Brake", "PauseButton"],
+        "Controls": list(DRIVING_BUTTONS) + ["PauseButton"],
         "effectRov": "EffectRov",
         "effectRov50": "EffectRov50",
         "effectTruck": "EffectTruck",
@@ -73,8 +231,8 @@ def level_scene(controller, loader, finish, levels, vehicles, total_time, snow_f
         "pos": "CarPath",
     }
     objs.append(obj("Win", tag="Win", parts=[
-        {"type": controller, "fields": win_fields},
-        {"type": "TimeRequiredScript", "fields": {"totalTime": total_time, "Required": [],
+        {"type": ctl, "fields": win_fields},
+        {"type": "TimeRequiredScript", "fields": {"totalTime": s.time_limit, "Required": [],
                                                   "Player": None, "LoadTruck1": None}},
     ]))
     objs.append(obj("CarPath"))
@@ -82,32 +240,18 @@ def level_scene(controller, loader, finish, levels, vehicles, total_time, snow_f
     objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")]))
     objs.append(obj("CoinCounter", parts=[text("0"), {"type": "COINcOUNTER"}]))
     objs.append(obj("Controls"))
-    for c in ["SteerLeft", "SteerRight", "Accelerate", "Brake"]:
+    for c in DRIVING_BUTTONS:
         objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}]))
-    objs.append(obj("PauseButton", parent="Controls", parts=[button("Win", controller + ".LevelPaused")]))
+    objs.append(obj("PauseButton", parent="Controls", parts=[button("Win", ctl + ".LevelPaused")]))
     # The controller's panels.
-    objs.append(obj("PausePanel", shown=False))
-    objs.append(obj("ResumeButton", parent="PausePanel", parts=[button("Win", controller + ".LevelResume")]))
-    objs.append(obj("PauseRetryButton", parent="PausePanel", parts=[button("Win", controller + ".LevelRetryPause")]))
-    objs.append(obj("PauseHomeButton", parent="PausePanel", parts=[button("Win", controller + ".BackHome")]))
-    objs.append(obj("CompletePanel", shown=False))
-    objs.append(obj("GetCashText", parent="CompletePanel", parts=[text("0")]))
-    objs.append(obj("NormalizedTimeText", parent="CompletePanel", parts=[text("")]))
-    objs.append(obj("TotalCashText", parent="CompletePanel", parts=[text("0")]))
-    objs.append(obj("NextButton", parent="CompletePanel", parts=[button("Win", controller + ".NextLevel")]))
-    objs.append(obj("CompleteRetryButton", parent="CompletePanel", parts=[button("Win", controller + ".LevelRetry")]))
-    objs.append(obj("CompleteHomeButton", parent="CompletePanel", parts=[button("Win", controller + ".BackHome")]))
-    objs.append(obj("FailedPanel", shown=False))
-    objs.append(obj("FailedRetryButton", parent="FailedPanel", parts=[button("Win", controller + ".LevelRetry")]))
-    objs.append(obj("FailedHomeButton", parent="FailedPanel", parts=[button("Win", controller + ".BackHome")]))
-    objs.append(obj("VideoOfferPanel", shown=False))
-    objs.append(obj("WatchVideoButton", parent="VideoOfferPanel",
-                    parts=[button("Win", controller + ".WatchVdeoOnFailed")]))
-    objs.append(obj("SkipVideoButton", parent="VideoOfferPanel", parts=[button("Win", controller + ".SkipNOAddVideo")]))
-    objs.append(obj("AdPanel", shown=False))
-    objs.append(obj("AdPanelCloseButton", parent="AdPanel", parts=[button("Win", controller + ".AdPanelOff")]))
-    objs.append(obj("InstructionPanel", parts=[text("Drive to the finish before the time runs out")]))
-    for e in ["EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50"]:
+    for panel, texts, buttons in CONTROLLER_PANELS:
+        objs.append(obj(panel, shown=False))
+        for tid, t in texts:
+            objs.append(obj(tid, parent=panel, parts=[text(t)]))
+        for name, op in buttons:
+            objs.append(obj(name, parent=panel, parts=[button("Win", ctl + "." + op)]))
+    objs.append(obj("InstructionPanel", parts=[text(s.mission)]))
+    for e in EFFECTS:
         objs.append(obj(e, shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     # The in-level button panel and the instruction overlay.
     objs.append(obj("InLevelButtons", parts=[
@@ -116,28 +260,30 @@ def level_scene(controller, loader, finish, levels, vehicles, total_time, snow_f
                                          "LosePanel": "FailedPanel", "Loading": "LoadingScreen",
                                          "btnSound": "InLevelButtons"}},
     ]))
-    for name, op in [("MenuPauseButton", "onClickPauseBtn"), ("MenuResumeButton", "OnClIckResume"),
-                     ("MenuRestartButton", "onClickRestart"), ("MenuNextButton", "onClickNext"),
-                     ("MenuHomeButton", "onClickHome")]:
+    for name, op in MENU_BUTTONS:
         objs.append(obj(name, parent="InLevelButtons", parts=[button("InLevelButtons", "UIManager." + op)]))
     objs.append(obj("MenuPausePanel", shown=False))
     objs.append(obj("LoadingScreen", shown=False, parts=[text("Loading...")]))
     objs.append(obj("InstructionOverlay", parts=[text("Tap to steer"), {"type": "InstructnOff"}]))
-    # Levels: entry k - 1 of the list holds level k; each has its finish volume.
+    # Levels, each with its road (starting at its spawn point), its route and its finish volume.
+    # Spawn point 0 is never used: level n stands on entry n.
     objs.append(obj("Levels"))
     spawn_ids = ["SpawnUnused"]
     objs.append(obj("SpawnUnused", position=(0, 0, -500)))
-    for k, lv in enumerate(levels, start=1):
-        lid = "Level%d" % k
+    for lv in s.levels:
+        lid = "Level%d" % lv.number
         objs.append(obj(lid, parent="Levels", shown=False))
-        objs.append(obj(lid + "Road", parent=lid, position=lv["spawn"]))
-        objs.append(obj(lid + "Finish", parent=lid, position=lv["finish"], parts=[
-            box((10, 6, 4), trigger=True), {"type": finish}]))
-        sid = "Spawn%d" % k
-        objs.append(obj(sid, position=lv["spawn"], rotation=lv["heading"]))
+        objs.append(obj(lid + "Road", parent=lid, position=lv.spawn))
+        for r in lv.route:
+            objs.append(obj(lid + r.name, parent=lid, tag=r.tag, position=r.at, rotation=r.rotation,
+                            parts=r.parts))
+        objs.append(obj(lid + "Finish", parent=lid, position=lv.finish, parts=[
+            box(FINISH_SIZE, trigger=True), {"type": s.finish_trigger}]))
+        sid = "Spawn%d" % lv.number
+        objs.append(obj(sid, position=lv.spawn, rotation=lv.heading))
         spawn_ids.append(sid)
     # Vehicles: one object tagged "Player" with a rigid body, colliders tagged "Pass" and "Vehicle".
-    for i, v in enumerate(vehicles):
+    for i, v in enumerate(s.vehicles):
         vid = "Vehicle%d" % i
         objs.append(obj(vid, name=vid, tag="Player", shown=False, position=(0, 0, -300 - 20 * i),
                         parts=[{"type": "RigidBody"}]))
@@ -145,55 +291,109 @@ def level_scene(controller, loader, finish, levels, vehicles, total_time, snow_f
         objs.append(obj(vid + "Hull", tag="Vehicle", parent=vid, parts=[box((2.2, 2, 4.5))]))
         objs.append(obj(vid + "Model", parent=vid, parts=[text(v)]))
     # Environments and skies.
-    envs = ["EnvNormal", "EnvSnow"]
-    for e in envs:
+    for e in ENVIRONMENTS:
         objs.append(obj(e, shown=False))
     objs.append(obj("Trucks"))
     objs.append(obj("TruckLoad1", parent="Trucks", shown=False, position=(30, 0, 10)))
     objs.append(obj("TruckLoad2", parent="Trucks", shown=False, position=(30, 0, 20)))
     objs.append(obj("LevelSetup", parts=[
-        {"type": loader, "fields": {
-            "LevelsArray": ["Level%d" % k for k in range(1, len(levels) + 1)],
-            "Bikes": ["Vehicle%d" % i for i in range(len(vehicles))],
+        {"type": s.loader, "fields": {
+            "LevelsArray": ["Level%d" % lv.number for lv in s.levels],
+            "Bikes": ["Vehicle%d" % i for i in range(len(s.vehicles))],
             "BikeSpawnPoint": spawn_ids,
             "Playerspawnpoint": spawn_ids}},
-        {"type": "Envmanager", "fields": {"EnvLevels": envs}},
-        {"type": "SkyBoXess", "fields": {"skyBox": ["SkySnow", "SkyDay"] if snow_first else ["SkyDay", "SkyDusk"]}},
+        {"type": "Envmanager", "fields": {"EnvLevels": list(ENVIRONMENTS)}},
+        {"type": "SkyBoXess", "fields": {"skyBox": list(s.skies)}},
         {"type": "loadOnTrucks", "fields": {"loads": ["TruckLoad1", "TruckLoad2"]}},
         {"type": "PostionHandler", "fields": {"Playerpos": "Spawn1"}},
     ]))
     objs.append(obj("HomeButton", parts=[button("LevelSetup", "Envmanager.GoHome")]))
-    materials = [{"id": "SkyDay", "name": "Sky Day"}, {"id": "SkyDusk", "name": "Sky Dusk"},
-                 {"id": "SkySnow", "name": "Sky Snow"}]
+    materials = [{"id": m, "name": n} for m, n in MATERIALS]
     return {"materials": materials, "objects": objs}
 
 
-def menu_placeholder(title):
+def menu_scene(title):
     return {"objects": [obj("Title", parts=[text(title)])]}
 
 
-def write(name, doc):
-    path = SCENES / (name + ".json")
-    path.write_text(json.dumps(doc, indent=1) + "\n")
+# --- Writing and checking. ---
 
 
-def main():
-    first_levels = [
-        {"spawn": (0, 0, 0), "heading": (0, 0, 0), "finish": (0, 0, 60)},
-        {"spawn": (100, 0, 0), "heading": (0, 90, 0), "finish": (170, 0, 0)},
-        {"spawn": (200, 0, 0), "heading": (0, 180, 0), "finish": (200, 0, -80)},
-    ]
-    write("MyGaMe", level_scene("GameHandler", "LevelLoad", "LevelComplete", first_levels,
-                                ["Army Jeep", "Missile Truck"], 60, False))
-    snow_levels = [
-        {"spawn": (0, 0, 0), "heading": (0, 0, 0), "finish": (0, 0, 70)},
-        {"spawn": (100, 0, 0), "heading": (0, 270, 0), "finish": (20, 0, 0)},
-    ]
-    write("MyGaMe 1", level_scene("GameHandler1", "LevelLoad1", "LevelComplete1", snow_levels,
-                                  ["Snow Jeep", "Snow Truck"], 45, True))
-    for name in ["MyMenu", "MainMenu", "LevelSelection 1"]:
-        write(name, menu_placeholder(name))
+def owned_files():
+    """Every owned file name with the exact text this script writes into it."""
+    docs = [(s.scene, level_scene(s)) for s in LEVEL_SETS] + [(m, menu_scene(m)) for m in MENUS]
+    names = [n for n, _ in docs]
+    dupes = sorted({n for n in names if names.count(n) > 1})
+    if dupes:
+        sys.exit("make_scenes.py: scenes written twice: %s" % dupes)
+    return {n + ".json": json.dumps(doc, indent=1) + "\n" for n, doc in docs}
+
+
+DIFF_LINES = 40
+
+
+def differences(path, want, have):
+    """A short report of how the file's contents `have` (bytes) differ from `want`."""
+    have_text = have.decode("utf-8", errors="replace")
+    if have_text.replace("\r\n", "\n") == want:
+        return ["  differs only in line endings (CRLF where the generator writes LF)"]
+    diff = list(difflib.unified_diff(have_text.splitlines(), want.splitlines(),
+                                     "%s (on disk)" % path, "%s (generator)" % path,
+                                     n=2, lineterm=""))
+    if len(diff) > DIFF_LINES:
+        diff = diff[:DIFF_LINES] + ["... %d more diff lines" % (len(diff) - DIFF_LINES)]
+    return ["  " + line for line in diff]
+
+
+def check(scenes: pathlib.Path):
+    bad = 0
+    for name, want in owned_files().items():
+        path = scenes / name
+        if not path.is_file():
+            print("missing: %s" % path)
+            bad += 1
+            continue
+        have = path.read_bytes()
+        if have == want.encode("utf-8"):
+            continue
+        print("differs: %s" % path)
+        print("\n".join(differences(path, want, have)))
+        bad += 1
+    if bad:
+        print("%d scene file(s) differ from tools/make_scenes.py. The generator is the source: put the "
+              "change in tools/make_scenes.py, run python3 tools/make_scenes.py, and commit both."
+              % bad)
+        return 1
+    return 0
+
+
+def write(scenes: pathlib.Path):
+    scenes.mkdir(parents=True, exist_ok=True)
+    for name, want in owned_files().items():
+        path = scenes / name
+        data = want.encode("utf-8")
+        # Unchanged files keep their timestamps, so only real changes show up anywhere.
+        if path.is_file() and path.read_bytes() == data:
+            continue
+        path.write_bytes(data)
+        print("wrote %s" % path)
+    return 0
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        prog="make_scenes.py",
+        description="Write the level and menu scenes this script owns (" +
+                    ", ".join(sorted(owned_files())) + ") into the scene folder. Files already up "
+                    "to date are left untouched; other files in the folder are never touched.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; print each owned file that is missing or differs, with a "
+                             "short unified diff, and exit 1 if any does, 0 when all match")
+    parser.add_argument("--scenes", metavar="DIR", type=pathlib.Path, default=SCENES,
+                        help="the scene folder (default: the project's scenes/, %(default)s)")
+    args = parser.parse_args(argv)
+    return check(args.scenes) if args.check else write(args.scenes)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
