@@ -1,6 +1,7 @@
 #include "play/in_level_menus.h"
 
 #include "play/progress.h"
+#include "play/scene_names.h"
 #include "runtime/engine.h"
 
 namespace convoy {
@@ -57,7 +58,7 @@ void UIManager::onClickHome() {
   btnSound->play();
   leave();
   Loading->set_active(true);
-  load_scene("MainMenu");
+  load_scene(scene_names::kMainMenu);
 }
 
 void InstructnOff::Khtm() {

@@ -6,6 +6,7 @@
 
 #include "frontend/level_handler.h"
 #include "play/progress.h"
+#include "play/scene_names.h"
 
 namespace convoy {
 
@@ -131,12 +132,12 @@ void LevelController::LevelRetry() {
 
 void LevelController::BackHome() {
   leave();
-  load_scene("MyMenu");
+  load_scene(scene_names::kMyMenu);
 }
 
 void LevelController::NextLevel() {
   leave();
-  load_scene("LevelSelection 1");
+  load_scene(scene_names::kLevelSelection1);
 }
 
 void LevelController::LevelCompleted() {

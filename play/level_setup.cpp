@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "play/progress.h"
+#include "play/scene_names.h"
 #include "runtime/engine.h"
 
 namespace convoy {
@@ -69,7 +70,7 @@ void Envmanager::on_start() {
 void Envmanager::GoHome() {
   set_time_scale(1.0f);
   set_listener_volume(1.0f);
-  load_scene("MyMenu");
+  load_scene(scene_names::kMyMenu);
 }
 
 void SkyBoXess::describe(ClassBuilder<SkyBoXess>& c) { c.field("skyBox", &SkyBoXess::skyBox); }

@@ -60,13 +60,13 @@ const ClassInfo* Registry::find(std::string_view name) const {
   return it == by_name_.end() ? nullptr : it->second;
 }
 
-const ClassInfo* Registry::find(const void* key) const {
+const ClassInfo* Registry::find_by_key(const void* key) const {
   auto it = by_key_.find(key);
   return it == by_key_.end() ? nullptr : it->second;
 }
 
 const char* type_name_for_key(const void* key) {
-  const ClassInfo* info = Registry::global().find(key);
+  const ClassInfo* info = Registry::global().find_by_key(key);
   return info ? info->name.c_str() : "unregistered";
 }
 

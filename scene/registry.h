@@ -300,7 +300,7 @@ class Registry {
       if (existing->key == part_type_key<T>()) return *existing;
       throw_registration_error(name, "class", "(a second class of this name)");
     }
-    if (const ClassInfo* same = find(part_type_key<T>()))
+    if (const ClassInfo* same = find_by_key(part_type_key<T>()))
       throw_registration_error(name, "class", "(already registered as " + same->name + ")");
     auto info = std::make_unique<ClassInfo>();
     info->name = std::move(name);
@@ -331,10 +331,11 @@ class Registry {
   }
 
   const ClassInfo* find(std::string_view name) const;
-  const ClassInfo* find(const void* key) const;
+  // By part type key; a name of its own, so a string literal never picks it over the name lookup.
+  const ClassInfo* find_by_key(const void* key) const;
   template <class T>
   const ClassInfo& of() const {
-    const ClassInfo* info = find(part_type_key<T>());
+    const ClassInfo* info = find_by_key(part_type_key<T>());
     if (!info) throw_fault("part class is not registered");
     return *info;
   }

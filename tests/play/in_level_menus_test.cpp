@@ -97,6 +97,7 @@ TEST(UIManager, SceneButtonsClickShowLoadingAndLoad) {
     e.load_scene(row.from);
     e.step(0.25f);
     e.set_time_scale(0.0f);
+    e.set_listener_volume(0.0f);  // as a win or a failure leaves it, with this menu still usable
     const std::vector<StoreEntry> before = e.store().entries();
     const MenuScene old = s;
 
@@ -104,6 +105,7 @@ TEST(UIManager, SceneButtonsClickShowLoadingAndLoad) {
 
     EXPECT_EQ(old.click->play_count, 1);
     EXPECT_EQ(e.time_scale(), 1.0f);
+    EXPECT_EQ(e.listener_volume(), 1.0f) << "leaving the level unmutes the game";
     EXPECT_TRUE(old.loading->shown());
     EXPECT_EQ(e.store().get_int("LevelSelected"), row.selected_after);
     for (const std::string& key : test::changed_keys(before, e.store().entries()))

@@ -153,6 +153,19 @@ TEST(LevelControllerTables, WinRewardFollowsTheNormalisedTime) {
   }
 }
 
+TEST(LevelControllerOrder, AWinUsesTheRemainingTimeOfItsOwnFrame) {
+  // The timer ticks 0.25 s a frame from 100 s: frame 163 leaves 59.25 s (59.25 % pays nothing), frame
+  // 164 leaves 59 s (100 coins). The controller is the older script on "Win", so its own per-frame copy
+  // is taken before the timer ticks; a win that came due late in frame 164 must still see 59 s.
+  Engine e(test::play_options());
+  LevelScene s = test::build_level(e, {.total_time = 100.0f});
+  e.call_later(*s.controller, "WinLevel", 41.0);
+  for (int frame = 1; frame <= 164; ++frame) e.step(0.25f);
+  EXPECT_EQ(s.timer->time2, 59.0f);
+  EXPECT_EQ(s.normalize_time->text, "59");
+  EXPECT_EQ(e.store().get_int("Coincount"), 100);
+}
+
 TEST(LevelControllerTables, WinUnlocksTheNextLevelOfItsOwnSet) {
   struct Row {
     Controller controller;

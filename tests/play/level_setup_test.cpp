@@ -149,13 +149,13 @@ struct LoaderScene {
 };
 
 template <class T>
-LoaderScene build_loader_scene(Engine& engine) {
+LoaderScene build_loader_scene(Engine& engine, int entries = 5) {
   LoaderScene s;
   s.root = &engine.create_object("LevelRoot");
   s.root->set_position({10.0f, 0.0f, 0.0f});
   s.root->set_euler_angles({0.0f, 90.0f, 0.0f});
   T& loader = engine.add_script<T>(engine.create_object("Loader"));
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < entries; ++k) {
     GameObject& level = engine.create_object("Level" + std::to_string(k), {}, false, s.root);
     level.set_local_position({static_cast<float>(k), 0.0f, 0.0f});
     loader.Levels.push_back(&level);
@@ -192,6 +192,19 @@ TEST(LevelLoader, ShowsLevelsEntryOfTheStoredNumberAndOnlyLevelLoaderDetachesIt)
     EXPECT_TRUE(same_rotation(chosen.rotation(), turned));
     EXPECT_EQ(e.log().error.lines().size(), row.warned ? 1u : 0u);
     EXPECT_EQ(e.store().get_int("LevelSelected"), row.stored);
+  }
+}
+
+TEST(LevelLoader, ASingleEntryListFallsBackToThatEntry) {
+  for (const int32_t stored : {0, 1, 7}) {
+    SCOPED_TRACE(stored);
+    Engine e(test::play_options());
+    e.store().set_int("LevelSelected", stored);
+    LoaderScene s = build_loader_scene<LevelLoader>(e, 1);
+    e.step(0.25f);
+    EXPECT_TRUE(s.levels[0]->shown());
+    EXPECT_THAT(e.log().error.lines(), ::testing::Each(::testing::Not(::testing::HasSubstr("script fault"))));
+    EXPECT_EQ(e.log().error.lines().size(), stored == 0 ? 0u : 1u) << "a warning for a fallback, no fault";
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +122,46 @@ TEST_F(SchedulingTest, RoutineWaitsOnGameTime) {
   run(1.0);
   EXPECT_THAT(calls(), ElementsAre("R.tick2", "R.tick3"));
   EXPECT_EQ(engine.live_routines(), 0u);
+}
+
+TEST_F(SchedulingTest, DelaysTooLargeForTheClockNeverComeDueAndNegativeOrNaNMeanTheNextFrame) {
+  struct Row {
+    double delay;
+    bool next_frame;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Row table[] = {{1e300, false}, {std::numeric_limits<double>::max(), false},
+                       {inf, false},   {-inf, true},
+                       {-1.0, true},   {std::nan(""), true}};
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.delay);
+    r.call_later("Ping", row.delay);
+    r.start_routine("wait", [](TestRecorder& self, double delay) -> Routine {
+      co_await wait_seconds(delay);
+      self.write("woke");
+    }(r, row.delay));
+    run(0.25);
+    const std::vector<std::string> due = calls();
+    if (row.next_frame)
+      EXPECT_THAT(due, ElementsAre("R.Ping", "R.woke"));
+    else
+      EXPECT_THAT(due, IsEmpty());
+    run(1000.0);
+    EXPECT_THAT(calls(), IsEmpty());
+  }
+  EXPECT_EQ(engine.pending_calls(), 3u) << "the saturated calls stay pending, harmlessly";
+  EXPECT_EQ(engine.live_routines(), 3u);
+}
+
+TEST(Advance, StepsNothingForANegativeOrNaNSpanOrFrameTime) {
+  Engine engine(test::test_options());
+  for (const auto& [seconds, dt] :
+       {std::pair{-1.0, 0.25f}, std::pair{std::nan(""), 0.25f}, std::pair{1.0, 0.0f}, std::pair{1.0, -0.25f},
+        std::pair{1.0, std::nanf("")}})
+    engine.advance(seconds, dt);
+  EXPECT_EQ(engine.frame_count(), 0u);
+  engine.advance(1.0, 0.25f);
+  EXPECT_EQ(engine.frame_count(), 4u);
 }
 
 TEST_F(SchedulingTest, RoutineStopsForGoodWhenHiddenOrDestroyed) {
