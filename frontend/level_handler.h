@@ -4,16 +4,14 @@
 
 #include <cstdint>
 
+#include "play/level_choice.h"
 #include "runtime/engine.h"
 
 namespace convoy {
 
 class LevelHandler : public Script {
  public:
-  struct ClassValues {
-    // The level (1 to 20) chosen last on the screen in this run of the game; 0 until one is chosen.
-    int32_t levelNo1 = 0;
-  };
+  using ClassValues = LevelHandlerValues;
 };
 
 }  // namespace convoy

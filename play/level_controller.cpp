@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "frontend/level_handler.h"
+#include "play/level_choice.h"
 #include "play/progress.h"
 #include "play/scene_names.h"
 
@@ -25,7 +25,7 @@ LevelController& live_level_controller(Engine& engine) {
   throw_fault("no live level controller (GameHandler or GameHandler1) in this scene");
 }
 
-void LevelController::on_create() { var = values<LevelHandler>().levelNo1; }
+void LevelController::on_create() { var = values<LevelHandlerValues>().levelNo1; }
 
 void LevelController::begin_level() {
   set_time_scale(1.0f);
@@ -144,7 +144,7 @@ void LevelController::LevelCompleted() {
   set_time_scale(0.0f);
   CompletePanel->set_active(true);
   const int32_t c = store().get_int(keys::kCount1);
-  store().set_int(keys::kCount1, c < values<LevelHandler>().levelNo1 ? c + 1 : c);
+  store().set_int(keys::kCount1, c < values<LevelHandlerValues>().levelNo1 ? c + 1 : c);
 }
 
 }  // namespace convoy

@@ -1,6 +1,7 @@
 #pragma once
 // The level play: progress keys, coin counter, level controllers, mission timer, level setup and the
-// in-level menus. It may use the engine and, for the level chosen on the level screen, frontend/.
+// in-level menus. It may use the engine only: the game folders above it (missions/, frontend/) call it,
+// never the other way round.
 
 namespace convoy {
 
