@@ -109,31 +109,31 @@ Vec3 read_vec3(const nlohmann::json& j, FieldContext& ctx) {
   return Vec3(read_float(j[0], ctx), read_float(j[1], ctx), read_float(j[2], ctx));
 }
 
-GameObject* read_object(const nlohmann::json& j, FieldContext& ctx) {
-  if (j.is_null()) return nullptr;
-  if (!j.is_string()) ctx.fail(fmt::format("expected an object id (a string) or null, found {}", kind(j)));
+namespace {
+// Objects, materials and templates are all named by a string id of the file, or null for none.
+template <class Lookup>
+auto read_id(const nlohmann::json& j, FieldContext& ctx, const char* article, const char* what, Lookup lookup)
+    -> decltype(lookup(std::string())) {
+  if (j.is_null()) return {};
+  if (!j.is_string())
+    ctx.fail(fmt::format("expected {} {} id (a string) or null, found {}", article, what, kind(j)));
   const std::string id = j.get<std::string>();
-  GameObject* o = ctx.object(id);
-  if (!o) ctx.fail(fmt::format("refers to a missing object id \"{}\"", id));
-  return o;
+  auto found = lookup(id);
+  if (!found) ctx.fail(fmt::format("refers to a missing {} id \"{}\"", what, id));
+  return found;
+}
+}  // namespace
+
+GameObject* read_object(const nlohmann::json& j, FieldContext& ctx) {
+  return read_id(j, ctx, "an", "object", [&](const std::string& id) { return ctx.object(id); });
 }
 
 MaterialRef read_material(const nlohmann::json& j, FieldContext& ctx) {
-  if (j.is_null()) return nullptr;
-  if (!j.is_string()) ctx.fail(fmt::format("expected a material id (a string), found {}", kind(j)));
-  const std::string id = j.get<std::string>();
-  MaterialRef m = ctx.material(id);
-  if (!m) ctx.fail(fmt::format("refers to a missing material id \"{}\"", id));
-  return m;
+  return read_id(j, ctx, "a", "material", [&](const std::string& id) { return ctx.material(id); });
 }
 
 TemplateRef read_template(const nlohmann::json& j, FieldContext& ctx) {
-  if (j.is_null()) return nullptr;
-  if (!j.is_string()) ctx.fail(fmt::format("expected a template id (a string), found {}", kind(j)));
-  const std::string id = j.get<std::string>();
-  TemplateRef t = ctx.prefab(id);
-  if (!t) ctx.fail(fmt::format("refers to a missing template id \"{}\"", id));
-  return t;
+  return read_id(j, ctx, "a", "template", [&](const std::string& id) { return ctx.prefab(id); });
 }
 
 std::size_t array_size(const nlohmann::json& j, FieldContext& ctx) {
