@@ -222,9 +222,6 @@ class Engine final : public World {
   Config config_;
 };
 
-template <class T>
-typename T::ClassValues& Script::values() const {
-  return engine().class_values<T>();
-}
-
 }  // namespace convoy
+
+#include "runtime/script_inl.h"

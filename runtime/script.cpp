@@ -4,10 +4,6 @@
 
 namespace convoy {
 
-// Every script lives in an engine's world: scene files are checked in a plain world, but scripts only
-// run in an engine.
-Engine& Script::engine() const { return static_cast<Engine&>(world()); }
-
 void Script::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -19,10 +15,7 @@ void Script::call_later(std::string_view op, double seconds) { engine().call_lat
 void Script::start_routine(std::string_view name, Routine routine) {
   engine().start_routine(*this, name, std::move(routine));
 }
-ProgressStore& Script::store() const { return engine().store(); }
 void Script::log(std::string_view line) const { engine().log().debug.write(line); }
-float Script::delta_time() const { return engine().delta_time(); }
-float Script::time_scale() const { return engine().time_scale(); }
 void Script::set_time_scale(float scale) const { engine().set_time_scale(scale); }
 void Script::set_listener_volume(float volume) const { engine().set_listener_volume(volume); }
 GameObject* Script::find_with_tag(std::string_view tag) const { return engine().find_with_tag(tag); }

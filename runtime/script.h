@@ -22,7 +22,7 @@ class ProgressStore;
 
 class Script : public Part {
  public:
-  Engine& engine() const;
+  Engine& engine() const;  // this and the per-frame shorthands are inline, in script_inl.h
   const ClassInfo& class_info() const { return *info_; }
   // A disabled script gets no start or frame calls but still hears contacts.
   bool enabled() const { return enabled_; }

@@ -31,7 +31,7 @@ class Part {
   static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   GameObject& game_object() const { return *owner_; }
-  World& world() const;
+  World& world() const;  // inline, in object.h
   const void* type_key() const { return type_key_; }
 
  private:

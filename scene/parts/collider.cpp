@@ -8,10 +8,10 @@ namespace convoy {
 
 void Collider::describe(ClassBuilder<Collider>& c) {
   c.field("shape", "\"box\" or \"sphere\"", [](Collider& col, const nlohmann::json& j, FieldContext& ctx) {
-    const std::string shape = detail::read_string(j, ctx);
-    if (shape == "sphere")
+    const std::string name = detail::read_string(j, ctx);
+    if (name == "sphere")
       col.shape = Shape::kSphere;
-    else if (shape == "box")
+    else if (name == "box")
       col.shape = Shape::kBox;
     else
       ctx.fail("expected \"box\" or \"sphere\"");
