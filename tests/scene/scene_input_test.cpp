@@ -34,7 +34,8 @@ TEST(JsonInput, NumbersNoDoubleHoldsNameTheFileLineAndColumn) {
       // Syntax errors still come from the parser's own message.
       {"{\n  \"a\": 1,\n}", "parse error at line 3, column 1"},
   };
-  for (const auto& [text, where] : cases) {
+  for (const auto& [text_, where] : cases) {
+    const std::string text = text_;  // a lambda cannot capture a structured binding in clang 14
     SCOPED_TRACE(text);
     const std::string message = error_of([&] { parse_json_text(text, "level.json"); });
     EXPECT_THAT(message, ::testing::StartsWith("level.json: malformed JSON: "));
@@ -56,7 +57,8 @@ TEST(JsonInput, AFileThatCannotBeReadIsNamedWithWhy) {
       {dir / "Gone.json", ": does not exist"},
       {"/dev/zero", ": is a device, not a regular file"},
   };
-  for (const auto& [file, why] : cases) {
+  for (const auto& [file_, why] : cases) {
+    const fs::path file = file_;  // a lambda cannot capture a structured binding in clang 14
     SCOPED_TRACE(file.string());
     EXPECT_EQ(error_of([&] { read_json_file(file); }), file.string() + why);
     EXPECT_EQ(error_of([&] { SceneFile::load(file); }), file.string() + why);
