@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "app/scenario.h"
+#include "app/scenario_parser.h"
+#include "app/scenario_runner.h"
+#include "app/scenario_words.h"
 #include "scene/scene_folder.h"
 #include "store/store.h"
 
@@ -48,6 +50,7 @@ int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
   RunOptions options;
   options.scene_dir = default_scene_dir(command.scenes);
   options.seed = command.seed;
+  options.allow_faults = command.allow_faults;
   options.debug_echo = out;
   options.error_echo = err;
   if (!command.memory_store) {
@@ -56,8 +59,18 @@ int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
   }
   const RunResult result = run_scenario_file(find_input(command.scenario), options);
   for (const std::string& message : result.messages) fmt::print(err, "{}\n", message);
-  if (result.exit_code == 0)
-    fmt::print(err, "convoy run: {}: every expectation held ({} frames)\n", command.scenario, result.frames);
+  if (result.exit_code == 0) {
+    // Allowed faults are still worth a look: say where each came from.
+    for (const std::string& fault : result.faults) fmt::print(err, "allowed: {}\n", fault);
+    if (result.faults.empty())
+      fmt::print(err, "convoy run: {}: every expectation held ({} frames)\n", command.scenario,
+                 result.frames);
+    else
+      fmt::print(
+          err,
+          "convoy run: {}: every expectation held ({} frames; script faults allowed by --allow-faults)\n",
+          command.scenario, result.frames);
+  }
   std::fflush(err);
   return result.exit_code;
 }

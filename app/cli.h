@@ -16,6 +16,7 @@ struct RunCommand {
   std::string scenario;
   std::string store;  // empty: the default store file
   bool memory_store = false;
+  bool allow_faults = false;
   uint64_t seed = 1;
   std::string scenes;  // empty: the project's scenes folder
 };

@@ -26,17 +26,24 @@ constexpr const char* kRunFooter =
   move ID X Y Z              set the world position of ID
   set KEY INT, setf KEY FLOAT  write the progress store
   expect shown ID | hidden ID | text ID "TEXT" | position ID X Y Z | key KEY VALUE |
-         scene NAME | log "LINE" | error "TEXT" | timescale X | volume X
+         scene NAME | log "LINE" | error "TEXT" | fault "TEXT" | timescale X | volume X
 ID is an object name, a path of names (Panel/Button) or a scene-file id of the current scene.
 expect key compares an int, or a float when VALUE has a '.' or an exponent; a key never
 written holds 0. expect log matches a whole debug line, expect error part of an error line,
-each written since the previous expect of its kind. Clicks, calls, moves and touches happen
-between frames.
+expect fault part of a script fault line, each written since the previous expect of its kind;
+an expect fault also accounts for every later fault line containing its TEXT. Clicks, calls,
+moves and touches happen between frames.
+
+Limits: one frames or wait step takes at most 100000000 frames (about 19 days at 60 Hz);
+numbers must be finite; a frame time must stay above 0 as a float (dt 1e-320 is refused at
+its line); input files must be regular files of at most 64 MiB.
 
 Exit status: 0 when every expectation held; 1 when a step failed (the failing line, what was
-expected and what was found go to standard error); 2 for a bad scenario, a bad scene file
-or bad arguments. Script faults and store problems are shown on standard error and do not
-by themselves fail a run.)";
+expected and what was found go to standard error) or a script fault was logged that no
+expect fault accounts for (each such fault and its step go to standard error);
+2 for a bad scenario, a bad scene file or bad arguments. With --allow-faults, faults are
+listed but do not fail the run. Store problems are shown on standard error and never fail
+a run.)";
 
 }  // namespace
 
@@ -64,6 +71,8 @@ int main(int argc, char** argv) {
   run->add_flag("--memory-store", run_args.memory_store,
                 "Keep progress in memory only; nothing is read or written")
       ->excludes(store_opt);
+  run->add_flag("--allow-faults", run_args.allow_faults,
+                "Script faults that no expect fault accounts for are listed but do not fail the run");
   run->add_option("--seed", run_args.seed, "Seed of the game's random numbers")
       ->capture_default_str()
       ->type_name("N");

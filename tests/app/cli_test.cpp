@@ -90,7 +90,8 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
       {"--help", {"run", "store", "validate"}},
       {"run --help",
-       {"SCENARIO", "--store", "--memory-store", "--seed", "--scenes", "expect log", "Exit status"}},
+       {"SCENARIO", "--store", "--memory-store", "--allow-faults", "--seed", "--scenes", "expect log",
+        "expect fault", "100000000 frames", "64 MiB", "Exit status"}},
       {"store --help", {"dump"}},
       {"store dump --help", {"--store", "XDG_DATA_HOME"}},
       {"validate --help", {"FILE", "--scenes"}},
@@ -104,7 +105,8 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
 }
 
 TEST_F(CliTest, BadArgumentsExitWithTwo) {
-  for (const char* args : {"", "fly", "run", "run x.scenario --store a.db --memory-store", "store"}) {
+  for (const char* args : {"", "fly", "run", "run x.scenario --store a.db --memory-store", "store",
+                           "run x.scenario --allow-faults=no"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(convoy(args).code, 2);
   }
@@ -125,27 +127,41 @@ TEST_F(CliTest, TheDemoScenarioPassesFromAnotherDirectoryWithItsDebugLinesOnStdo
 TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
   struct Case {
     const char* text;
+    const char* args;  // after the scenario, --memory-store and --scenes
     int code;
     const char* stdout_has;
     const char* stderr_has;
   };
   const Case cases[] = {
-      {"load Demo\nexpect text Status \"4\"\n", 1, "Checkpoint: countdown 3\n",
+      {"load Demo\nexpect text Status \"4\"\n", "", 1, "Checkpoint: countdown 3\n",
        "t.scenario:2: expect text Status \"4\": found \"3\""},
-      {"load Demo\nwait two\n", 2, "", "t.scenario:2: expected seconds, found \"two\""},
-      {"load Nowhere\n", 2, "", "t.scenario:1: scene \"Nowhere\" is not in the build list"},
-      // A fault is shown on stderr but does not fail the run.
-      {"load Bare\ncall Broken DemoBeacon.Reset\n", 0, "Broken: armed\n",
-       "script fault in DemoBeacon.Reset (object 'Broken')"},
+      {"load Demo\nwait two\n", "", 2, "", "t.scenario:2: expected seconds, found \"two\""},
+      {"load Nowhere\n", "", 2, "", "t.scenario:1: scene \"Nowhere\" is not in the build list"},
+      // A fault no expectation accounts for fails the run, with the fault line and its step.
+      {"load Bare\ncall Broken DemoBeacon.Reset\n", "", 1, "Broken: armed\n",
+       "t.scenario:2: call Broken DemoBeacon.Reset: unexpected script fault in DemoBeacon.Reset (object "
+       "'Broken')"},
+      {"load Bare\ncall Broken DemoBeacon.Reset\nexpect fault \"DemoBeacon.Reset (object 'Broken')\"\n", "",
+       0, "Broken: armed\n", "every expectation held"},
+      {"load Bare\ncall Broken DemoBeacon.Reset\n", "--allow-faults", 0, "Broken: armed\n", "allowed: "},
+      {"load Bare\ncall Broken DemoBeacon.Reset\n", "--allow-faults", 0, "",
+       "every expectation held (1 frames; script faults allowed by --allow-faults)"},
+      // Past the frame limit: refused before a frame runs, never a pass.
+      {"load Demo\nwait 1e300\n", "", 2, "", "t.scenario:2: waiting 1e+300 s at a frame time of"},
+      {"dt 1e-320\nwait 1\n", "", 2, "", "t.scenario:1: a frame time of 1e-320 s is 0 as the engine's float"},
+      {"frames 100000001\n", "", 2, "", "t.scenario:1: frames 100000001 is more than the 100000000 frames"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const fs::path file = scenario("t.scenario", c.text);
-    const Outcome o =
-        convoy(fmt::format("run {} --memory-store --scenes {}", sh_quote(file), sh_quote(scenes())));
+    const Outcome o = convoy(
+        fmt::format("run {} --memory-store --scenes {} {}", sh_quote(file), sh_quote(scenes()), c.args));
     EXPECT_EQ(o.code, c.code) << o.err;
     EXPECT_THAT(o.out, HasSubstr(c.stdout_has));
     EXPECT_THAT(o.err, HasSubstr(c.stderr_has));
+    if (c.code == 2) {
+      EXPECT_EQ(o.out, "");
+    }
   }
   // Scene files are checked before anything runs, even ones the scenario never loads.
   write_file(scenes() / "bare.json", R"({ "objects": [ { "id": "x", "parts": [ { "type": "Nope" } ] } ] })");
@@ -198,7 +214,8 @@ TEST_F(CliTest, TheDefaultStoreFollowsXdgDataHomeThenHome) {
 }
 
 TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
-  const fs::path good_scenario = scenario("good.scenario", "load Demo\nexpect scene Demo\n");
+  const fs::path good_scenario =
+      scenario("good.scenario", "load Demo\nexpect scene Demo\nexpect fault \"DemoBeacon.Reset\"\n");
   const std::string scenes_arg = " --scenes " + sh_quote(scenes());
   Outcome o = convoy(fmt::format("validate {} {} {}", sh_quote(scenes() / "Demo.json"),
                                  sh_quote(good_scenario), sh_quote(scenes() / "build.json")) +
@@ -213,6 +230,10 @@ TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
       {scenario("bad.scenario", "load Demo\nexpect shine x\n"),
        "bad.scenario:2: unknown expectation \"shine\""},
       {scenario("lost.scenario", "load Lost\n"), "lost.scenario:1: scene \"Lost\" is not in the build list"},
+      {scenario("fault.scenario", "load Demo\nexpect fault \"\"\n"),
+       "fault.scenario:2: expect fault needs a part"},
+      {scenario("long.scenario", "dt 0.001\nwait 1e6\n"),
+       "long.scenario:2: waiting 1000000 s at a frame time of 0.001 s takes 1000000000 frames"},
       {scenario("notes.txt", "hello\n"), "not a scene file (.json) or a scenario (.scenario)"},
   };
   for (const auto& [file, message] : bad) {
