@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
          "Scenario file; a relative path missing from the working directory is looked up in the project")
       ->required()
       ->type_name("FILE");
-  CLI::Option* store_opt = run->add_option("--store", run_args.store,
+  std::string run_store;
+  CLI::Option* store_opt = run->add_option("--store", run_store,
                                            "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, "
                                            "else ~/.local/share/convoy/progress.db)");
   store_opt->type_name("PATH");
@@ -76,10 +78,12 @@ int main(int argc, char** argv) {
   run->add_option("--seed", run_args.seed, "Seed of the game's random numbers")
       ->capture_default_str()
       ->type_name("N");
-  run->add_option(
-         "--scenes", run_args.scenes,
-         "Folder of the scene files and build.json (default: $CONVOY_SCENES, else the project's scenes/)")
-      ->type_name("DIR");
+  std::string run_scenes;
+  CLI::Option* run_scenes_opt =
+      run->add_option(
+             "--scenes", run_scenes,
+             "Folder of the scene files and build.json (default: $CONVOY_SCENES, else the project's scenes/)")
+          ->type_name("DIR");
   run->footer(kRunFooter);
 
   CLI::App* store = app.add_subcommand("store", "Inspect the progress store.");
@@ -89,18 +93,21 @@ int main(int argc, char** argv) {
       "dump",
       "Print every stored key, its type and value (KEY int 3, KEY float 1.5), sorted by key; a key that is "
       "not one plain word is quoted as scenarios write it. A missing "
-      "store file reads as empty and is not created. Exit status 1 when the store reported a problem.");
-  dump->add_option("--store", dump_store,
-                   "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, else "
-                   "~/.local/share/convoy/progress.db)")
-      ->type_name("PATH");
+      "store file reads as empty and is not created. Exit status 1 when the store reported a problem, 2 "
+      "when --store is empty or names something other than a regular file.");
+  CLI::Option* dump_store_opt =
+      dump->add_option("--store", dump_store,
+                       "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, else "
+                       "~/.local/share/convoy/progress.db)")
+          ->type_name("PATH");
 
   std::vector<std::string> validate_files;
   std::string validate_scenes;
   CLI::App* validate = app.add_subcommand(
       "validate",
       "Validate scene files (.json, built into a scratch engine; build.json and config.json as the "
-      "folder reads them) and scenarios (.scenario, parsed, their scenes and operations checked). "
+      "folder reads them, a build list's files checked to be there) and scenarios (.scenario, parsed, "
+      "their limits, scenes and operations checked). Files must be regular files of at most 64 MiB. "
       "Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
   validate
       ->add_option("FILE", validate_files,
@@ -108,11 +115,13 @@ int main(int argc, char** argv) {
                    "the project")
       ->required()
       ->type_name("FILE");
-  validate
-      ->add_option("--scenes", validate_scenes,
-                   "Folder whose build.json scenarios are checked against (default: $CONVOY_SCENES, else the "
-                   "project's scenes/)")
-      ->type_name("DIR");
+  CLI::Option* validate_scenes_opt =
+      validate
+          ->add_option(
+              "--scenes", validate_scenes,
+              "Folder whose build.json scenarios are checked against (default: $CONVOY_SCENES, else the "
+              "project's scenes/)")
+          ->type_name("DIR");
 
   try {
     app.parse(argc, argv);
@@ -121,10 +130,19 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
+  // Unset and empty differ: an empty path is refused rather than taken as the default.
+  auto given = [](const CLI::Option* option, const std::string& value) {
+    return option->count() > 0 ? std::optional<std::string>(value) : std::nullopt;
+  };
+  run_args.store = given(store_opt, run_store);
+  run_args.scenes = given(run_scenes_opt, run_scenes);
+
   try {
     if (*run) return convoy::run_command(run_args, stdout, stderr);
-    if (*dump) return convoy::store_dump_command(dump_store, stdout, stderr);
-    if (*validate) return convoy::validate_command(validate_files, validate_scenes, stdout, stderr);
+    if (*dump) return convoy::store_dump_command(given(dump_store_opt, dump_store), stdout, stderr);
+    if (*validate)
+      return convoy::validate_command(validate_files, given(validate_scenes_opt, validate_scenes), stdout,
+                                      stderr);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "convoy: %s\n", e.what());
   }

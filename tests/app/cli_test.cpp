@@ -1,6 +1,7 @@
 // The `convoy` command as users run it: the real binary in a shell, from a working directory outside
 // the project, with its output captured in files.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,7 +95,7 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
         "expect fault", "100000000 frames", "64 MiB", "Exit status"}},
       {"store --help", {"dump"}},
       {"store dump --help", {"--store", "XDG_DATA_HOME"}},
-      {"validate --help", {"FILE", "--scenes"}},
+      {"validate --help", {"FILE", "--scenes", "64 MiB"}},
   };
   for (const auto& [args, words] : cases) {
     SCOPED_TRACE(args);
@@ -243,6 +244,66 @@ TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
     EXPECT_EQ(o.out, fmt::format("ok {}\n", good_scenario.string()));
     EXPECT_THAT(o.err, HasSubstr(message));
     EXPECT_THAT(o.out, Not(HasSubstr(file.filename().string())));
+  }
+}
+
+// Input that used to pass as success, or hang: each is refused with exit status 2 and says what is wrong.
+TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
+  const fs::path good = scenario("good.scenario", "load Demo\n");
+  fs::create_directories(dir_ / "folder.scenario");
+  fs::create_directories(dir_ / "folder.json");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.scenario").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "zeros.json");
+  std::ofstream(dir_ / "huge.scenario").close();
+  fs::resize_file(dir_ / "huge.scenario", (std::uintmax_t{64} << 20) + 1);
+  write_file(dir_ / "far.json", "{ \"objects\": [\n  { \"id\": \"a\", \"position\": [1e999, 0, 0] } ] }");
+  write_file(dir_ / "list/build.json", R"({ "scenes": [ { "name": "Demo", "file": "" } ] })");
+  write_file(dir_ / "listdir/build.json", R"({ "scenes": [ { "name": "Demo", "file": "sub" } ] })");
+  fs::create_directories(dir_ / "listdir/sub");
+  const std::string scenes_arg = " --scenes " + sh_quote(scenes());
+  const std::string listed_dir = (dir_ / "listdir/build.json").string() + ": scene \"Demo\": file " +
+                                 (dir_ / "listdir/sub").string() + " is a directory, not a scene file";
+  const std::pair<std::string, std::string> cases[] = {
+      {"run " + sh_quote(dir_ / "folder.scenario") + " --memory-store" + scenes_arg,
+       (dir_ / "folder.scenario").string() + ": is a directory, not a file"},
+      {"validate " + sh_quote(dir_ / "folder.scenario"),
+       (dir_ / "folder.scenario").string() + ": is a directory, not a file"},
+      {"validate " + sh_quote(dir_ / "folder.json"),
+       (dir_ / "folder.json").string() + ": is a directory, not a file"},
+      {"run " + sh_quote(dir_ / "fifo.scenario") + " --memory-store" + scenes_arg,
+       (dir_ / "fifo.scenario").string() + ": is a FIFO, not a regular file"},
+      {"validate " + sh_quote(dir_ / "zeros.json"),
+       (dir_ / "zeros.json").string() + ": is a device, not a regular file"},
+      {"run " + sh_quote(dir_ / "huge.scenario") + " --memory-store" + scenes_arg,
+       (dir_ / "huge.scenario").string() +
+           ": is larger than the 67108864 bytes (64 MiB) an input file may hold"},
+      {"validate " + sh_quote(dir_ / "far.json"),
+       (dir_ / "far.json").string() +
+           ": malformed JSON: number overflow parsing '1e999' (line 2, column 29)"},
+      {"validate " + sh_quote(dir_ / "list/build.json"),
+       (dir_ / "list/build.json").string() + ": scene \"Demo\": file \"\" names a folder, not a scene file"},
+      {"validate " + sh_quote(dir_ / "listdir/build.json"), listed_dir},
+      {"run " + sh_quote(good) + " --memory-store --scenes " + sh_quote(dir_ / "listdir"), listed_dir},
+      {"run " + sh_quote(good) + " --store ''" + scenes_arg, "convoy run: --store is empty; give the path"},
+      {"run " + sh_quote(good) + " --store " + sh_quote(dir_ / "folder.json") + scenes_arg,
+       "convoy run: " + (dir_ / "folder.json").string() + ": is a directory, not a store file"},
+      {"run " + sh_quote(good) + " --store " + sh_quote(dir_ / "fifo.scenario") + scenes_arg,
+       "convoy run: " + (dir_ / "fifo.scenario").string() + ": is not a regular file, not a store file"},
+      {"store dump --store ''", "convoy store dump: --store is empty"},
+      {"store dump --store " + sh_quote(dir_ / "folder.json"), "is a directory, not a store file"},
+      {"run " + sh_quote(good) + " --memory-store --scenes ''", "convoy run: --scenes is empty"},
+      {"validate " + sh_quote(good) + " --scenes ''", "convoy validate: --scenes is empty"},
+      {"run '' --memory-store" + scenes_arg, "convoy run: the scenario path is empty"},
+      {"validate ''", "\"\": an empty path names no file"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args);
+    // The environment points at a store of its own, so a fallback to the default would show.
+    const Outcome o = convoy(args, "XDG_DATA_HOME=" + sh_quote(dir_ / "xdg"));
+    EXPECT_EQ(o.code, 2) << o.err;
+    EXPECT_THAT(o.err, HasSubstr(message));
+    EXPECT_THAT(o.out, Not(HasSubstr("ok ")));
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
   }
 }
 
