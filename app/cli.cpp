@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "app/scenario.h"
+#include "app/scenario_parser.h"
+#include "app/scenario_runner.h"
+#include "app/scenario_words.h"
 #include "scene/scene_folder.h"
 #include "store/store.h"
 
@@ -24,30 +26,64 @@ std::optional<fs::path> default_store_path() {
 
 fs::path find_input(const fs::path& file) {
   std::error_code ec;
-  if (file.is_absolute() || fs::exists(file, ec)) return file;
+  // The project folder joined with "" is the folder itself, which would then be read as the input.
+  if (file.empty() || file.is_absolute() || fs::exists(file, ec)) return file;
   const fs::path candidate = default_scene_dir().parent_path() / file;
   return fs::exists(candidate, ec) ? candidate : file;
 }
 
 namespace {
 
-std::optional<fs::path> store_path(const std::string& given, const char* command, std::FILE* err) {
-  if (!given.empty()) return fs::path(given);
-  auto path = default_store_path();
-  if (!path)
+// The store file to use; nothing (with the reason on `err`) when there is none or it cannot be one.
+// The store itself reports a bad file and carries on in memory, which is right for the player but
+// would let a command run on without the store it was told to use.
+std::optional<fs::path> store_path(const std::optional<std::string>& given, const char* command,
+                                   std::FILE* err) {
+  if (given && given->empty()) {
+    fmt::print(err, "{}: --store is empty; give the path of a store file\n", command);
+    return std::nullopt;
+  }
+  std::optional<fs::path> path = given ? std::optional<fs::path>(*given) : default_store_path();
+  if (!path) {
     fmt::print(
         err,
         "{}: no place for the progress store: XDG_DATA_HOME and HOME are both unset; give --store PATH\n",
         command);
+    return path;
+  }
+  std::error_code ec;
+  const fs::file_status status = fs::status(*path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    fmt::print(err, "{}: {}: {}, not a store file\n", command, path->string(),
+               fs::is_directory(status) ? "is a directory" : "is not a regular file");
+    return std::nullopt;
+  }
   return path;
+}
+
+// The scenes folder; nothing (with the reason on `err`) when --scenes was given empty.
+std::optional<fs::path> scenes_path(const std::optional<std::string>& given, const char* command,
+                                    std::FILE* err) {
+  if (given && given->empty()) {
+    fmt::print(err, "{}: --scenes is empty; give the folder that holds build.json\n", command);
+    return std::nullopt;
+  }
+  return default_scene_dir(given.value_or(""));
 }
 
 }  // namespace
 
 int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
+  if (command.scenario.empty()) {
+    fmt::print(err, "convoy run: the scenario path is empty\n");
+    return 2;
+  }
   RunOptions options;
-  options.scene_dir = default_scene_dir(command.scenes);
+  const auto scenes = scenes_path(command.scenes, "convoy run", err);
+  if (!scenes) return 2;
+  options.scene_dir = *scenes;
   options.seed = command.seed;
+  options.allow_faults = command.allow_faults;
   options.debug_echo = out;
   options.error_echo = err;
   if (!command.memory_store) {
@@ -56,13 +92,23 @@ int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
   }
   const RunResult result = run_scenario_file(find_input(command.scenario), options);
   for (const std::string& message : result.messages) fmt::print(err, "{}\n", message);
-  if (result.exit_code == 0)
-    fmt::print(err, "convoy run: {}: every expectation held ({} frames)\n", command.scenario, result.frames);
+  if (result.exit_code == 0) {
+    // Allowed faults are still worth a look: say where each came from.
+    for (const std::string& fault : result.faults) fmt::print(err, "allowed: {}\n", fault);
+    if (result.faults.empty())
+      fmt::print(err, "convoy run: {}: every expectation held ({} frames)\n", command.scenario,
+                 result.frames);
+    else
+      fmt::print(
+          err,
+          "convoy run: {}: every expectation held ({} frames; script faults allowed by --allow-faults)\n",
+          command.scenario, result.frames);
+  }
   std::fflush(err);
   return result.exit_code;
 }
 
-int store_dump_command(const std::string& store, std::FILE* out, std::FILE* err) {
+int store_dump_command(const std::optional<std::string>& store, std::FILE* out, std::FILE* err) {
   const auto path = store_path(store, "convoy store dump", err);
   if (!path) return 2;
   std::error_code ec;
@@ -87,8 +133,10 @@ int store_dump_command(const std::string& store, std::FILE* out, std::FILE* err)
   return problems ? 1 : 0;
 }
 
-int validate_command(const std::vector<std::string>& files, const std::string& scenes, std::FILE* out,
-                     std::FILE* err) {
+int validate_command(const std::vector<std::string>& files, const std::optional<std::string>& scenes,
+                     std::FILE* out, std::FILE* err) {
+  const auto scene_dir = scenes_path(scenes, "convoy validate", err);
+  if (!scene_dir) return 2;
   // Built on the first scenario only, so validating scene files alone never needs a build list.
   std::unique_ptr<SceneFolder> folder;
   bool all_good = true;
@@ -96,22 +144,17 @@ int validate_command(const std::vector<std::string>& files, const std::string& s
     const fs::path file = find_input(given);
     try {
       const std::string name = file.filename().string();
-      if (name == "build.json" || name == "config.json") {
-        // Both are read by the folder; a build list must also name files that exist.
+      if (given.empty()) {
+        throw SceneError("\"\": an empty path names no file");
+      } else if (name == "build.json" || name == "config.json") {
+        // Both are read by the folder; a build list must also name files that are there to read.
         const SceneFolder listed(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-        if (name == "build.json") {
-          for (const std::string& scene : listed.names()) {
-            std::error_code ec;
-            if (!fs::exists(listed.file_of(scene), ec))
-              throw SceneError(fmt::format("{}: scene \"{}\": file {} does not exist", file.string(), scene,
-                                           listed.file_of(scene).string()));
-          }
-        }
+        if (name == "build.json") listed.check_files();
       } else if (file.extension() == ".json") {
         SceneFile::load(file)->validate();
       } else if (file.extension() == ".scenario") {
         const Scenario scenario = read_scenario(file);
-        if (!folder) folder = std::make_unique<SceneFolder>(default_scene_dir(scenes));
+        if (!folder) folder = std::make_unique<SceneFolder>(*scene_dir);
         check_scenario(scenario, *folder);
       } else {
         throw SceneError(

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,24 @@ constexpr const char* kRunFooter =
   move ID X Y Z              set the world position of ID
   set KEY INT, setf KEY FLOAT  write the progress store
   expect shown ID | hidden ID | text ID "TEXT" | position ID X Y Z | key KEY VALUE |
-         scene NAME | log "LINE" | error "TEXT" | timescale X | volume X
+         scene NAME | log "LINE" | error "TEXT" | fault "TEXT" | timescale X | volume X
 ID is an object name, a path of names (Panel/Button) or a scene-file id of the current scene.
 expect key compares an int, or a float when VALUE has a '.' or an exponent; a key never
 written holds 0. expect log matches a whole debug line, expect error part of an error line,
-each written since the previous expect of its kind. Clicks, calls, moves and touches happen
-between frames.
+expect fault part of a script fault line, each written since the previous expect of its kind;
+an expect fault also accounts for every later fault line containing its TEXT. Clicks, calls,
+moves and touches happen between frames.
+
+Limits: one frames or wait step takes at most 100000000 frames (about 19 days at 60 Hz);
+numbers must be finite; a frame time must stay above 0 as a float (dt 1e-320 is refused at
+its line); input files must be regular files of at most 64 MiB.
 
 Exit status: 0 when every expectation held; 1 when a step failed (the failing line, what was
-expected and what was found go to standard error); 2 for a bad scenario, a bad scene file
-or bad arguments. Script faults and store problems are shown on standard error and do not
-by themselves fail a run.)";
+expected and what was found go to standard error) or a script fault was logged that no
+expect fault accounts for (each such fault and its step go to standard error);
+2 for a bad scenario, a bad scene file or bad arguments. With --allow-faults, faults are
+listed but do not fail the run. Store problems are shown on standard error and never fail
+a run.)";
 
 }  // namespace
 
@@ -57,20 +65,25 @@ int main(int argc, char** argv) {
          "Scenario file; a relative path missing from the working directory is looked up in the project")
       ->required()
       ->type_name("FILE");
-  CLI::Option* store_opt = run->add_option("--store", run_args.store,
+  std::string run_store;
+  CLI::Option* store_opt = run->add_option("--store", run_store,
                                            "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, "
                                            "else ~/.local/share/convoy/progress.db)");
   store_opt->type_name("PATH");
   run->add_flag("--memory-store", run_args.memory_store,
                 "Keep progress in memory only; nothing is read or written")
       ->excludes(store_opt);
+  run->add_flag("--allow-faults", run_args.allow_faults,
+                "Script faults that no expect fault accounts for are listed but do not fail the run");
   run->add_option("--seed", run_args.seed, "Seed of the game's random numbers")
       ->capture_default_str()
       ->type_name("N");
-  run->add_option(
-         "--scenes", run_args.scenes,
-         "Folder of the scene files and build.json (default: $CONVOY_SCENES, else the project's scenes/)")
-      ->type_name("DIR");
+  std::string run_scenes;
+  CLI::Option* run_scenes_opt =
+      run->add_option(
+             "--scenes", run_scenes,
+             "Folder of the scene files and build.json (default: $CONVOY_SCENES, else the project's scenes/)")
+          ->type_name("DIR");
   run->footer(kRunFooter);
 
   CLI::App* store = app.add_subcommand("store", "Inspect the progress store.");
@@ -80,18 +93,21 @@ int main(int argc, char** argv) {
       "dump",
       "Print every stored key, its type and value (KEY int 3, KEY float 1.5), sorted by key; a key that is "
       "not one plain word is quoted as scenarios write it. A missing "
-      "store file reads as empty and is not created. Exit status 1 when the store reported a problem.");
-  dump->add_option("--store", dump_store,
-                   "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, else "
-                   "~/.local/share/convoy/progress.db)")
-      ->type_name("PATH");
+      "store file reads as empty and is not created. Exit status 1 when the store reported a problem, 2 "
+      "when --store is empty or names something other than a regular file.");
+  CLI::Option* dump_store_opt =
+      dump->add_option("--store", dump_store,
+                       "Progress store file (default: $XDG_DATA_HOME/convoy/progress.db, else "
+                       "~/.local/share/convoy/progress.db)")
+          ->type_name("PATH");
 
   std::vector<std::string> validate_files;
   std::string validate_scenes;
   CLI::App* validate = app.add_subcommand(
       "validate",
       "Validate scene files (.json, built into a scratch engine; build.json and config.json as the "
-      "folder reads them) and scenarios (.scenario, parsed, their scenes and operations checked). "
+      "folder reads them, a build list's files checked to be there) and scenarios (.scenario, parsed, "
+      "their limits, scenes and operations checked). Files must be regular files of at most 64 MiB. "
       "Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
   validate
       ->add_option("FILE", validate_files,
@@ -99,11 +115,13 @@ int main(int argc, char** argv) {
                    "the project")
       ->required()
       ->type_name("FILE");
-  validate
-      ->add_option("--scenes", validate_scenes,
-                   "Folder whose build.json scenarios are checked against (default: $CONVOY_SCENES, else the "
-                   "project's scenes/)")
-      ->type_name("DIR");
+  CLI::Option* validate_scenes_opt =
+      validate
+          ->add_option(
+              "--scenes", validate_scenes,
+              "Folder whose build.json scenarios are checked against (default: $CONVOY_SCENES, else the "
+              "project's scenes/)")
+          ->type_name("DIR");
 
   try {
     app.parse(argc, argv);
@@ -112,10 +130,19 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
+  // Unset and empty differ: an empty path is refused rather than taken as the default.
+  auto given = [](const CLI::Option* option, const std::string& value) {
+    return option->count() > 0 ? std::optional<std::string>(value) : std::nullopt;
+  };
+  run_args.store = given(store_opt, run_store);
+  run_args.scenes = given(run_scenes_opt, run_scenes);
+
   try {
     if (*run) return convoy::run_command(run_args, stdout, stderr);
-    if (*dump) return convoy::store_dump_command(dump_store, stdout, stderr);
-    if (*validate) return convoy::validate_command(validate_files, validate_scenes, stdout, stderr);
+    if (*dump) return convoy::store_dump_command(given(dump_store_opt, dump_store), stdout, stderr);
+    if (*validate)
+      return convoy::validate_command(validate_files, given(validate_scenes_opt, validate_scenes), stdout,
+                                      stderr);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "convoy: %s\n", e.what());
   }

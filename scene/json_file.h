@@ -1,6 +1,7 @@
 #pragma once
 // Reading JSON input files: scene files, the build list and the configuration. Every problem becomes a
-// SceneError whose message names the file (and the line and column where the parser knows them).
+// SceneError whose message names the file (and the line and column where the parser knows them),
+// whether the file cannot be read at all (missing, a folder, a device, too large) or its JSON is bad.
 
 #include <filesystem>
 #include <stdexcept>
@@ -16,8 +17,9 @@ class SceneError : public std::runtime_error {
   explicit SceneError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Reads a JSON file; malformed JSON becomes a SceneError with line and column.
+// Reads a JSON file through read_input_file; an unreadable file or bad JSON becomes a SceneError.
 nlohmann::json read_json_file(const std::filesystem::path& file);
+// Bad JSON, including a number no double holds, becomes a SceneError naming `label`, line and column.
 nlohmann::json parse_json_text(const std::string& text, const std::string& label);
 
 }  // namespace convoy

@@ -23,6 +23,10 @@ SceneFolder::SceneFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
     const std::string name = s["name"].get<std::string>();
     if (index_of(name) >= 0) throw SceneError(fmt::format("{}: scene \"{}\" is listed twice", label, name));
     const std::filesystem::path file = s["file"].get<std::string>();
+    // "" and "." join onto the folder itself, which would read as an empty scene file.
+    if (file.empty() || file.lexically_normal() == "." || !file.lexically_normal().has_filename())
+      throw SceneError(fmt::format("{}: scene \"{}\": file \"{}\" names a folder, not a scene file", label,
+                                   name, file.string()));
     // Scene files live in the folder itself: no absolute paths or climbing out of it.
     if (file.is_absolute() || file.lexically_normal().string().starts_with(".."))
       throw SceneError(fmt::format("{}: scene \"{}\": file \"{}\" must lie inside {}", label, name,
@@ -74,7 +78,27 @@ void SceneFolder::instantiate(std::string_view name, World& world, SceneIds* ids
   scene(name)->instantiate(world, ids);
 }
 
+void SceneFolder::check_files() const {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(files_[i], ec);
+    std::string problem;
+    if (status.type() == std::filesystem::file_type::not_found)
+      problem = "does not exist";
+    else if (ec)
+      problem = "cannot be read: " + ec.message();
+    else if (std::filesystem::is_directory(status))
+      problem = "is a directory, not a scene file";
+    else if (!std::filesystem::is_regular_file(status))
+      problem = "is not a regular file";
+    if (!problem.empty())
+      throw SceneError(fmt::format("{}: scene \"{}\": file {} {}", (dir_ / "build.json").string(), names_[i],
+                                   files_[i].string(), problem));
+  }
+}
+
 void SceneFolder::validate_all() const {
+  check_files();
   for (const std::string& n : names_) scene(n)->validate();
 }
 

@@ -30,7 +30,11 @@ class SceneFolder : public SceneLibrary {
   const std::filesystem::path& dir() const { return dir_; }
   const std::vector<std::string>& names() const { return names_; }
   std::filesystem::path file_of(std::string_view name) const;
-  // Parses and validates every scene of the build list; throws on the first bad one.
+  // Every listed file exists and is a regular file; throws a SceneError naming the build list, the
+  // scene and its file otherwise.
+  void check_files() const;
+  // Checks the files, then parses and validates every scene of the build list; throws on the first bad
+  // one.
   void validate_all() const;
 
  private:

@@ -1,6 +1,7 @@
 // The `convoy` command as users run it: the real binary in a shell, from a working directory outside
 // the project, with its output captured in files.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,10 +91,11 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
       {"--help", {"run", "store", "validate"}},
       {"run --help",
-       {"SCENARIO", "--store", "--memory-store", "--seed", "--scenes", "expect log", "Exit status"}},
+       {"SCENARIO", "--store", "--memory-store", "--allow-faults", "--seed", "--scenes", "expect log",
+        "expect fault", "100000000 frames", "64 MiB", "Exit status"}},
       {"store --help", {"dump"}},
       {"store dump --help", {"--store", "XDG_DATA_HOME"}},
-      {"validate --help", {"FILE", "--scenes"}},
+      {"validate --help", {"FILE", "--scenes", "64 MiB"}},
   };
   for (const auto& [args, words] : cases) {
     SCOPED_TRACE(args);
@@ -104,7 +106,8 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
 }
 
 TEST_F(CliTest, BadArgumentsExitWithTwo) {
-  for (const char* args : {"", "fly", "run", "run x.scenario --store a.db --memory-store", "store"}) {
+  for (const char* args : {"", "fly", "run", "run x.scenario --store a.db --memory-store", "store",
+                           "run x.scenario --allow-faults=no"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(convoy(args).code, 2);
   }
@@ -125,27 +128,41 @@ TEST_F(CliTest, TheDemoScenarioPassesFromAnotherDirectoryWithItsDebugLinesOnStdo
 TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
   struct Case {
     const char* text;
+    const char* args;  // after the scenario, --memory-store and --scenes
     int code;
     const char* stdout_has;
     const char* stderr_has;
   };
   const Case cases[] = {
-      {"load Demo\nexpect text Status \"4\"\n", 1, "Checkpoint: countdown 3\n",
+      {"load Demo\nexpect text Status \"4\"\n", "", 1, "Checkpoint: countdown 3\n",
        "t.scenario:2: expect text Status \"4\": found \"3\""},
-      {"load Demo\nwait two\n", 2, "", "t.scenario:2: expected seconds, found \"two\""},
-      {"load Nowhere\n", 2, "", "t.scenario:1: scene \"Nowhere\" is not in the build list"},
-      // A fault is shown on stderr but does not fail the run.
-      {"load Bare\ncall Broken DemoBeacon.Reset\n", 0, "Broken: armed\n",
-       "script fault in DemoBeacon.Reset (object 'Broken')"},
+      {"load Demo\nwait two\n", "", 2, "", "t.scenario:2: expected seconds, found \"two\""},
+      {"load Nowhere\n", "", 2, "", "t.scenario:1: scene \"Nowhere\" is not in the build list"},
+      // A fault no expectation accounts for fails the run, with the fault line and its step.
+      {"load Bare\ncall Broken DemoBeacon.Reset\n", "", 1, "Broken: armed\n",
+       "t.scenario:2: call Broken DemoBeacon.Reset: unexpected script fault in DemoBeacon.Reset (object "
+       "'Broken')"},
+      {"load Bare\ncall Broken DemoBeacon.Reset\nexpect fault \"DemoBeacon.Reset (object 'Broken')\"\n", "",
+       0, "Broken: armed\n", "every expectation held"},
+      {"load Bare\ncall Broken DemoBeacon.Reset\n", "--allow-faults", 0, "Broken: armed\n", "allowed: "},
+      {"load Bare\ncall Broken DemoBeacon.Reset\n", "--allow-faults", 0, "",
+       "every expectation held (1 frames; script faults allowed by --allow-faults)"},
+      // Past the frame limit: refused before a frame runs, never a pass.
+      {"load Demo\nwait 1e300\n", "", 2, "", "t.scenario:2: waiting 1e+300 s at a frame time of"},
+      {"dt 1e-320\nwait 1\n", "", 2, "", "t.scenario:1: a frame time of 1e-320 s is 0 as the engine's float"},
+      {"frames 100000001\n", "", 2, "", "t.scenario:1: frames 100000001 is more than the 100000000 frames"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const fs::path file = scenario("t.scenario", c.text);
-    const Outcome o =
-        convoy(fmt::format("run {} --memory-store --scenes {}", sh_quote(file), sh_quote(scenes())));
+    const Outcome o = convoy(
+        fmt::format("run {} --memory-store --scenes {} {}", sh_quote(file), sh_quote(scenes()), c.args));
     EXPECT_EQ(o.code, c.code) << o.err;
     EXPECT_THAT(o.out, HasSubstr(c.stdout_has));
     EXPECT_THAT(o.err, HasSubstr(c.stderr_has));
+    if (c.code == 2) {
+      EXPECT_EQ(o.out, "");
+    }
   }
   // Scene files are checked before anything runs, even ones the scenario never loads.
   write_file(scenes() / "bare.json", R"({ "objects": [ { "id": "x", "parts": [ { "type": "Nope" } ] } ] })");
@@ -198,7 +215,8 @@ TEST_F(CliTest, TheDefaultStoreFollowsXdgDataHomeThenHome) {
 }
 
 TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
-  const fs::path good_scenario = scenario("good.scenario", "load Demo\nexpect scene Demo\n");
+  const fs::path good_scenario =
+      scenario("good.scenario", "load Demo\nexpect scene Demo\nexpect fault \"DemoBeacon.Reset\"\n");
   const std::string scenes_arg = " --scenes " + sh_quote(scenes());
   Outcome o = convoy(fmt::format("validate {} {} {}", sh_quote(scenes() / "Demo.json"),
                                  sh_quote(good_scenario), sh_quote(scenes() / "build.json")) +
@@ -213,6 +231,10 @@ TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
       {scenario("bad.scenario", "load Demo\nexpect shine x\n"),
        "bad.scenario:2: unknown expectation \"shine\""},
       {scenario("lost.scenario", "load Lost\n"), "lost.scenario:1: scene \"Lost\" is not in the build list"},
+      {scenario("fault.scenario", "load Demo\nexpect fault \"\"\n"),
+       "fault.scenario:2: expect fault needs a part"},
+      {scenario("long.scenario", "dt 0.001\nwait 1e6\n"),
+       "long.scenario:2: waiting 1000000 s at a frame time of 0.001 s takes 1000000000 frames"},
       {scenario("notes.txt", "hello\n"), "not a scene file (.json) or a scenario (.scenario)"},
   };
   for (const auto& [file, message] : bad) {
@@ -222,6 +244,66 @@ TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
     EXPECT_EQ(o.out, fmt::format("ok {}\n", good_scenario.string()));
     EXPECT_THAT(o.err, HasSubstr(message));
     EXPECT_THAT(o.out, Not(HasSubstr(file.filename().string())));
+  }
+}
+
+// Input that used to pass as success, or hang: each is refused with exit status 2 and says what is wrong.
+TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
+  const fs::path good = scenario("good.scenario", "load Demo\n");
+  fs::create_directories(dir_ / "folder.scenario");
+  fs::create_directories(dir_ / "folder.json");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.scenario").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "zeros.json");
+  std::ofstream(dir_ / "huge.scenario").close();
+  fs::resize_file(dir_ / "huge.scenario", (std::uintmax_t{64} << 20) + 1);
+  write_file(dir_ / "far.json", "{ \"objects\": [\n  { \"id\": \"a\", \"position\": [1e999, 0, 0] } ] }");
+  write_file(dir_ / "list/build.json", R"({ "scenes": [ { "name": "Demo", "file": "" } ] })");
+  write_file(dir_ / "listdir/build.json", R"({ "scenes": [ { "name": "Demo", "file": "sub" } ] })");
+  fs::create_directories(dir_ / "listdir/sub");
+  const std::string scenes_arg = " --scenes " + sh_quote(scenes());
+  const std::string listed_dir = (dir_ / "listdir/build.json").string() + ": scene \"Demo\": file " +
+                                 (dir_ / "listdir/sub").string() + " is a directory, not a scene file";
+  const std::pair<std::string, std::string> cases[] = {
+      {"run " + sh_quote(dir_ / "folder.scenario") + " --memory-store" + scenes_arg,
+       (dir_ / "folder.scenario").string() + ": is a directory, not a file"},
+      {"validate " + sh_quote(dir_ / "folder.scenario"),
+       (dir_ / "folder.scenario").string() + ": is a directory, not a file"},
+      {"validate " + sh_quote(dir_ / "folder.json"),
+       (dir_ / "folder.json").string() + ": is a directory, not a file"},
+      {"run " + sh_quote(dir_ / "fifo.scenario") + " --memory-store" + scenes_arg,
+       (dir_ / "fifo.scenario").string() + ": is a FIFO, not a regular file"},
+      {"validate " + sh_quote(dir_ / "zeros.json"),
+       (dir_ / "zeros.json").string() + ": is a device, not a regular file"},
+      {"run " + sh_quote(dir_ / "huge.scenario") + " --memory-store" + scenes_arg,
+       (dir_ / "huge.scenario").string() +
+           ": is larger than the 67108864 bytes (64 MiB) an input file may hold"},
+      {"validate " + sh_quote(dir_ / "far.json"),
+       (dir_ / "far.json").string() +
+           ": malformed JSON: number overflow parsing '1e999' (line 2, column 29)"},
+      {"validate " + sh_quote(dir_ / "list/build.json"),
+       (dir_ / "list/build.json").string() + ": scene \"Demo\": file \"\" names a folder, not a scene file"},
+      {"validate " + sh_quote(dir_ / "listdir/build.json"), listed_dir},
+      {"run " + sh_quote(good) + " --memory-store --scenes " + sh_quote(dir_ / "listdir"), listed_dir},
+      {"run " + sh_quote(good) + " --store ''" + scenes_arg, "convoy run: --store is empty; give the path"},
+      {"run " + sh_quote(good) + " --store " + sh_quote(dir_ / "folder.json") + scenes_arg,
+       "convoy run: " + (dir_ / "folder.json").string() + ": is a directory, not a store file"},
+      {"run " + sh_quote(good) + " --store " + sh_quote(dir_ / "fifo.scenario") + scenes_arg,
+       "convoy run: " + (dir_ / "fifo.scenario").string() + ": is not a regular file, not a store file"},
+      {"store dump --store ''", "convoy store dump: --store is empty"},
+      {"store dump --store " + sh_quote(dir_ / "folder.json"), "is a directory, not a store file"},
+      {"run " + sh_quote(good) + " --memory-store --scenes ''", "convoy run: --scenes is empty"},
+      {"validate " + sh_quote(good) + " --scenes ''", "convoy validate: --scenes is empty"},
+      {"run '' --memory-store" + scenes_arg, "convoy run: the scenario path is empty"},
+      {"validate ''", "\"\": an empty path names no file"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args);
+    // The environment points at a store of its own, so a fallback to the default would show.
+    const Outcome o = convoy(args, "XDG_DATA_HOME=" + sh_quote(dir_ / "xdg"));
+    EXPECT_EQ(o.code, 2) << o.err;
+    EXPECT_THAT(o.err, HasSubstr(message));
+    EXPECT_THAT(o.out, Not(HasSubstr("ok ")));
+    EXPECT_FALSE(fs::exists(dir_ / "xdg"));
   }
 }
 

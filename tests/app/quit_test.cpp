@@ -3,7 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/scenario.h"
+#include "app/scenario_parser.h"
+#include "app/scenario_runner.h"
 #include "runtime/engine.h"
 #include "tests/support.h"
 

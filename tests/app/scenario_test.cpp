@@ -1,12 +1,7 @@
-#include "app/scenario.h"
+// The scenario language end to end, in-process: every step against a small scene, failures that name
+// their line, lines refused before anything runs, the log cursors, frame counting and the store.
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
-#include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,76 +9,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/demo_scripts.h"
+#include "app/scenario_parser.h"
+#include "app/scenario_words.h"
 #include "store/store.h"
-#include "tests/support.h"
+#include "tests/app/scenario_fixture.h"
 
 namespace convoy {
 namespace {
 
-using test::TempDir;
+using test::joined;
+using test::ScenarioTest;
+using test::write_file;
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-void write_file(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-// One of everything the steps reach for: a trigger with a counting script, a rigid body, labels (one
-// holding quotes and a hash), buttons in each state, a name used twice, and a script whose label is
-// missing so its Reset faults.
-constexpr const char* kYard = R"json({ "objects": [
-  { "id": "beacon", "name": "Beacon", "position": [0, 0, 10],
-    "parts": [ { "type": "Collider", "size": [4, 4, 2], "trigger": true },
-               { "type": "DemoBeacon", "fields": { "Label": "count", "Delay": 1, "From": 2,
-                                                   "CountKey": "Hits", "PlaceKey": "HitZ" } } ] },
-  { "id": "car", "name": "Car", "parts": [ { "type": "RigidBody" }, { "type": "Collider" }, { "type": "DemoMover" } ] },
-  { "id": "count", "name": "Count", "parts": [ { "type": "Text", "text": "" } ] },
-  { "id": "sign", "name": "Sign", "parts": [ { "type": "Text", "text": "a \"quoted\" # sign" } ] },
-  { "id": "go", "name": "Go Button",
-    "parts": [ { "type": "Button", "onClick": [ { "target": "beacon", "op": "DemoBeacon.Reset" } ] } ] },
-  { "id": "locked", "name": "Locked", "parts": [ { "type": "Button", "interactable": false } ] },
-  { "id": "tucked", "name": "Tucked", "shown": false, "parts": [ { "type": "Button" } ] },
-  { "id": "panel", "name": "Panel" },
-  { "id": "panelSign", "name": "Sign", "parent": "panel", "parts": [ { "type": "Text", "text": "inside" } ] },
-  { "id": "broken", "name": "Broken", "parts": [ { "type": "DemoBeacon", "fields": { "Delay": 0, "From": 0 } } ] }
-] })json";
-
-constexpr const char* kOther = R"json({ "objects": [
-  { "id": "marker", "name": "Marker", "parts": [ { "type": "Text", "text": "other" } ] } ] })json";
-
-constexpr const char* kBuild = R"json({ "scenes": [
-  { "name": "Yard", "file": "yard.json" }, { "name": "Other Place", "file": "other.json" } ] })json";
-
-class ScenarioTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    register_demo_scripts();
-    write_file(dir_ / "scenes/build.json", kBuild);
-    write_file(dir_ / "scenes/yard.json", kYard);
-    write_file(dir_ / "scenes/other.json", kOther);
-  }
-
-  RunResult run(const std::string& text, std::optional<fs::path> store = {}) {
-    write_file(scenario_file(), text);
-    RunOptions options;
-    options.scene_dir = dir_ / "scenes";
-    options.store_file = std::move(store);
-    return run_scenario_file(scenario_file(), options);
-  }
-  fs::path scenario_file() const { return dir_ / "t.scenario"; }
-  std::string at(int line) const { return fmt::format("{}:{}: ", scenario_file().string(), line); }
-
-  TempDir dir_;
-};
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\n";
-  return out;
-}
 
 TEST_F(ScenarioTest, EveryStepAndExpectationHoldsOnAFaithfulRun) {
   const RunResult r = run(R"sc(# Each step kind once, as a user would write them.
@@ -126,8 +65,9 @@ expect key "Two words" 0.5
 expect key Unwritten 0
 expect key Unwritten 0.0
 
-call Broken DemoBeacon.Reset          # a fault is logged, it is not a failure
+call Broken DemoBeacon.Reset          # a fault the run expects
 expect error "DemoBeacon.Reset (object 'Broken')"
+expect fault "DemoBeacon.Reset (object 'Broken')"
 
 load 1
 expect scene Other Place
@@ -208,6 +148,10 @@ TEST_F(ScenarioTest, ABadLineIsReportedBeforeAnythingRuns) {
       {"expect key K", "write: expect key KEY VALUE"},
       {R"(expect key K "3")", "must not be quoted"},
       {"expect size Car", R"(unknown expectation "size")"},
+      {R"(expect fault "")",
+       R"(expect fault needs a part of the fault line to look for; "" would accept any fault)"},
+      {"expect fault", R"(write: expect fault "TEXT")"},
+      {R"(expect fault a b)", R"(write: expect fault "TEXT")"},
       {"expect", "write: expect WHAT"},
       {"set K 1.5", R"(expected a whole number, found "1.5")"},
       {"set K 99999999999", "does not fit in a 32-bit integer"},
@@ -262,14 +206,15 @@ struct CursorCase {
 };
 
 TEST_F(ScenarioTest, ExpectLogAndExpectErrorSearchForwardFromTheirOwnCursors) {
-  // Writes, after the load's lines: pace 10%, pace 20%, an error line, pace 10%.
+  // Writes, after the load's lines: pace 10%, pace 20%, an error line (a fault, expected), pace 10%.
   const std::string writes =
       "load Yard\n"
       "call Beacon DemoBeacon.Pace 10\n"
       "call Beacon DemoBeacon.Pace 20\n"
       "call Broken DemoBeacon.Reset\n"
+      "expect fault \"DemoBeacon.Reset\"\n"
       "call Beacon DemoBeacon.Pace 10\n";
-  const int first_line = 6;
+  const int first_line = 7;
   const CursorCase cases[] = {
       {"skips earlier lines", "expect log \"Beacon: pace 20%\"\n", 0},
       {"a repeated line must be written again",

@@ -1,0 +1,27 @@
+#pragma once
+// Reading scenarios: from text to steps, line by line, and the checks that need the game's scenes and
+// script classes but no engine. Everything a scenario gets wrong that can be known before the first
+// frame is found here, so `convoy validate` and `convoy run` refuse it alike (exit status 2): unknown
+// steps, bad numbers, frame counts past kMaxFramesPerStep, frame times the engine's float cannot hold,
+// scenes not in the build list, operations not registered.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/scenario.h"
+
+namespace convoy {
+
+class SceneLibrary;
+
+// Throws ScenarioError naming the first bad line. Each `wait` gets its frame count and each stepping
+// step its frame time from the `dt` lines before it, so a wait too long for its dt is refused here.
+Scenario parse_scenario(std::string_view text, std::string file);
+// Reads the file through read_input_file (a regular file of bounded size) and parses it.
+Scenario read_scenario(const std::filesystem::path& file);
+// What can be known before running: every loaded or expected scene is in the build list, every called
+// class and operation is registered and takes the argument given. Throws ScenarioError.
+void check_scenario(const Scenario& scenario, const SceneLibrary& scenes);
+
+}  // namespace convoy
