@@ -8,7 +8,7 @@
 
 #include "app/scenario.h"
 #include "scene/scene_folder.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 

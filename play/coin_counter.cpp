@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "store/store.h"
 #include "play/progress.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 

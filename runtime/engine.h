@@ -31,7 +31,7 @@
 #include "scene/scene_library.h"
 #include "runtime/script.h"
 #include "services/services.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 #include "core/string_hash.h"
 
 namespace convoy {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/demo_scripts.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 #include "tests/support.h"
 
 namespace convoy {

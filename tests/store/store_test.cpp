@@ -1,4 +1,4 @@
-#include "store/store.h"
+#include "store/progress_store.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
