@@ -1,6 +1,7 @@
 #pragma once
-// The progress store's SQLite side: one connection to a store file, the progress table's layout, and the
-// prepared statements that read and write it. Knows nothing of threads or of what to do with a bad file.
+// The progress store's SQLite side: one connection to a store file, the progress table's layout (each row
+// carries a checksum over its key, type and value), and the prepared statements that read and write it.
+// Knows nothing of threads or of what to do with a bad file.
 
 #include <sqlite3.h>
 
@@ -27,12 +28,16 @@ struct StoredValue {
   std::string key;
   uint32_t bits = 0;  // an int32_t or a float
   bool is_float = false;
+  // Its row carries a checksum and it matches. Rows saved before rows had checksums carry none; they are
+  // trusted in a sound file, but nothing vouches for them in a damaged one.
+  bool checked = false;
 };
 
 // What reading the whole progress table found.
 struct TableRead {
-  std::vector<StoredValue> values;   // the usable rows, in key order
+  std::vector<StoredValue> values;   // the usable rows
   std::vector<std::string> skipped;  // a message for each row that could not be used
+  size_t failed = 0;                 // rows whose checksum does not match: damaged, never used
   Problem problem = Problem::kNone;  // what stopped the reading early, if anything
   std::string detail;
 };
@@ -40,18 +45,27 @@ struct TableRead {
 // One SQLite connection and its prepared statements; closing in the destructor keeps every error path tidy.
 class Database {
  public:
-  explicit Database(sqlite3* db) : db_(db) {}
+  explicit Database(sqlite3* db);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
+  // A read-only connection to a copy of a database file held in memory.
+  static std::unique_ptr<Database> FromBytes(std::string_view bytes);
+
+  // Bytes of the main file, read through SQLite's own file handle: opening the file a second time would
+  // drop the locks this process holds on it when closed.
+  bool read_file(int64_t offset, char* out, size_t size);
+
   // Checks, by reading only, that the file can hold progress. Until setup() succeeds the connection does not
   // checkpoint on close either, so a file found damaged is set aside exactly as it was found.
   Problem check(std::string& detail);
-  // Readies the connection for writing; only called once the file is known to be usable.
+  // Readies the connection for writing, giving a table of rows without checksums its checksum column; only
+  // called once the file is known to be usable.
   Problem setup(std::string& detail);
 
-  // Every row of the progress table; file only names the file in messages.
+  // Every row of the progress table; file only names the file in messages. When something stops the reading
+  // in key order, what lies beyond it is read in reverse order, so one bad page costs only its own rows.
   TableRead read(const std::filesystem::path& file);
   const char* error() const { return sqlite3_errmsg(db_); }
 
@@ -76,11 +90,14 @@ class Database {
   Problem exec(const char* sql, std::string& detail, bool schema = false);
   Problem prepare(const char* sql, sqlite3_stmt*& statement, std::string& detail, bool schema = false);
   Problem describe(int rc, std::string& detail, bool schema);
+  // Reads rows from statement until the end or an error; returns the step's last result code.
+  int read_rows(sqlite3_stmt* statement, const std::filesystem::path& file, TableRead& result);
   bool upsert(std::string_view key, uint32_t bits, bool is_float);
   bool step(sqlite3_stmt* statement);
   bool fail(std::string& error);
 
   sqlite3* db_;
+  bool legacy_ = false;  // the progress table has no checksum column yet
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -95,7 +112,7 @@ struct Opened {
   std::string detail;
 };
 
-// Creates the file's folder if needed, opens the file and checks it (Database::check).
+// Creates the file's folder if needed and opens the file; reads nothing yet.
 Opened OpenDatabase(const std::filesystem::path& file);
 
 }  // namespace convoy

@@ -24,7 +24,7 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
   }
   std::vector<std::string> messages = std::move(connection.notes);
   if (!connection.db) messages.push_back(UnsavedMessage(file, connection.unavailable));
-  store->writer_ = std::make_unique<Writer>(file, std::move(connection.db));
+  store->writer_ = std::make_unique<Writer>(file, std::move(connection.db), connection.unsaved);
   if (store->sink_) {
     for (const std::string& message : messages) store->sink_(message);
   }

@@ -29,8 +29,10 @@ std::string UnsavedMessage(const std::filesystem::path& file, const std::string&
                      file.string(), why);
 }
 
-ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Database> db)
+ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Database> db,
+                              const std::vector<StoredValue>& unsaved)
     : file_(std::move(file)), db_(std::move(db)) {
+  for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
   failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
   spots_.reserve(64);
   thread_ = std::thread([this] { run(); });
@@ -201,8 +203,17 @@ bool ProgressStore::Writer::connect(std::string& error) {
   Connection connection = Connect(file_, false);
   for (std::string& note : connection.notes) post(std::move(note));
   db_ = std::move(connection.db);
-  if (!db_) error = connection.unavailable;
-  return db_ != nullptr;
+  if (db_) return true;
+  error = connection.unavailable;
+  if (!connection.unsaved.empty()) {
+    // Older than anything handed over, so they only fill the gaps; the batch joins them now, since a
+    // non-empty list makes commit() take it for already merged.
+    merge(work_);
+    for (StoredValue& value : connection.unsaved) {
+      unsaved_.try_emplace(std::move(value.key), value.bits, value.is_float);
+    }
+  }
+  return false;
 }
 
 void ProgressStore::Writer::post(std::string message) {

@@ -60,8 +60,9 @@ std::string UnsavedMessage(const std::filesystem::path& file, const std::string&
 class ProgressStore::Writer {
  public:
   // Starts the thread. A null db means the file could not be used at open (already reported): the writer
-  // connects again at its first commit and stays quiet until one succeeds.
-  Writer(std::filesystem::path file, std::unique_ptr<Database> db);
+  // connects again at its first commit and stays quiet until one succeeds. unsaved are values that still
+  // have to reach the file.
+  Writer(std::filesystem::path file, std::unique_ptr<Database> db, const std::vector<StoredValue>& unsaved);
   ~Writer();
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
