@@ -26,7 +26,8 @@ struct Connection {
 
 // Opens the file, setting a damaged one aside (once) and starting a fresh file at the same path. The values
 // are read before the connection is readied for writing, so a file found damaged while reading is set aside
-// untouched. Values carried over from a damaged file are written to the fresh one before this returns.
+// untouched. Values carried over from a damaged file are written to the fresh one before this returns, or
+// come back in unsaved when that fails.
 Connection Connect(const std::filesystem::path& file, bool read_values);
 
 }  // namespace convoy
