@@ -10,7 +10,7 @@
 #include "app/scenario_runner.h"
 #include "app/scenario_words.h"
 #include "scene/scene_folder.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 

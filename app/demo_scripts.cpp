@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "runtime/engine.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 

@@ -14,7 +14,7 @@
 #include "runtime/engine.h"
 #include "scene/registry.h"
 #include "scene/scene_folder.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 

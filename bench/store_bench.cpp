@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
-#include "store/store.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 namespace {

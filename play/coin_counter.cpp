@@ -3,7 +3,7 @@
 #include <string>
 
 #include "play/progress.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 

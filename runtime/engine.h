@@ -37,7 +37,7 @@
 #include "scene/scene_library.h"
 #include "scene/world.h"
 #include "services/services.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 
 namespace convoy {
 

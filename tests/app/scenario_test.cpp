@@ -11,7 +11,7 @@
 
 #include "app/scenario_parser.h"
 #include "app/scenario_words.h"
-#include "store/store.h"
+#include "store/progress_store.h"
 #include "tests/app/scenario_fixture.h"
 
 namespace convoy {

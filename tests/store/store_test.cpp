@@ -1,6 +1,7 @@
-#include "store/store.h"
+#include "store/progress_store.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,15 +55,18 @@ class RawDb {
 
   int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
 
-  // Changes whenever another connection commits.
-  int64_t data_version() {
+  // The first column of the first row.
+  int64_t number(const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &statement, nullptr);
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
     sqlite3_step(statement);
-    int64_t version = sqlite3_column_int64(statement, 0);
+    int64_t value = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
-    return version;
+    return value;
   }
+
+  // Changes whenever another connection commits.
+  int64_t data_version() { return number("PRAGMA data_version"); }
 
   std::vector<StoreEntry> rows() {
     std::vector<StoreEntry> result;
@@ -416,6 +420,228 @@ TEST_F(ProgressStoreFile, SetsADamagedFileAsideAndStartsFresh) {
   }
 }
 
+// Values written through the store itself, enough of them to fill several pages of the file.
+std::vector<StoreEntry> ManyValues() {
+  std::vector<StoreEntry> values;
+  for (int i = 0; i < 300; ++i)
+    values.push_back(Int(fmt::format("mission.{:03}.stars", i), i * 7919 - 1000000));
+  for (int i = 0; i < 100; ++i)
+    values.push_back(Float(fmt::format("mission.{:03}.best", i), i * 1.25f + 0.1f));
+  std::sort(values.begin(), values.end(),
+            [](const StoreEntry& a, const StoreEntry& b) { return a.key < b.key; });
+  return values;
+}
+
+void WriteStore(const fs::path& file, const std::vector<StoreEntry>& values) {
+  Errors errors;
+  auto store = ProgressStore::open(file, errors.sink());
+  for (const StoreEntry& value : values) Set(*store, value);
+  store->end_frame();
+  store->flush();
+  EXPECT_TRUE(errors.list.empty());
+}
+
+uint32_t PageSize(const std::string& bytes) {
+  const uint32_t size = static_cast<uint8_t>(bytes[16]) << 8 | static_cast<uint8_t>(bytes[17]);
+  return size == 1 ? 65536 : size;
+}
+
+// Flips the first byte of key's stored value, in every place the row's bytes appear in the file.
+void FlipValue(std::string& bytes, const std::string& key, const std::string& type) {
+  const std::string row = key + type;
+  int flipped = 0;
+  for (size_t at = bytes.find(row); at != std::string::npos; at = bytes.find(row, at + 1)) {
+    bytes[at + row.size()] ^= 0x40;
+    ++flipped;
+  }
+  ASSERT_GT(flipped, 0) << key;
+}
+
+TEST_F(ProgressStoreFile, ADamagedFileIsSetAsideAndItsIntactValuesAreKept) {
+  const std::vector<StoreEntry> values = ManyValues();
+  const size_t all = values.size();
+  struct Case {
+    const char* name;
+    void (*damage)(std::string& bytes);
+    size_t min_lost;
+    size_t max_lost;
+    const char* lost_key;  // when set, the only key lost
+  };
+  const Case cases[] = {
+      {"cut by one byte", [](std::string& bytes) { bytes.pop_back(); }, 0, 1, nullptr},
+      {"cut by a page", [](std::string& bytes) { bytes.resize(bytes.size() - PageSize(bytes)); }, 1, all / 2,
+       nullptr},
+      {"cut inside the header", [](std::string& bytes) { bytes.resize(99); }, all, all, nullptr},
+      {"cut to one byte", [](std::string& bytes) { bytes.resize(1); }, all, all, nullptr},
+      {"a byte of an int's row flipped",
+       [](std::string& bytes) { FlipValue(bytes, "mission.123.stars", "int"); }, 1, 1, "mission.123.stars"},
+      {"a byte of a float's row flipped",
+       [](std::string& bytes) { FlipValue(bytes, "mission.042.best", "float"); }, 1, 1, "mission.042.best"},
+      {"the header's page count flipped", [](std::string& bytes) { bytes[31] ^= '\x80'; }, 0, 0, nullptr},
+      {"the header's page size flipped", [](std::string& bytes) { bytes[16] ^= '\x01'; }, all, all, nullptr},
+      {"garbage", [](std::string& bytes) { bytes.assign(bytes.size(), '\x5a'); }, all, all, nullptr},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    WriteStore(file, values);
+    ASSERT_FALSE(fs::exists(fs::path(file) += "-wal")) << "a clean close leaves the whole store in the file";
+    std::string bytes = ReadBytes(file);
+    test.damage(bytes);
+    WriteBytes(file, bytes);
+
+    Errors errors;
+    std::vector<StoreEntry> served;
+    {
+      auto store = ProgressStore::open(file, errors.sink());
+      ASSERT_EQ(SetAside(file).size(), 1u);
+      const fs::path aside = SetAside(file)[0];
+      EXPECT_EQ(ReadBytes(aside), bytes) << "the damaged file must be kept as it was";
+      ASSERT_EQ(errors.list.size(), 1u);
+      EXPECT_NE(errors.list[0].find(file.string()), std::string::npos) << errors.list[0];
+      EXPECT_NE(errors.list[0].find(aside.string()), std::string::npos) << errors.list[0];
+
+      served = store->entries();
+      std::vector<std::string> lost;
+      for (const StoreEntry& value : values) {
+        auto it = std::find_if(served.begin(), served.end(),
+                               [&](const StoreEntry& e) { return e.key == value.key; });
+        if (it == served.end()) {
+          lost.push_back(value.key);
+          EXPECT_EQ(store->get_int(value.key), 0) << value.key;
+          EXPECT_EQ(store->get_float(value.key), 0.0f) << value.key;
+        } else {
+          EXPECT_EQ(*it, value) << "a damaged value must never be served";
+        }
+      }
+      EXPECT_EQ(served.size() + lost.size(), all) << "only keys that were written are served";
+      EXPECT_GE(lost.size(), test.min_lost);
+      EXPECT_LE(lost.size(), test.max_lost);
+      if (test.lost_key) {
+        EXPECT_EQ(lost, std::vector<std::string>{test.lost_key});
+      }
+    }
+    // What was kept went into the fresh file, which is sound.
+    auto reopened = ProgressStore::open(file, errors.sink());
+    EXPECT_EQ(reopened->entries(), served);
+    EXPECT_EQ(errors.list.size(), 1u);
+    EXPECT_EQ(SetAside(file).size(), 1u);
+  }
+}
+
+TEST_F(ProgressStoreFile, AnEmptyFileIsANewStore) {
+  fs::create_directories(file_.parent_path());
+  WriteBytes(file_, "");
+  {
+    auto store = Open();
+    EXPECT_TRUE(store->entries().empty());
+    store->set_int("level", 2);
+  }
+  EXPECT_EQ(Open()->get_int("level"), 2);
+  EXPECT_TRUE(errors_.list.empty());
+  EXPECT_TRUE(SetAside(file_).empty());
+}
+
+// Copies page 1 as the WAL holds it into the main file, as a checkpoint does first: a crash right after
+// leaves a main file shorter than its header declares, with the WAL still holding the missing pages.
+void CheckpointPageOneOnly(const fs::path& file) {
+  const std::string wal = ReadBytes(fs::path(file) += "-wal");
+  ASSERT_GE(wal.size(), 32u);
+  auto word = [&](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(wal[at + i]);
+    return value;
+  };
+  const uint32_t page_size = word(8);
+  std::string page_one;
+  for (size_t frame = 32; frame + 24 + page_size <= wal.size(); frame += 24 + page_size) {
+    const bool current = wal.compare(frame + 8, 8, wal, 16, 8) == 0;
+    if (current && word(frame) == 1) page_one = wal.substr(frame + 24, page_size);
+  }
+  ASSERT_FALSE(page_one.empty());
+  std::string bytes = ReadBytes(file);
+  bytes.replace(0, page_size, page_one);
+  WriteBytes(file, bytes);
+  const uint32_t declared = static_cast<uint32_t>(static_cast<uint8_t>(bytes[28])) << 24 |
+                            static_cast<uint8_t>(bytes[29]) << 16 | static_cast<uint8_t>(bytes[30]) << 8 |
+                            static_cast<uint8_t>(bytes[31]);
+  ASSERT_GT(declared, bytes.size() / page_size) << "the WAL must hold pages beyond the main file";
+}
+
+TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
+  struct Case {
+    const char* name;
+    bool checkpoint_started;
+  };
+  const std::vector<StoreEntry> values = ManyValues();
+  const std::vector<StoreEntry> first(values.begin(), values.begin() + 10);
+  for (const Case test : {Case{"crashed after commits", false}, Case{"crashed during a checkpoint", true}}) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    WriteStore(file, first);
+    // A second session that ends like a crash: committed to the WAL, never checkpointed, nothing cleaned up.
+    // No store is open here, so the child is the only thread and its copy of the process is sound.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      auto store = ProgressStore::open(file, {});
+      for (const StoreEntry& value : values) Set(*store, value);
+      store->end_frame();
+      store->flush();
+      _exit(store->commits() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(ReadBytes(fs::path(file) += "-wal").size(), 32u) << "the commit must still be in the WAL";
+    if (test.checkpoint_started) CheckpointPageOneOnly(file);
+
+    Errors errors;
+    auto store = ProgressStore::open(file, errors.sink());
+    EXPECT_EQ(store->entries(), values);
+    EXPECT_TRUE(errors.list.empty()) << errors.list[0];
+    EXPECT_TRUE(SetAside(file).empty());
+  }
+}
+
+TEST_F(ProgressStoreFile, AFileFromBeforeChecksumsIsServedAndChecksumsWhatIsWrittenAgain) {
+  fs::create_directories(file_.parent_path());
+  MakeDatabase(
+      file_,
+      "PRAGMA journal_mode=WAL;"
+      "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, "
+      "type TEXT NOT NULL CHECK(type IN ('int','float')), value NOT NULL) WITHOUT ROWID;"
+      "INSERT INTO progress VALUES('coins', 'int', -7), ('level', 'int', 3), ('speed', 'float', 2.5)");
+  {
+    auto store = Open();
+    EXPECT_EQ(store->entries(), (std::vector{Int("coins", -7), Int("level", 3), Float("speed", 2.5f)}));
+    store->set_int("level", 4);
+  }
+  EXPECT_TRUE(errors_.list.empty()) << errors_.list[0];
+  EXPECT_TRUE(SetAside(file_).empty());
+  {
+    RawDb raw(file_);
+    EXPECT_EQ(raw.rows(), (std::vector{Int("coins", -7), Int("level", 4), Float("speed", 2.5f)}));
+    EXPECT_EQ(raw.number("SELECT count(*) FROM progress WHERE checksum IS NOT NULL AND key = 'level'"), 1);
+    EXPECT_EQ(raw.number("SELECT count(*) FROM progress WHERE checksum IS NULL"), 2)
+        << "only the value written again has a checksum";
+  }
+  EXPECT_EQ(Open()->entries(), (std::vector{Int("coins", -7), Int("level", 4), Float("speed", 2.5f)}));
+  EXPECT_TRUE(errors_.list.empty());
+
+  // The new checksum is checked: a value changed behind the store's back is not served.
+  ASSERT_EQ(RawDb(file_).exec("UPDATE progress SET value = 99 WHERE key = 'level'"), SQLITE_OK);
+  auto store = Open();
+  EXPECT_EQ(store->get_int("level"), 0);
+  ASSERT_EQ(errors_.list.size(), 1u);
+  EXPECT_EQ(SetAside(file_).size(), 1u);
+  // Nothing vouches for rows without a checksum in a damaged file; the copy set aside still has them.
+  EXPECT_TRUE(store->entries().empty());
+  EXPECT_NE(errors_.list[0].find("2 saved without a checksum"), std::string::npos) << errors_.list[0];
+}
+
 TEST_F(ProgressStoreFile, NeverReusesTheNameOfAFileSetAsideEarlier) {
   fs::create_directories(file_.parent_path());
   for (const char* bytes : {"first damaged file", "second damaged file"}) {
@@ -459,6 +685,40 @@ TEST_F(ProgressStoreFile, UnwritableFolderIsReportedOnceAndRetriedWithEveryValue
   EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("frame0", 18), Int("frame1", 19), Int("frame2", 17),
                                               Int("level", 19), Int("retyped", 5), Float("speed", 3.5f)}));
   EXPECT_EQ(errors_.list.size(), 1u);
+}
+
+TEST_F(ProgressStoreFile, AFileFoundDamagedWhenTheWriterReconnectsIsSetAsideWithItsIntactValues) {
+  const std::vector<StoreEntry> values = ManyValues();
+  std::string damaged;
+  {
+    TempDir elsewhere;
+    WriteStore(elsewhere / "progress.db", values);
+    damaged = ReadBytes(elsewhere / "progress.db");
+    damaged[31] ^= '\x80';  // the page count in the header
+  }
+  WriteBytes(dir_ / "saves", "a file, not a folder");
+  auto store = Open();
+  store->set_int("level", 1);
+  store->end_frame();
+  store->flush();
+  ASSERT_EQ(errors_.list.size(), 1u) << "cannot save";
+
+  fs::remove(dir_ / "saves");
+  fs::create_directory(dir_ / "saves");
+  WriteBytes(file_, damaged);
+  store->set_int("level", 2);
+  store->end_frame();
+  store->flush();
+  ASSERT_EQ(errors_.list.size(), 2u);
+  ASSERT_EQ(SetAside(file_).size(), 1u);
+  EXPECT_EQ(ReadBytes(SetAside(file_)[0]), damaged);
+  EXPECT_NE(errors_.list[1].find(SetAside(file_)[0].string()), std::string::npos) << errors_.list[1];
+  std::vector<StoreEntry> expected = values;
+  expected.insert(std::lower_bound(expected.begin(), expected.end(), "level",
+                                   [](const StoreEntry& e, const char* key) { return e.key < key; }),
+                  Int("level", 2));
+  EXPECT_EQ(RawDb(file_).rows(), expected) << "the damaged file's values first, then what was handed over";
+  EXPECT_EQ(store->commits(), 1u);
 }
 
 TEST_F(ProgressStoreFile, LockedFileKeepsValuesUntilTheLockIsGone) {

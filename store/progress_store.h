@@ -1,4 +1,6 @@
 #pragma once
+// The progress store's public face: what the game reads and writes (32-bit ints and floats by key), served
+// from memory, and the hand-over of each frame's changes to the writer thread that saves them.
 
 #include <cstdint>
 #include <filesystem>
@@ -65,18 +67,21 @@ class ProgressStore {
   uint64_t commits() const;
 
  private:
+  // Where a key sits in the batch last handed to the writer, so a frame that arrives before the writer has
+  // taken that batch overwrites the key's record instead of adding another.
+  struct QueueSpot {
+    uint64_t batch = 0;
+    uint32_t index = 0;
+  };
   // A value in memory; the bits hold an int32_t or a float so a repeat write compares exactly.
   struct Slot {
     uint32_t bits = 0;
     bool is_float = false;
     bool dirty = false;  // already listed in dirty_ for this frame
-    // Where this key sits in the batch last handed to the writer, so a frame that arrives before the writer
-    // has taken that batch overwrites the key's record instead of adding another.
-    uint64_t queued_batch = 0;
-    uint32_t queued_index = 0;
+    QueueSpot queued;
   };
   using Map = StringMap<Slot>;
-  struct Writer;
+  class Writer;
 
   void set_bits(std::string_view key, uint32_t bits, bool is_float);
   void deliver_messages();

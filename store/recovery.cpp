@@ -1,0 +1,295 @@
+#include "store/recovery.h"
+
+#include <bit>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include <fmt/core.h>
+
+namespace convoy {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+  fs::path result = file;
+  result += suffix;
+  return result;
+}
+
+// Moves a damaged file and its WAL companions to a name not used yet. Returns the new name, or nothing with
+// error filled; in that case the damaged file is still at its old name, so nothing was overwritten.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+  static constexpr std::string_view kCompanions[] = {"-wal", "-shm"};
+  const fs::path base = WithSuffix(file, ".damaged-" + Timestamp());
+  fs::path target;
+  for (int counter = 1;; ++counter) {
+    target = counter == 1 ? base : WithSuffix(base, fmt::format("-{}", counter));
+    std::error_code ec;
+    bool taken = fs::exists(fs::symlink_status(target, ec));
+    for (std::string_view companion : kCompanions) {
+      taken = taken || fs::exists(fs::symlink_status(WithSuffix(target, companion), ec));
+    }
+    if (!taken) break;
+    if (counter == 1000) {
+      error = "no free name to move it to";
+      return std::nullopt;
+    }
+  }
+  // Companions first: a stale WAL left beside the fresh file would be replayed into it.
+  std::vector<std::pair<fs::path, fs::path>> moved;
+  auto undo = [&] {
+    std::error_code ignored;
+    for (const auto& [from, to] : moved) fs::rename(to, from, ignored);
+  };
+  for (std::string_view companion : kCompanions) {
+    const fs::path from = WithSuffix(file, companion);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    const fs::path to = WithSuffix(target, companion);
+    fs::rename(from, to, ec);
+    if (ec) {
+      undo();
+      error = fmt::format("cannot move {} to {}: {}", from.string(), to.string(), ec.message());
+      return std::nullopt;
+    }
+    moved.emplace_back(from, to);
+  }
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) {
+    undo();
+    error = fmt::format("cannot move it to {}: {}", target.string(), ec.message());
+    return std::nullopt;
+  }
+  return target;
+}
+
+// What the main file's header says, checked against the file itself. SQLite reads a missing page, or the
+// missing end of one, as zeros and its integrity check passes, so a file cut short would serve wrong values.
+struct PageCheck {
+  std::string damage;      // empty for a sound file
+  uint32_t page_size = 0;  // known only when the header can be read
+  int64_t size = 0;        // of the main file
+};
+
+uint32_t BigEndian(const unsigned char* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
+}
+
+constexpr size_t kHeaderSize = 100;
+constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+
+// A checkpoint copies pages from the WAL into the main file in page order, page 1 (whose header declares
+// the new size) first, so a crash part-way leaves the main file short of what its header declares. SQLite
+// then finishes from the WAL, which still holds every missing page, so such a file is not damaged. That
+// state needs a WAL whose first frame belongs to it (its salts match the WAL header's).
+bool WalHoldsFrames(const fs::path& file, uint32_t page_size) {
+  constexpr size_t kWalHeader = 32;
+  constexpr size_t kFrameHeader = 24;
+  const fs::path wal = WithSuffix(file, "-wal");
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(wal, ec);
+  if (ec || size < kWalHeader + kFrameHeader + page_size) return false;
+  // The WAL carries no locks, so reading it through a file of our own is safe (unlike the main file).
+  std::ifstream in(wal, std::ios::binary);
+  unsigned char bytes[kWalHeader + kFrameHeader];
+  if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return false;
+  const uint32_t magic = BigEndian(bytes, 4);
+  return (magic == 0x377f0682 || magic == 0x377f0683) && BigEndian(bytes + 8, 4) == page_size &&
+         std::memcmp(bytes + 16, bytes + kWalHeader + 8, 8) == 0;
+}
+
+PageCheck CheckPages(Database& db, const fs::path& file) {
+  PageCheck check;
+  // Asked of the file system: SQLite reports a one-byte file as empty and would start a new store over it.
+  std::error_code ec;
+  check.size = static_cast<int64_t>(fs::file_size(file, ec));
+  if (ec || check.size == 0) return check;  // a new store, or one the first read reports trouble with
+  if (check.size < static_cast<int64_t>(kHeaderSize)) {
+    check.damage = fmt::format("it is only {} byte{} long, too short for a database header", check.size,
+                               check.size == 1 ? "" : "s");
+    return check;
+  }
+  unsigned char header[kHeaderSize];
+  if (!db.read_file(0, reinterpret_cast<char*>(header), sizeof header)) return check;
+  if (std::string_view(reinterpret_cast<const char*>(header), kMagic.size()) != kMagic) {
+    check.damage = "it does not start with a database header";
+    return check;
+  }
+  const uint32_t page_size = BigEndian(header + 16, 2) == 1 ? 65536 : BigEndian(header + 16, 2);
+  if (page_size < 512 || page_size > 65536 || !std::has_single_bit(page_size)) {
+    check.damage = fmt::format("its header gives {} as the page size", page_size);
+    return check;
+  }
+  check.page_size = page_size;
+  if (WalHoldsFrames(file, page_size)) return check;
+  // The size in the header counts only when it was written along with the change counter (older writers
+  // left it stale). A file longer than declared is not damaged by that alone: SQLite ignores the rest.
+  const uint32_t declared =
+      BigEndian(header + 92, 4) == BigEndian(header + 24, 4) ? BigEndian(header + 28, 4) : 0;
+  if (check.size % page_size != 0) {
+    check.damage =
+        fmt::format("it is {} bytes long, not a whole number of {}-byte pages", check.size, page_size);
+  } else if (check.size / page_size < declared) {
+    check.damage =
+        fmt::format("it holds {} pages where its header declares {}", check.size / page_size, declared);
+  }
+  return check;
+}
+
+// Reads what it can from a copy of a file whose size does not match its header: the missing end of the
+// last page reads as zeros (as SQLite would read it) and the header is made to declare the pages present,
+// so the rows on those pages can be read and checked.
+TableRead ReadCopy(Database& db, const PageCheck& check, const fs::path& file) {
+  TableRead nothing;
+  nothing.problem = Problem::kDamaged;
+  if (check.page_size == 0) return nothing;
+  const int64_t pages = (check.size + check.page_size - 1) / check.page_size;
+  std::string bytes(static_cast<size_t>(pages) * check.page_size, '\0');
+  if (!db.read_file(0, bytes.data(), static_cast<size_t>(check.size))) return nothing;
+  for (int shift = 24, at = 28; shift >= 0; shift -= 8, ++at) {
+    bytes[static_cast<size_t>(at)] = static_cast<char>(pages >> shift);
+  }
+  std::memcpy(bytes.data() + 92, bytes.data() + 24, 4);
+  std::unique_ptr<Database> copy = Database::FromBytes(bytes);
+  std::string detail;
+  if (!copy || copy->check(detail) != Problem::kNone) return nothing;
+  return copy->read(file);
+}
+
+// One try at opening the file as it is.
+struct Attempt {
+  std::unique_ptr<Database> db;  // null unless problem is kNone
+  TableRead read;                // with read_values, or when found damaged: what could be read
+  Problem problem = Problem::kNone;
+  std::string detail;
+};
+
+Attempt TryOpen(const fs::path& file, bool read_values) {
+  Attempt attempt;
+  Opened opened = OpenDatabase(file);
+  attempt.problem = opened.problem;
+  attempt.detail = std::move(opened.detail);
+  if (attempt.problem != Problem::kNone) return attempt;
+  Database& db = *opened.db;
+  if (PageCheck pages = CheckPages(db, file); !pages.damage.empty()) {
+    attempt.problem = Problem::kDamaged;
+    attempt.detail = std::move(pages.damage);
+    attempt.read = ReadCopy(db, pages, file);
+    return attempt;
+  }
+  attempt.problem = db.check(attempt.detail);
+  // Reading before setup() means a file found damaged halfway through reading is still untouched.
+  if (attempt.problem == Problem::kNone && read_values) {
+    attempt.read = db.read(file);
+    attempt.problem = attempt.read.problem;
+    attempt.detail = attempt.read.detail;
+    if (attempt.problem == Problem::kNone && attempt.read.failed > 0) {
+      attempt.problem = Problem::kDamaged;
+      attempt.detail = attempt.read.failed == 1
+                           ? std::string("a stored value fails its checksum")
+                           : fmt::format("{} stored values fail their checksum", attempt.read.failed);
+    }
+  }
+  if (attempt.problem == Problem::kNone) {
+    attempt.problem = db.setup(attempt.detail);
+    if (attempt.problem == Problem::kDamaged && !read_values) attempt.read = db.read(file);
+  }
+  if (attempt.problem == Problem::kNone) attempt.db = std::move(opened.db);
+  return attempt;
+}
+
+// What a damaged file still holds that can be trusted: rows whose checksum matches.
+std::vector<StoredValue> Intact(TableRead& read, size_t& unchecked) {
+  std::vector<StoredValue> intact;
+  unchecked = 0;
+  for (StoredValue& value : read.values) {
+    if (value.checked) {
+      intact.push_back(std::move(value));
+    } else {
+      ++unchecked;
+    }
+  }
+  return intact;
+}
+
+std::string Kept(size_t intact, size_t unchecked) {
+  std::string kept = intact == 0 ? std::string("; none of its values read back intact")
+                                 : fmt::format(", keeping the {} values that read back intact", intact);
+  if (unchecked > 0) {
+    kept += fmt::format(" ({} saved without a checksum could not be checked and were left out)", unchecked);
+  }
+  return kept;
+}
+
+}  // namespace
+
+Connection Connect(const fs::path& file, bool read_values) {
+  Connection result;
+  Attempt first = TryOpen(file, read_values);
+  if (first.problem == Problem::kNone) {
+    result.db = std::move(first.db);
+    result.values = std::move(first.read.values);
+    result.notes = std::move(first.read.skipped);
+    return result;
+  }
+  if (first.problem == Problem::kUnavailable) {
+    // A file read in full but not writable still serves its values from memory.
+    if (first.read.problem == Problem::kNone) result.values = std::move(first.read.values);
+    result.notes = std::move(first.read.skipped);
+    result.unavailable = std::move(first.detail);
+    return result;
+  }
+  size_t unchecked = 0;
+  std::vector<StoredValue> intact = Intact(first.read, unchecked);
+  std::string error;
+  std::optional<fs::path> aside = MoveAside(file, error);
+  if (!aside) {
+    // Served from memory all the same; they are carried over once a later try can set the file aside.
+    result.values = std::move(intact);
+    result.unavailable =
+        fmt::format("it is damaged ({}) and could not be set aside: {}", first.detail, error);
+    return result;
+  }
+  // Notes about single rows of a damaged file would only confuse; one message says what became of it.
+  result.notes.push_back(fmt::format(
+      "progress store: {} is damaged ({}); moved it to {} and started a fresh file in its place{}",
+      file.string(), first.detail, aside->string(), Kept(intact.size(), unchecked)));
+  Attempt fresh = TryOpen(file, false);
+  bool saved = fresh.problem == Problem::kNone;
+  error = std::move(fresh.detail);
+  if (saved && !intact.empty()) {
+    saved = fresh.db->write(
+        [&](auto&& write) {
+          for (const StoredValue& value : intact) write(value.key, value.bits, value.is_float);
+        },
+        error);
+  }
+  if (saved) {
+    result.db = std::move(fresh.db);
+  } else {
+    result.unavailable = std::move(error);
+    result.unsaved = intact;
+  }
+  result.values = std::move(intact);
+  return result;
+}
+
+}  // namespace convoy

@@ -1,0 +1,225 @@
+#include "store/writer.h"
+
+#include <chrono>
+
+#include <fmt/core.h>
+
+#include "store/recovery.h"
+
+namespace convoy {
+namespace {
+
+// A checkpoint syncs the file (milliseconds on a slow disk), so it runs in a gap between frames once this
+// many commits have gone into the WAL, or after kIdleCheckpoint without any...
+constexpr unsigned kCheckpointEveryCommits = 128;
+constexpr auto kIdleCheckpoint = std::chrono::milliseconds(200);
+// ...and regardless of waiting frames at this many, so a game that never leaves a gap still bounds the WAL.
+constexpr unsigned kCheckpointLimit = 1024;
+// While frames keep coming the writer looks for them this often (so a commit starts at most this late)...
+constexpr auto kPoll = std::chrono::milliseconds(4);
+// ...and goes to sleep after this many looks found nothing (200 ms of quiet).
+constexpr unsigned kPollsBeforeSleep = 50;
+// A failed commit is retried this often even if the game changes nothing more.
+constexpr auto kRetryDelay = std::chrono::seconds(1);
+
+}  // namespace
+
+std::string UnsavedMessage(const std::filesystem::path& file, const std::string& why) {
+  return fmt::format("progress store: cannot save progress to {}: {}; keeping it in memory and retrying",
+                     file.string(), why);
+}
+
+ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Database> db,
+                              const std::vector<StoredValue>& unsaved)
+    : file_(std::move(file)), db_(std::move(db)) {
+  for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
+  failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
+  spots_.reserve(64);
+  thread_ = std::thread([this] { run(); });
+}
+
+ProgressStore::Writer::~Writer() { stop(); }
+
+void ProgressStore::Writer::add(std::string_view key, uint32_t bits, bool is_float, QueueSpot& spot) {
+  frame_.add(key, bits, is_float);
+  spots_.push_back(&spot);
+}
+
+void ProgressStore::Writer::hand_over() {
+  if (frame_.empty()) return;
+  bool swapped = false;
+  bool wake_writer = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) {
+      // The usual case: hand the whole batch over without copying.
+      std::swap(queue_, frame_);
+      swapped = true;
+    } else {
+      // The writer is still busy with an earlier commit and has not taken the last batch. Folding this frame
+      // into it keeps one record per key, so the backlog cannot outgrow the number of keys.
+      for (size_t i = 0; i < spots_.size(); ++i) {
+        QueueSpot& spot = *spots_[i];
+        const Record& record = frame_.view()[i];
+        if (spot.batch == queued_batch_) {
+          queue_.set(spot.index, record.bits, record.is_float);
+        } else {
+          spot.batch = queued_batch_;
+          spot.index = static_cast<uint32_t>(queue_.size());
+          queue_.add(record.key, record.bits, record.is_float);
+        }
+      }
+    }
+    ++handed_;
+    wake_writer = asleep_;
+  }
+  if (wake_writer) wake_.notify_one();
+  if (swapped) {
+    // The queue can only be non-empty again while it still holds this batch, so the positions stay valid.
+    ++queued_batch_;
+    for (size_t i = 0; i < spots_.size(); ++i) *spots_[i] = {queued_batch_, static_cast<uint32_t>(i)};
+  }
+  frame_.clear();
+  spots_.clear();
+}
+
+void ProgressStore::Writer::flush() {
+  std::unique_lock lock(mutex_);
+  // An empty request still wakes the writer, which makes it retry anything a failed commit left behind.
+  const uint64_t target = ++handed_;
+  wake_.notify_one();
+  done_changed_.wait(lock, [&] { return done_ >= target; });
+}
+
+void ProgressStore::Writer::stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+std::vector<std::string> ProgressStore::Writer::take_messages() {
+  std::vector<std::string> messages;
+  std::lock_guard lock(mutex_);
+  messages.swap(messages_);
+  has_messages_.store(false, std::memory_order_relaxed);
+  return messages;
+}
+
+void ProgressStore::Writer::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    auto ready = [&] { return stop_ || handed_ != taken_; };
+    // While frames keep coming the writer polls for them, so the game thread need not wake it (a wake-up
+    // costs the game thread microseconds). Once the game has gone quiet it sleeps and is woken.
+    if (unsaved_.empty() && polls_left_ > 0) {
+      asleep_ = false;
+      if (!wake_.wait_for(lock, kPoll, ready)) {
+        --polls_left_;
+        continue;
+      }
+    } else {
+      asleep_ = true;
+      if (!unsaved_.empty()) {
+        wake_.wait_for(lock, kRetryDelay, ready);
+      } else if (since_checkpoint_ > 0) {
+        wake_.wait_for(lock, kIdleCheckpoint, ready);
+      } else {
+        wake_.wait(lock, ready);
+      }
+      asleep_ = false;
+    }
+    const bool request = handed_ != taken_;
+    if (request) polls_left_ = kPollsBeforeSleep;
+    if (!request && stop_) break;
+    const uint64_t target = handed_;
+    taken_ = handed_;
+    std::swap(queue_, work_);
+    lock.unlock();
+    if (request || !unsaved_.empty()) commit();
+    work_.clear();
+    lock.lock();
+    if (request) {
+      done_ = target;
+      done_changed_.notify_all();
+    }
+    // Checkpointing only when no frame is waiting keeps its disk syncs out of the commit latency.
+    const bool waiting = handed_ != taken_;
+    const bool due =
+        !request /* a timer fired: the game has been quiet */ || since_checkpoint_ >= kCheckpointEveryCommits;
+    if (db_ && since_checkpoint_ > 0 && ((due && !waiting) || since_checkpoint_ >= kCheckpointLimit)) {
+      lock.unlock();
+      db_->checkpoint();
+      since_checkpoint_ = 0;
+      lock.lock();
+    }
+  }
+}
+
+// Commits the taken batch together with anything a failed commit left behind.
+void ProgressStore::Writer::commit() {
+  if (!unsaved_.empty()) merge(work_);
+  if (unsaved_.empty() && work_.empty()) return;
+  std::string error;
+  bool ok = connect(error);
+  if (ok) {
+    if (unsaved_.empty()) {
+      ok = db_->write(
+          [&](auto&& write) {
+            for (const Record& record : work_.view()) write(record.key, record.bits, record.is_float);
+          },
+          error);
+    } else {
+      ok = db_->write(
+          [&](auto&& write) {
+            for (const auto& [key, value] : unsaved_) write(key, value.first, value.second);
+          },
+          error);
+    }
+  }
+  if (ok) {
+    unsaved_.clear();
+    failing_ = false;
+    commits_.fetch_add(1, std::memory_order_release);
+    ++since_checkpoint_;
+    return;
+  }
+  if (unsaved_.empty()) merge(work_);
+  db_.reset();  // a fresh connection on retry copes with a replaced directory or file
+  since_checkpoint_ = 0;
+  if (!failing_) post(UnsavedMessage(file_, error));
+  failing_ = true;
+}
+
+void ProgressStore::Writer::merge(const Batch& batch) {
+  for (const Record& record : batch.view()) unsaved_[record.key] = {record.bits, record.is_float};
+}
+
+bool ProgressStore::Writer::connect(std::string& error) {
+  if (db_) return true;
+  Connection connection = Connect(file_, false);
+  for (std::string& note : connection.notes) post(std::move(note));
+  db_ = std::move(connection.db);
+  if (db_) return true;
+  error = connection.unavailable;
+  if (!connection.unsaved.empty()) {
+    // Older than anything handed over, so they only fill the gaps; the batch joins them now, since a
+    // non-empty list makes commit() take it for already merged.
+    merge(work_);
+    for (StoredValue& value : connection.unsaved) {
+      unsaved_.try_emplace(std::move(value.key), value.bits, value.is_float);
+    }
+  }
+  return false;
+}
+
+void ProgressStore::Writer::post(std::string message) {
+  std::lock_guard lock(mutex_);
+  messages_.push_back(std::move(message));
+  has_messages_.store(true, std::memory_order_release);
+}
+
+}  // namespace convoy

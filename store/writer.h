@@ -1,0 +1,124 @@
+#pragma once
+// The progress store's writer thread: what the game thread hands over at the end of a frame, how the two
+// threads meet, and the commits, retries and checkpoints the writer runs on its own.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "store/database.h"
+#include "store/progress_store.h"
+
+namespace convoy {
+
+// One changed value on its way to the disk.
+struct Record {
+  std::string key;
+  uint32_t bits = 0;
+  bool is_float = false;
+};
+
+// A list of records that keeps its strings when cleared, so refilling it after warm-up does not allocate.
+class Batch {
+ public:
+  void add(std::string_view key, uint32_t bits, bool is_float) {
+    if (size_ == records_.size()) records_.emplace_back();
+    Record& record = records_[size_++];
+    record.key.assign(key);
+    record.bits = bits;
+    record.is_float = is_float;
+  }
+  void set(size_t index, uint32_t bits, bool is_float) {
+    records_[index].bits = bits;
+    records_[index].is_float = is_float;
+  }
+  void clear() { size_ = 0; }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  std::span<const Record> view() const { return {records_.data(), size_}; }
+
+ private:
+  std::vector<Record> records_;
+  size_t size_ = 0;
+};
+
+// The message for values that could not be saved.
+std::string UnsavedMessage(const std::filesystem::path& file, const std::string& why);
+
+// The public member functions belong to the game thread; the writer thread only posts messages, which wait
+// until the game thread takes them for the error sink.
+class ProgressStore::Writer {
+ public:
+  // Starts the thread. A null db means the file could not be used at open (already reported): the writer
+  // connects again at its first commit and stays quiet until one succeeds. unsaved are values that still
+  // have to reach the file.
+  Writer(std::filesystem::path file, std::unique_ptr<Database> db, const std::vector<StoredValue>& unsaved);
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Adds one changed value to this frame's hand-over; spot is the key's own, kept across frames.
+  void add(std::string_view key, uint32_t bits, bool is_float, QueueSpot& spot);
+  // Hands this frame's values to the writer thread, if there are any; never waits on the disk.
+  void hand_over();
+  // Waits until everything handed over so far is committed or has failed; retries a failed commit first.
+  void flush();
+  // Waits for the thread to end once everything handed over is done.
+  void stop();
+
+  bool has_messages() const { return has_messages_.load(std::memory_order_acquire); }
+  std::vector<std::string> take_messages();
+  uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
+
+ private:
+  void run();
+  void commit();
+  void merge(const Batch& batch);
+  bool connect(std::string& error);
+  void post(std::string message);
+
+  const std::filesystem::path file_;
+
+  // Shared; guarded by mutex_.
+  std::mutex mutex_;
+  std::condition_variable wake_;          // the game thread has handed something over, or wants it to stop
+  std::condition_variable done_changed_;  // the writer has finished a request
+  Batch queue_;                           // handed over, not yet taken by the writer
+  uint64_t handed_ = 0;                   // requests handed over (frames with changes, and flushes)
+  uint64_t taken_ = 0;                    // requests the writer has taken
+  uint64_t done_ = 0;                     // requests the writer has finished
+  bool stop_ = false;
+  bool asleep_ = true;  // the writer waits to be woken rather than polling
+  std::vector<std::string> messages_;
+  std::atomic<bool> has_messages_{false};  // lets end_frame skip the lock when there is nothing to report
+  std::atomic<uint64_t> commits_{0};
+
+  // Game thread only.
+  Batch frame_;
+  std::vector<QueueSpot*> spots_;  // the spot of each record in frame_
+  uint64_t queued_batch_ = 0;      // counts batches swapped into the queue; names the one in it, if any
+
+  // Writer thread only (set up before the thread starts).
+  unsigned polls_left_ = 0;
+  Batch work_;
+  std::unique_ptr<Database> db_;
+  // Values whose commit failed, merged with newer ones so a retry writes each key once, with its latest
+  // value.
+  std::unordered_map<std::string, std::pair<uint32_t, bool>> unsaved_;
+  bool failing_ = false;  // the failure has been reported; stay quiet until a commit succeeds
+  unsigned since_checkpoint_ = 0;
+
+  std::thread thread_;
+};
+
+}  // namespace convoy
