@@ -339,7 +339,6 @@ class Registry {
     if (!info) throw_fault("part class is not registered");
     return *info;
   }
-  const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
 
  private:
   Registry() = default;

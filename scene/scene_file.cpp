@@ -1,14 +1,9 @@
 #include "scene/scene_file.h"
 
-#include <unistd.h>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <fmt/format.h>
 
-#include "core/file_text.h"
 #include "scene/registry.h"
 #include "scene/world.h"
 

@@ -14,7 +14,7 @@
 
 #include "core/handle.h"
 #include "core/slot_table.h"
-#include "scene/parts.h"
+#include "scene/parts/renderer.h"
 
 namespace convoy {
 
