@@ -1,18 +1,13 @@
 #include "missions/finish_triggers.h"
 
+#include "missions/player_vehicle.h"
 #include "runtime/engine.h"
 
 namespace convoy {
 
 void GameEnd::on_trigger_enter(GameObject& other) {
   if (other.tag() != "Vehicle") return;
-  for (const auto& part : game_object().parts()) {
-    if (part->type_key() != part_type_key<Collider>()) continue;
-    auto& collider = static_cast<Collider&>(*part);
-    if (collider.shape != Collider::Shape::kBox) continue;
-    collider.enabled = false;
-    break;
-  }
+  if (Collider* volume = find_box_collider(game_object())) volume->enabled = false;
   log("lag gya");
   call_later("end", 1.0);
 }

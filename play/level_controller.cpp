@@ -19,10 +19,22 @@ RewardBand reward_band(float t) {
   return {0, nullptr};
 }
 
-LevelController& live_level_controller(Engine& engine) {
-  if (GameHandler* g = engine.class_values<GameHandler>().instance.get()) return *g;
-  if (GameHandler1* g = engine.class_values<GameHandler1>().instance.get()) return *g;
+namespace {
+
+template <class First, class Second>
+LevelController& live_controller(Engine& engine) {
+  if (First* g = engine.class_values<First>().instance.get()) return *g;
+  if (Second* g = engine.class_values<Second>().instance.get()) return *g;
   throw_fault("no live level controller (GameHandler or GameHandler1) in this scene");
+}
+
+}  // namespace
+
+LevelController& live_level_controller(Engine& engine) {
+  return live_controller<GameHandler, GameHandler1>(engine);
+}
+LevelController& live_snow_level_controller(Engine& engine) {
+  return live_controller<GameHandler1, GameHandler>(engine);
 }
 
 void LevelController::on_create() { var = values<LevelHandlerValues>().levelNo1; }

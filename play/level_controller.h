@@ -125,6 +125,11 @@ class GameHandler1 : public LevelSetController<GameHandler1, kSnowLevelSet> {};
 // The controller that calls addressed to `GameHandler.instance` reach: the live GameHandler, else the
 // live GameHandler1 (so a snow level still fails when its time runs out). A fault when neither is live.
 LevelController& live_level_controller(Engine& engine);
+// The same for calls addressed to `GameHandler1.instance`: the live GameHandler1, else the live
+// GameHandler.
+LevelController& live_snow_level_controller(Engine& engine);
+// Which of the two a script addresses, for scripts that are twins over the level sets.
+using LiveControllerFn = LevelController& (*)(Engine&);
 
 template <class T>
 void LevelController::describe_common(ClassBuilder<T>& c) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "play/level_controller.h"
+#include "play/loader_button.h"
 #include "play/progress.h"
 
 namespace convoy {
@@ -16,7 +17,17 @@ void TimeRequiredScript::describe(ClassBuilder<TimeRequiredScript>& c) {
       .field("EnvMould", &TimeRequiredScript::EnvMould)
       .field("levelfailed", &TimeRequiredScript::levelfailed)
       .field("totalTime", &TimeRequiredScript::totalTime);
-  c.op("LevelFailed", &TimeRequiredScript::LevelFailed);
+  c.op("LevelFailed", &TimeRequiredScript::LevelFailed)
+      .op("Loader_Btn_Fnc", &TimeRequiredScript::Loader_Btn_Fnc)
+      .op("Load_Jeep", &TimeRequiredScript::Load_Jeep)
+      .op("Load_Missiles", &TimeRequiredScript::Load_Missiles)
+      .op("Load_Stones", &TimeRequiredScript::Load_Stones)
+      .op("Load_OiLTanker", &TimeRequiredScript::Load_OiLTanker)
+      .op("Unload_Btn_Fnc", &TimeRequiredScript::Unload_Btn_Fnc)
+      .op("UnLoad_Jeep", &TimeRequiredScript::UnLoad_Jeep)
+      .op("Unload_Missiles", &TimeRequiredScript::Unload_Missiles)
+      .op("Unload_Stones", &TimeRequiredScript::Unload_Stones)
+      .op("Unload_oiLTanker", &TimeRequiredScript::Unload_oiLTanker);
 }
 
 void TimeRequiredScript::on_start() {
@@ -48,5 +59,20 @@ void TimeRequiredScript::on_frame() {
 }
 
 void TimeRequiredScript::LevelFailed() { live_level_controller(engine()).Levelfailed(); }
+
+void TimeRequiredScript::Loader_Btn_Fnc() {
+  LoadTruck1->set_active(true);
+  live(values<LoaderBtn>().instance).load_Btn_off();
+}
+
+void TimeRequiredScript::load_kind() {
+  LoadTruck1->set_active(true);
+  Required[3]->set_active(false);
+}
+
+void TimeRequiredScript::unload_kind() {
+  LoadTruck1->set_active(false);
+  live(values<LoaderBtn>().instance).load_Btn_off();
+}
 
 }  // namespace convoy

@@ -32,10 +32,27 @@ class TimeRequiredScript : public Script {
   void on_frame();
   void LevelFailed();
 
+  // Cargo: `LoadTruck1` is the load on the vehicle; `Required` entry 3 the load at the loading point.
+  void Loader_Btn_Fnc();
+  void Load_Jeep() { load_kind(); }
+  void Load_Missiles() { load_kind(); }
+  void Load_Stones() { load_kind(); }
+  void Load_OiLTanker() { load_kind(); }
+  void Unload_Btn_Fnc() { LoadTruck1->set_active(false); }
+  void UnLoad_Jeep() { unload_kind(); }
+  void Unload_Missiles() { unload_kind(); }
+  void Unload_Stones() { unload_kind(); }
+  void Unload_oiLTanker() { unload_kind(); }
+
   int32_t minutes_shown() const { return minutes; }
   int32_t seconds_shown() const { return seconds; }
 
  private:
+  // Each cargo kind has its own operation so that a level binds the one named after its cargo; the
+  // kinds behave alike.
+  void load_kind();
+  void unload_kind();
+
   int32_t minutes = 0;
   int32_t seconds = 0;
 };

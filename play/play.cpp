@@ -4,6 +4,7 @@
 #include "play/in_level_menus.h"
 #include "play/level_controller.h"
 #include "play/level_setup.h"
+#include "play/loader_button.h"
 #include "play/mission_timer.h"
 
 namespace convoy {
@@ -13,6 +14,7 @@ void register_play(Registry& r) {
   register_class<GameHandler>(r, "GameHandler");
   register_class<GameHandler1>(r, "GameHandler1");
   register_class<TimeRequiredScript>(r, "TimeRequiredScript");
+  register_class<LoaderBtn>(r, "LoaderBtn");
   register_class<LevelLoad>(r, "LevelLoad");
   register_class<LevelLoad1>(r, "LevelLoad1");
   register_class<LevelLoader>(r, "LevelLoader");

@@ -51,6 +51,11 @@ class Script : public Part {
   // with the engine.
   template <class T>
   typename T::ClassValues& values() const;
+  // Runs one step of an operation that its later steps do not depend on: a fault in it is logged
+  // against `op` and the operation goes on, so a missing label never stalls a mission. Anything the
+  // later steps need is not run this way, so a fault there still ends the operation.
+  template <class F>
+  void attempt(std::string_view op, F&& step) const;
 
  private:
   friend class Engine;

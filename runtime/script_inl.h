@@ -18,4 +18,20 @@ typename T::ClassValues& Script::values() const {
   return engine().class_values<T>();
 }
 
+// The script a class-wide `instance` names; a fault naming the class when none is live.
+template <class T>
+T& live(const Ref<T>& instance) {
+  if (T* p = instance.get()) return *p;
+  throw_fault("no live " + Registry::global().of<T>().name + " in this scene");
+}
+
+template <class F>
+void Script::attempt(std::string_view op, F&& step) const {
+  try {
+    step();
+  } catch (const ScriptFault& e) {
+    engine().report_fault(this, op, e.what());
+  }
+}
+
 }  // namespace convoy

@@ -15,4 +15,13 @@ void SoundSource::play() {
   ++play_count;
 }
 
+void SoundSource::set_enabled(bool on) {
+  const bool was = enabled;
+  enabled = on;
+  if (!on)
+    stop();
+  else if (!was && play_on_show)
+    play();
+}
+
 }  // namespace convoy

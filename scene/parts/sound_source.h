@@ -19,6 +19,9 @@ class SoundSource : public Part {
   bool play_on_show = false;
   void play();
   void stop() { playing = false; }
+  // Enabling a disabled source that plays on show starts it, as showing its object would; disabling
+  // stops it.
+  void set_enabled(bool on);
 };
 
 }  // namespace convoy
