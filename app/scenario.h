@@ -56,6 +56,12 @@ enum class StepKind {
   kExpectFault,
   kExpectTimescale,
   kExpectVolume,
+  kExpectBody,      // expect body ID kinematic|dynamic
+  kExpectSlider,    // expect slider ID X
+  kExpectFlag,      // expect flag ID NAME true|false
+  kExpectSound,     // expect sound ID playing|stopped
+  kExpectCollider,  // expect collider ID enabled|disabled
+  kExpectScript,    // expect script ID CLASS enabled|disabled
 };
 
 // One parsed line. Only the members its kind uses are set.
@@ -68,7 +74,10 @@ struct Step {
   std::string other;                 // touch: the second object
   std::string cls, op;               // call
   std::string key;                   // set, setf, expect key
-  std::string text;                  // expect text/log/error/fault; the scene name of load and expect scene
+  std::string text;                  // expect text/log/error/fault; the scene name of load and expect scene;
+                                     // the flag of expect flag, the class of expect script
+  bool state = false;                // the two-word state of expect body/flag/sound/collider/script:
+                                     // kinematic, true, playing, enabled
   std::optional<int> build_index;    // load and expect scene given a bare integer
   std::optional<int32_t> int_value;  // call's argument, set, expect key of an int
   double number = 0.0;      // wait, dt, frames' own dt, setf, expect key of a float, timescale, volume

@@ -167,12 +167,54 @@ class LineParser {
       s.kind = what == "timescale" ? StepKind::kExpectTimescale : StepKind::kExpectVolume;
       arity(3, fmt::format("expect {} X", what));
       s.number = number(2, "a number");
+    } else if (what == "slider") {
+      s.kind = StepKind::kExpectSlider;
+      arity(4, "expect slider ID X");
+      s.object = word(2);
+      s.number = number(3, "a number");
+    } else if (what == "body" || what == "sound" || what == "collider") {
+      struct Form {
+        StepKind kind;
+        const char* usage;
+        const char* yes;
+        const char* no;
+      };
+      const Form f =
+          what == "body"
+              ? Form{StepKind::kExpectBody, "expect body ID kinematic|dynamic", "kinematic", "dynamic"}
+          : what == "sound"
+              ? Form{StepKind::kExpectSound, "expect sound ID playing|stopped", "playing", "stopped"}
+              : Form{StepKind::kExpectCollider, "expect collider ID enabled|disabled", "enabled", "disabled"};
+      s.kind = f.kind;
+      arity(4, f.usage);
+      s.object = word(2);
+      s.state = state(3, f.yes, f.no);
+    } else if (what == "flag") {
+      s.kind = StepKind::kExpectFlag;
+      arity(5, "expect flag ID NAME true|false");
+      s.object = word(2);
+      s.text = word(3);
+      s.state = state(4, "true", "false");
+    } else if (what == "script") {
+      s.kind = StepKind::kExpectScript;
+      arity(5, "expect script ID CLASS enabled|disabled");
+      s.object = word(2);
+      s.text = word(3);
+      s.state = state(4, "enabled", "disabled");
     } else {
       fail(
           fmt::format("unknown expectation \"{}\" (shown, hidden, text, position, key, scene, log, error, "
-                      "fault, timescale, volume)",
+                      "fault, timescale, volume, body, slider, flag, sound, collider, script)",
                       what));
     }
+  }
+
+  // One of two words: true for `yes`, false for `no`.
+  bool state(std::size_t i, const char* yes, const char* no) {
+    const std::string w = plain(i);
+    if (w == yes) return true;
+    if (w == no) return false;
+    fail(fmt::format("expected {} or {}, found \"{}\"", yes, no, w));
   }
 
   // A scene is the rest of the line (names may hold spaces), one quoted string, or a bare build index.

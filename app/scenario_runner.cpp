@@ -9,6 +9,7 @@
 #include "app/fault_ledger.h"
 #include "app/log_expectation.h"
 #include "app/object_lookup.h"
+#include "app/part_expectation.h"
 #include "app/scenario_parser.h"
 #include "app/scenario_words.h"
 #include "runtime/engine.h"
@@ -168,6 +169,16 @@ class Runner {
       case StepKind::kExpectVolume:
         if (close_enough(engine_.listener_volume(), s.number)) return std::nullopt;
         return fmt::format("found {}", engine_.listener_volume());
+      case StepKind::kExpectBody:
+      case StepKind::kExpectSlider:
+      case StepKind::kExpectFlag:
+      case StepKind::kExpectSound:
+      case StepKind::kExpectCollider:
+      case StepKind::kExpectScript: {
+        GameObject* o = objects_.find(s.object);
+        if (!o) return missing(s.object);
+        return expect_part_state(s, *o);
+      }
     }
     return "unknown step";
   }
