@@ -13,9 +13,12 @@ Owned files (written here):
 Not owned (kept by hand): Demo.json (the engine demo), build.json (scene name to build index; a new
 scene must be listed there too) and config.json.
 
-Every level scene shares one layout (controller, panels, buttons, vehicles, spawn points), written
-once in level_scene(); a level is one Level entry in its set's table, so adding a level is adding
-one line there.
+Every level scene shares one layout (panels, buttons, vehicles, spawn points), written once in
+level_scene(). A level is one Level entry in its set's table: its mission in a sentence, its spawn
+point, its time limit and its route, a list of mission pieces (Checkpoints, LoadingPoint, DropPoint,
+Police, ...) in the order the player meets them, each naming what it binds to its buttons. Each
+level has its own object tagged "Win" with the controller and the mission timer, so that its time
+limit and its cargo are its own.
 
   python3 tools/make_scenes.py            write the owned files that differ (from any directory)
   python3 tools/make_scenes.py --check    write nothing; list the differences; exit 1 if any
@@ -34,29 +37,337 @@ SCENES = pathlib.Path(__file__).resolve().parent.parent / "scenes"
 Vec3 = tuple  # (x, y, z); positions in metres, rotations in degrees
 
 
+# --- Mission pieces: what a level's route is made of. ---
+#
+# A level's route is a list of pieces in the order the player meets them. Each piece writes its
+# objects under the level (so the level shows only its own), names them "Level<n><name>", and may
+# hang under another piece of the same level (`parent`), so that showing one target reveals the next.
+
+
+@dataclass(frozen=True)
+class Where:
+    """Where a piece is written: its level, the level's "Win" object and the level set."""
+
+    level: str  # the level's object id, "Level3"
+    win: str  # the level's object tagged "Win"
+    set: "LevelSet"
+
+    def id(self, name):
+        return self.level + name
+
+    def parent(self, piece_parent):
+        return self.id(piece_parent) if piece_parent else self.level
+
+
+@dataclass(frozen=True)
+class Finish:
+    """The level's finish volume (the set's finish trigger script)."""
+
+    at: Vec3
+    shown: bool = True
+    parent: str | None = None
+
+    def objects(self, w):
+        return [obj(w.id("Finish"), parent=w.parent(self.parent), shown=self.shown, position=self.at,
+                    parts=[box(FINISH_SIZE, trigger=True), {"type": w.set.finish_trigger}])]
+
+
+@dataclass(frozen=True)
+class Checkpoints:
+    """Counting checkpoints: the first shown with its parent, each one showing the next, the last
+    showing the piece `then`. They are tagged "CheckPoint", so the vehicle's checkpoint sound plays."""
+
+    name: str
+    points: tuple
+    then: str
+    parent: str | None = None
+    shown: bool = True  # False: the first waits for another piece to show it
+
+    def objects(self, w):
+        ids = [w.id("%s%d" % (self.name, i + 1)) for i in range(len(self.points))]
+        out = []
+        for i, at in enumerate(self.points):
+            nxt = ids[i + 1] if i + 1 < len(ids) else w.id(self.then)
+            out.append(obj(ids[i], tag="CheckPoint", parent=w.parent(self.parent), shown=self.shown and i == 0,
+                           position=at, parts=[box(CHECKPOINT_SIZE, trigger=True),
+                                               {"type": "CheCkPoints", "fields": {"Next": nxt}}]))
+        return out
+
+
+@dataclass(frozen=True)
+class LoadingPoint:
+    """The loading point, shown by the route: its load button (bound to the mission timer's `loads`),
+    the cargo waiting there (`Required` entry 3, behind three crates of the yard) and the load as carried
+    (`LoadTruck1`, a label on the screen while it is on board)."""
+
+    at: Vec3
+    loads: tuple  # TimeRequiredScript operations bound to the load button, in order
+    cargo: str
+    parent: str | None = None
+
+    def objects(self, w):
+        x, y, z = self.at
+        out = [obj(w.id("Loader"), parent=w.parent(self.parent), shown=False, position=self.at, parts=[
+            {"type": "LoaderBtn", "fields": {"LoadBtn": w.id("LoadButton")}}])]
+        out.append(obj(w.id("LoadButton"), parent=w.level, shown=False, parts=[
+            text("Load " + self.cargo), buttons([(w.win, "TimeRequiredScript." + op) for op in self.loads])]))
+        for i in range(3):
+            out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i)))
+        out.append(obj(w.id("WaitingCargo"), parent=w.level, position=(x + 5, y, z), parts=[text(self.cargo)]))
+        out.append(obj(w.id("Carried"), parent=w.level, shown=False, parts=[text(self.cargo + " on board")]))
+        return out
+
+    def timer_fields(self, w):
+        return {"Required": [w.id("Yard1"), w.id("Yard2"), w.id("Yard3"), w.id("WaitingCargo")],
+                "LoadTruck1": w.id("Carried")}
+
+
+@dataclass(frozen=True)
+class DropPoint:
+    """The drop point, shown by the route: its volume stops the vehicle and shows the drop button
+    (bound to `unloads`: DropAmmo operations, or LoaderBtn.Unload_Fnc_Call); the final parking place it
+    reveals holds the finish volume unless the unload wins by itself."""
+
+    at: Vec3
+    unloads: tuple  # "Class.Operation" of the drop point or the loader, in order
+    parking: Vec3
+    finish: bool = True
+    parent: str | None = None
+
+    def objects(self, w):
+        targets = {"DropAmmo": w.id("DropPoint"), "LoaderBtn": w.id("Loader")}
+        out = [obj(w.id("DropPoint"), parent=w.parent(self.parent), shown=False, position=self.at, parts=[
+            box(DROP_SIZE, trigger=True),
+            {"type": "DropAmmo", "fields": {"dropBtn": w.id("DropButton"), "OldParking": w.id("DropMarker"),
+                                            "FInalParking": w.id("FinalParking")}}])]
+        out.append(obj(w.id("DropMarker"), parent=w.level, position=self.at))
+        out.append(obj(w.id("DropButton"), parent=w.level, shown=False, parts=[
+            text("Drop"), buttons([(targets[op.split(".")[0]], op) for op in self.unloads])]))
+        out.append(obj(w.id("FinalParking"), parent=w.level, shown=False, position=self.parking))
+        if self.finish:
+            out += Finish(self.parking, parent="FinalParking").objects(w)
+        return out
+
+
+@dataclass(frozen=True)
+class Boarding:
+    """The soldiers' boarding cut-scene at level begin; `NewFoji` is the soldiers on board (a label)."""
+
+    camera: Vec3
+
+    def objects(self, w):
+        return [
+            obj(w.id("Boarding"), parent=w.level, parts=[{"type": "Lvl3Setting", "fields": {
+                "cut_Cam": w.id("CutCam"), "oldFoji": w.id("SoldiersBoarding"), "NewFoji": w.id("Soldiers")}}]),
+            obj(w.id("CutCam"), parent=w.level, shown=False, position=self.camera),
+            obj(w.id("SoldiersBoarding"), parent=w.level, shown=False, parts=[text("Soldiers boarding")]),
+            obj(w.id("Soldiers"), parent=w.level, shown=False, parts=[text("Soldiers on board")]),
+        ]
+
+
+@dataclass(frozen=True)
+class AiJeep:
+    """A computer-driven jeep that joins 3.5 s into the level; it costs health when it rams the
+    vehicle ("Ai")."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("JeepEvent"), parent=w.level, parts=[
+                    {"type": "Lvl_4Setting", "fields": {"AiJeep": w.id("AiJeep")}}]),
+                obj(w.id("AiJeep"), parent=w.level, tag="Ai", shown=False, position=self.at,
+                    parts=[box((2, 2, 4), trigger=True)])]
+
+
+@dataclass(frozen=True)
+class BombTimer:
+    """The bomb countdown, shown for the whole level until the bomb is dropped."""
+
+    def objects(self, w):
+        return [obj(w.id("BombEvent"), parent=w.level, parts=[
+                    {"type": "Lvl_5Setting", "fields": {"BombTimer": w.id("BombTimer")}}]),
+                obj(w.id("BombTimer"), parent=w.level, shown=False, parts=[text("BOMB ARMED")])]
+
+
+@dataclass(frozen=True)
+class ArmedGround:
+    """Explosive ground tagged "Terrain": while its FailedCrashBomb is enabled, the vehicle on it is
+    frozen, blown up and the level fails three seconds later."""
+
+    at: Vec3
+    size: Vec3
+    armed: bool
+
+    def objects(self, w):
+        return [obj(w.id("Minefield"), parent=w.level, tag="Terrain", position=self.at, parts=[
+            box(self.size, trigger=True),
+            {"type": "FailedCrashBomb", "enabled": self.armed, "fields": {"blast": "Blast"}}])]
+
+
+@dataclass(frozen=True)
+class Arm:
+    """A checkpoint that arms the level's explosive ground (Check1) and hides itself."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("ArmPoint"), parent=w.level, position=self.at, parts=[
+            box(CHECKPOINT_SIZE, trigger=True), {"type": "Check1", "fields": {"Scripttt": w.id("Minefield")}}])]
+
+
+@dataclass(frozen=True)
+class Disarm:
+    """A checkpoint that disarms the level's explosive ground (Check) and shows the piece `then`."""
+
+    at: Vec3
+    then: str
+
+    def objects(self, w):
+        return [obj(w.id("DisarmPoint"), parent=w.level, position=self.at, parts=[
+            box(CHECKPOINT_SIZE, trigger=True),
+            {"type": "Check", "fields": {"Scripttt": w.id("Minefield"), "Next": w.id(self.then)}}])]
+
+
+@dataclass(frozen=True)
+class Gate:
+    """A gate tagged "On" or "Off": the vehicle's ScriptCOntroller arms or disarms the ground."""
+
+    at: Vec3
+    switch: str  # "On" or "Off"
+
+    def objects(self, w):
+        return [obj(w.id(self.switch + "Gate"), parent=w.level, tag=self.switch, position=self.at,
+                    parts=[box(CHECKPOINT_SIZE, trigger=True)])]
+
+
+@dataclass(frozen=True)
+class LostItem:
+    """A loose crate ("Item") and the zone it must not reach (the set's lost-item trigger)."""
+
+    item: Vec3
+    zone: Vec3
+    size: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("Crate"), parent=w.level, tag="Item", position=self.item,
+                    parts=[{"type": "RigidBody"}, box((1.5, 1.5, 1.5))]),
+                obj(w.id("River"), parent=w.level, position=self.zone,
+                    parts=[box(self.size, trigger=True), {"type": w.set.lost_item_zone}])]
+
+
+@dataclass(frozen=True)
+class Garage:
+    """A zone that wins the level when the vehicle's bumper ("Car") enters it (Failed1)."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("Garage"), parent=w.level, position=self.at,
+                    parts=[box((8, 4, 10), trigger=True), {"type": "Failed1"}])]
+
+
+@dataclass(frozen=True)
+class LowBeam:
+    """A beam at roof height: the vehicle's roof ("Ulti") hitting it offers the video (FailedHeadCrash)."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("LowBeam"), parent=w.level, position=self.at,
+                    parts=[box((10, 0.6, 1), trigger=True), {"type": "FailedHeadCrash"}])]
+
+
+@dataclass(frozen=True)
+class Ravine:
+    """The floor of a ravine, tagged "Finish": the vehicle landing on it fails the level (fallingDown)."""
+
+    at: Vec3
+    size: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("RavineFloor"), parent=w.level, tag="Finish", position=self.at,
+                    parts=[box(self.size)])]
+
+
+@dataclass(frozen=True)
+class Police:
+    """Policemen on foot who chase, shoot (their shot is tagged "Shoot") and are run over for the kill
+    reward, the kill counter on the screen, and opponents tagged "Ai" that cost health on contact."""
+
+    men: tuple
+    opponents: tuple = ()
+
+    def objects(self, w):
+        out = [obj(w.id("KillCount"), parent=w.level, parts=[text("0")])]
+        for i, at in enumerate(self.men):
+            pid = w.id("Policeman%d" % (i + 1))
+            nxt = w.id("Policeman%d" % (i + 2)) if i + 1 < len(self.men) else None
+            out.append(obj(pid, parent=w.level, tag="Police", position=at, parts=[
+                {"type": "Animator", "parameters": {"isIdle": True, "isWalking": False, "isAttacking": False,
+                                                    "isDeath": False}},
+                {"type": "SoundSource", "enabled": False, "playOnShow": True},
+                box((1, 2, 1), trigger=True),
+                {"type": "Chase", "fields": {"anim": pid, "shoot": pid + "Shot", "Flash": pid + "Flash",
+                                             "DeathSOund": pid + "Death", "NextPolicemen": nxt,
+                                             "killcountText": w.id("KillCount")}}]))
+            out.append(obj(pid + "Shot", parent=pid, tag="Shoot", parts=[box((0.5, 0.5, 8), trigger=True,
+                                                                           center=(0, 1, 4))]))
+            out.append(obj(pid + "Flash", parent=pid))
+            out.append(obj(pid + "Death", parent=pid, shown=False,
+                           parts=[{"type": "SoundSource", "playOnShow": True}]))
+        for i, at in enumerate(self.opponents):
+            out.append(obj(w.id("Opponent%d" % (i + 1)), parent=w.level, tag="Ai", position=at,
+                           parts=[box((2, 2, 4), trigger=True)]))
+        return out
+
+
+@dataclass(frozen=True)
+class PickUp:
+    """A pick-up bay: stopping in it plays a five-second cut-scene, then reveals the destination (with
+    the finish) and the arrows to it, and hides the bay."""
+
+    at: Vec3
+    destination: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("PickUp"), parent=w.level, position=self.at, parts=[
+                    box(DROP_SIZE, trigger=True),
+                    {"type": "PickUpParking", "fields": {"cutscen": w.id("PickUpCut"),
+                                                         "FinalDesitination": w.id("Destination"),
+                                                         "F_Arrows": w.id("Arrows"),
+                                                         "PickPark_off": w.id("PickUp")}}]),
+                obj(w.id("PickUpCut"), parent=w.level, shown=False, parts=[text("The convoy is ready")]),
+                obj(w.id("Destination"), parent=w.level, shown=False, position=self.destination),
+                obj(w.id("Arrows"), parent=w.level, shown=False)] + \
+            Finish(self.destination, parent="Destination").objects(w)
+
+
+@dataclass(frozen=True)
+class Transporter:
+    """A transporter by the road whose jeep rolls off it three seconds into the level (Dattach)."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("Transporter"), parent=w.level, position=self.at),
+                obj(w.id("TransportedJeep"), parent=w.id("Transporter"), position=(0, 1.5, 0),
+                    parts=[{"type": "Dattach"}])]
+
+
 # --- The tables: what differs from one level, level set or menu to the next. ---
 
 
 @dataclass(frozen=True)
-class RouteObject:
-    """An object a level's route passes, written as "Level<n><name>" under the level."""
-
-    name: str
-    at: Vec3
-    rotation: Vec3 | None = None
-    tag: str | None = None
-    parts: tuple = ()
-
-
-@dataclass(frozen=True)
 class Level:
-    """One level: the vehicle starts on `spawn` facing `heading`, drives past `route` to `finish`."""
+    """One level: the vehicle starts on `spawn` facing `heading` and has `time` seconds for the mission,
+    which is the route of pieces it meets in order."""
 
     number: int
+    mission: str  # for readers: what the player does
     spawn: Vec3
-    heading: Vec3
-    finish: Vec3  # the centre of the finish trigger
-    route: tuple[RouteObject, ...] = ()
+    time: int
+    route: tuple = ()
+    heading: Vec3 = (0, 0, 0)
 
 
 @dataclass(frozen=True)
@@ -64,15 +375,19 @@ class LevelSet:
     """One level scene. Its scripts are the set's twins (GameHandler or GameHandler1 and so on)."""
 
     scene: str
-    controller: str  # the level controller on "Win"; every panel button binds to its operations
+    controller: str  # the level controller on each level's "Win"; every panel button binds to one
     loader: str  # shows the level and vehicle the player chose
     finish_trigger: str  # the script on every level's finish volume
-    # The scene has one mission timer, so its time limit is the same for every level of the set.
-    time_limit: int
+    lost_item_zone: str  # the script of a zone an item must not reach
     mission: str  # the instruction shown as a level starts
     vehicles: tuple[str, ...]
     skies: tuple[str, ...]  # material ids; one is picked at random when the scene starts
     levels: tuple[Level, ...]
+
+
+def road(x, *zs):
+    """Points along a level's road at x, one per z."""
+    return tuple((x, 0, z) for z in zs)
 
 
 LEVEL_SETS = (
@@ -81,14 +396,136 @@ LEVEL_SETS = (
         controller="GameHandler",
         loader="LevelLoad",
         finish_trigger="LevelComplete",
-        time_limit=60,
-        mission="Drive to the finish before the time runs out",
+        lost_item_zone="Failed",
+        mission="Complete the mission before the time runs out",
         vehicles=("Army Jeep", "Missile Truck"),
         skies=("SkyDay", "SkyDusk"),
         levels=(
-            Level(1, spawn=(0, 0, 0), heading=(0, 0, 0), finish=(0, 0, 60)),
-            Level(2, spawn=(100, 0, 0), heading=(0, 90, 0), finish=(170, 0, 0)),
-            Level(3, spawn=(200, 0, 0), heading=(0, 180, 0), finish=(200, 0, -80)),
+            Level(1, "Drive down the road to the finish.", spawn=(0, 0, 0), time=60,
+                  route=(Finish((0, 0, 60)),)),
+            Level(2, "Pass three checkpoints in turn, counted on the screen; the last reveals the finish.",
+                  spawn=(100, 0, 0), time=60,
+                  route=(Checkpoints("Point", road(100, 30, 60, 90), then="Finish"),
+                         Finish((100, 0, 120), shown=False))),
+            Level(3, "Missile delivery: the soldiers board in a cut-scene; load the missiles at the "
+                     "loading point, pass the checkpoints, drop missiles and soldiers together, park.",
+                  spawn=(200, 0, 0), time=150,
+                  route=(Boarding(camera=(210, 6, 10)),
+                         Checkpoints("Way", road(200, 30), then="Loader"),
+                         LoadingPoint((200, 0, 40), loads=("Load_Missiles",), cargo="Missiles"),
+                         Checkpoints("Road", road(200, 90, 140), then="DropPoint", parent="Loader"),
+                         DropPoint((200, 0, 180), unloads=("DropAmmo.Unload_Missiles_Fnc",
+                                                           "DropAmmo.Unload_Foji_Fnc"),
+                                   parking=(210, 0, 200)))),
+            Level(4, "Jeep transport: a computer-driven jeep joins after 3.5 s; load the jeep, deliver "
+                     "it, park.",
+                  spawn=(300, 0, 0), time=150,
+                  route=(AiJeep((306, 0, 60)),
+                         Checkpoints("Way", road(300, 30), then="Loader"),
+                         LoadingPoint((300, 0, 40), loads=("Load_Jeep",), cargo="Jeep"),
+                         Checkpoints("Road", road(300, 100), then="DropPoint", parent="Loader"),
+                         DropPoint((300, 0, 160), unloads=("DropAmmo.Unload_Jeep_Fnc",),
+                                   parking=(310, 0, 180)))),
+            Level(5, "Bomb run: the bomb timer shows from the start; take the bomb on board, drop it, park.",
+                  spawn=(400, 0, 0), time=120,
+                  route=(BombTimer(),
+                         Checkpoints("Way", road(400, 30), then="Loader"),
+                         LoadingPoint((400, 0, 40), loads=("Loader_Btn_Fnc",), cargo="Bomb"),
+                         Checkpoints("Road", road(400, 100), then="DropPoint", parent="Loader"),
+                         DropPoint((400, 0, 150), unloads=("DropAmmo.Unload_Bomb_Fnc",),
+                                   parking=(410, 0, 170)))),
+            Level(6, "Stones: load stones, drop them; the level is won five seconds after the drop, the "
+                     "vehicle held still.",
+                  spawn=(500, 0, 0), time=120,
+                  route=(Checkpoints("Way", road(500, 30), then="Loader"),
+                         LoadingPoint((500, 0, 40), loads=("Load_Stones",), cargo="Stones"),
+                         Checkpoints("Road", road(500, 90), then="DropPoint", parent="Loader"),
+                         DropPoint((500, 0, 140), unloads=("DropAmmo.Unload_Stones_Fnc",),
+                                   parking=(510, 0, 150), finish=False))),
+            Level(7, "Oil tanker: load the tanker, deliver it, park.",
+                  spawn=(600, 0, 0), time=120,
+                  route=(Checkpoints("Way", road(600, 30), then="Loader"),
+                         LoadingPoint((600, 0, 40), loads=("Load_OiLTanker",), cargo="Oil tanker"),
+                         Checkpoints("Road", road(600, 100), then="DropPoint", parent="Loader"),
+                         DropPoint((600, 0, 150), unloads=("DropAmmo.Unload_OilTanker_Fnc",),
+                                   parking=(610, 0, 170)))),
+            Level(8, "Ammunition: take ammunition on board, unload it at the drop point, park.",
+                  spawn=(700, 0, 0), time=120,
+                  route=(Checkpoints("Way", road(700, 30), then="Loader"),
+                         LoadingPoint((700, 0, 40), loads=("Loader_Btn_Fnc",), cargo="Ammunition"),
+                         Checkpoints("Road", road(700, 90), then="DropPoint", parent="Loader"),
+                         DropPoint((700, 0, 140), unloads=("DropAmmo.UnLoad_Ammo_Fnc",),
+                                   parking=(710, 0, 160)))),
+            Level(9, "Ammunition by the loader: the drop button unloads through the load button's holder.",
+                  spawn=(800, 0, 0), time=120,
+                  route=(Checkpoints("Way", road(800, 30), then="Loader"),
+                         LoadingPoint((800, 0, 40), loads=("Loader_Btn_Fnc",), cargo="Ammunition"),
+                         Checkpoints("Road", road(800, 90), then="DropPoint", parent="Loader"),
+                         DropPoint((800, 0, 140), unloads=("LoaderBtn.Unload_Fnc_Call",),
+                                   parking=(810, 0, 160)))),
+            Level(10, "Cargo: a jeep rolls off a transporter by the road; load the cargo, deliver it, park.",
+                  spawn=(900, 0, 0), time=120,
+                  route=(Transporter((910, 0, 20)),
+                         Checkpoints("Way", road(900, 30), then="Loader"),
+                         LoadingPoint((900, 0, 40), loads=("Loader_Btn_Fnc",), cargo="Cargo"),
+                         Checkpoints("Road", road(900, 90), then="DropPoint", parent="Loader"),
+                         DropPoint((900, 0, 140), unloads=("DropAmmo.Unload_Cargo_Fnc",),
+                                   parking=(910, 0, 160)))),
+            Level(11, "Pick-up parking: stop in the pick-up bay, watch the cut-scene, drive to the "
+                      "destination it reveals.",
+                  spawn=(1000, 0, 0), time=120,
+                  route=(PickUp((1000, 0, 50), destination=(1020, 0, 120)),)),
+            Level(12, "Armed ground: a checkpoint arms the minefield ahead; the disarming checkpoint by "
+                      "the roadside makes it safe and reveals the finish beyond it.",
+                  spawn=(1100, 0, 0), time=90,
+                  route=(ArmedGround((1100, 0, 90), size=(20, 2, 40), armed=False),
+                         Arm((1100, 0, 20)),
+                         Disarm((1115, 0, 50), then="Finish"),
+                         Finish((1100, 0, 140), shown=False))),
+            Level(13, "Minefield gates: the \"Off\" gate disarms the field, the \"On\" gate after it arms "
+                      "it again.",
+                  spawn=(1200, 0, 0), time=90,
+                  route=(ArmedGround((1200, 0, 70), size=(20, 2, 40), armed=True),
+                         Gate((1200, 0, 30), "Off"),
+                         Gate((1200, 0, 110), "On"),
+                         Finish((1200, 0, 140)))),
+            Level(14, "River crossing: keep the loose crate out of the river on the way to the finish.",
+                  spawn=(1300, 0, 0), time=90,
+                  route=(LostItem(item=(1300, 0, 40), zone=(1300, -1, 80), size=(30, 2, 10)),
+                         Finish((1300, 0, 130)))),
+            Level(15, "Garage: park the vehicle in the garage; the garage wins the level.",
+                  spawn=(1400, 0, 0), time=60,
+                  route=(Garage((1400, 0, 70)),)),
+            Level(16, "Low bridge: a roof that hits the beam ends in the video offer; go round it to the "
+                      "finish.",
+                  spawn=(1500, 0, 0), time=90,
+                  route=(LowBeam((1500, 2.2, 50)),
+                         Finish((1500, 0, 110)))),
+            Level(17, "Cliff road: a fall onto the ravine floor fails the level.",
+                  spawn=(1600, 0, 0), time=90,
+                  route=(Ravine((1620, -8, 60), size=(20, 2, 60)),
+                         Finish((1600, 0, 130)))),
+            Level(18, "Police chase: policemen chase and shoot, run them over for the kill reward; "
+                      "opponents cost health; reach the finish.",
+                  spawn=(1700, 0, 0), time=150,
+                  route=(Police(men=((1700, 0, 60), (1705, 0, 100)), opponents=((1690, 0, 80),)),
+                         Finish((1700, 0, 150)))),
+            Level(19, "Minefield run: the field is armed; the checkpoint at its entrance disarms it and "
+                      "starts two checkpoints to the finish.",
+                  spawn=(1800, 0, 0), time=120,
+                  route=(ArmedGround((1800, 0, 70), size=(20, 2, 40), armed=True),
+                         Disarm((1800, 0, 30), then="Point1"),
+                         Checkpoints("Point", road(1800, 100, 130), then="Finish", shown=False),
+                         Finish((1800, 0, 160), shown=False))),
+            Level(20, "Convoy under fire: take ammunition on board, get through the police, unload at "
+                      "the drop point, park.",
+                  spawn=(1900, 0, 0), time=180,
+                  route=(Checkpoints("Way", road(1900, 30), then="Loader"),
+                         LoadingPoint((1900, 0, 40), loads=("Loader_Btn_Fnc",), cargo="Ammunition"),
+                         Police(men=((1905, 0, 90), (1895, 0, 120))),
+                         Checkpoints("Road", road(1900, 150), then="DropPoint", parent="Loader"),
+                         DropPoint((1900, 0, 190), unloads=("DropAmmo.UnLoad_Ammo_Fnc",),
+                                   parking=(1910, 0, 210)))),
         ),
     ),
     LevelSet(
@@ -96,16 +533,61 @@ LEVEL_SETS = (
         controller="GameHandler1",
         loader="LevelLoad1",
         finish_trigger="LevelComplete1",
-        time_limit=45,
-        mission="Drive to the finish before the time runs out",
+        lost_item_zone="Failed2",
+        mission="Complete the mission before the snow closes the road",
         vehicles=("Snow Jeep", "Snow Truck"),
         skies=("SkySnow", "SkyDay"),
         levels=(
-            Level(1, spawn=(0, 0, 0), heading=(0, 0, 0), finish=(0, 0, 70)),
-            Level(2, spawn=(100, 0, 0), heading=(0, 270, 0), finish=(20, 0, 0)),
+            Level(1, "Drive through the snow to the finish.", spawn=(0, 0, 0), time=45,
+                  route=(Finish((0, 0, 70)),)),
+            Level(2, "Pass three checkpoints in the snow; the last reveals the finish.",
+                  spawn=(100, 0, 0), time=60,
+                  route=(Checkpoints("Point", road(100, 30, 60, 90), then="Finish"),
+                         Finish((100, 0, 120), shown=False))),
+            Level(3, "Frozen river: keep the loose crate out of the icy river on the way to the finish.",
+                  spawn=(200, 0, 0), time=60,
+                  route=(LostItem(item=(200, 0, 40), zone=(200, -1, 80), size=(30, 2, 10)),
+                         Finish((200, 0, 130)))),
+            Level(4, "Stones on ice: load stones, drop them; won five seconds after the drop.",
+                  spawn=(300, 0, 0), time=120,
+                  route=(Checkpoints("Way", road(300, 30), then="Loader"),
+                         LoadingPoint((300, 0, 40), loads=("Load_Stones",), cargo="Stones"),
+                         Checkpoints("Road", road(300, 90), then="DropPoint", parent="Loader"),
+                         DropPoint((300, 0, 140), unloads=("DropAmmo.Unload_Stones_Fnc",),
+                                   parking=(310, 0, 150), finish=False))),
+            Level(5, "Oil over the pass: load the tanker, deliver it, park.",
+                  spawn=(400, 0, 0), time=120,
+                  route=(Checkpoints("Way", road(400, 30), then="Loader"),
+                         LoadingPoint((400, 0, 40), loads=("Load_OiLTanker",), cargo="Oil tanker"),
+                         Checkpoints("Road", road(400, 100), then="DropPoint", parent="Loader"),
+                         DropPoint((400, 0, 150), unloads=("DropAmmo.Unload_OilTanker_Fnc",),
+                                   parking=(410, 0, 170)))),
+            Level(6, "Snow bay: stop in the pick-up bay, watch the cut-scene, drive to the destination.",
+                  spawn=(500, 0, 0), time=120,
+                  route=(PickUp((500, 0, 50), destination=(520, 0, 120)),)),
+            Level(7, "Armed ice: a checkpoint arms the ice ahead; the roadside checkpoint disarms it and "
+                     "reveals the finish.",
+                  spawn=(600, 0, 0), time=90,
+                  route=(ArmedGround((600, 0, 90), size=(20, 2, 40), armed=False),
+                         Arm((600, 0, 20)),
+                         Disarm((615, 0, 50), then="Finish"),
+                         Finish((600, 0, 140), shown=False))),
+            Level(8, "Snowed-in bridge: a roof that hits the beam ends in the video offer.",
+                  spawn=(700, 0, 0), time=90,
+                  route=(LowBeam((700, 2.2, 50)),
+                         Finish((700, 0, 110)))),
+            Level(9, "Glacier edge: a fall onto the crevasse floor fails the level.",
+                  spawn=(800, 0, 0), time=90,
+                  route=(Ravine((820, -8, 60), size=(20, 2, 60)),
+                         Finish((800, 0, 130)))),
+            Level(10, "Police in the snow: policemen chase and shoot, run them over; reach the finish.",
+                  spawn=(900, 0, 0), time=150,
+                  route=(Police(men=((900, 0, 60), (905, 0, 100)), opponents=((890, 0, 80),)),
+                         Finish((900, 0, 150)))),
         ),
     ),
 )
+
 
 # Menu scenes are placeholders so far: a title naming the scene.
 MENUS = ("MyMenu", "MainMenu", "LevelSelection 1")
@@ -114,6 +596,8 @@ MENUS = ("MyMenu", "MainMenu", "LevelSelection 1")
 # --- The shared layout of every level scene, written once. ---
 
 FINISH_SIZE = (10, 6, 4)
+CHECKPOINT_SIZE = (8, 4, 2)
+DROP_SIZE = (8, 4, 8)
 MATERIALS = (("SkyDay", "Sky Day"), ("SkyDusk", "Sky Dusk"), ("SkySnow", "Sky Snow"))
 # The level controller's panels, hidden until it shows one: (panel, the texts it fills in with their
 # starting text, the buttons with the controller operation each one calls).
@@ -140,6 +624,9 @@ MENU_BUTTONS = (
 DRIVING_BUTTONS = ("SteerLeft", "SteerRight", "Accelerate", "Brake")
 EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
+# Spawned where armed ground blows the vehicle up.
+TEMPLATES = ({"id": "Blast", "objects": [
+    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True}]}]},)
 
 
 def obj(id, parts=(), tag=None, shown=True, parent=None, position=None, rotation=None, name=None):
@@ -165,11 +652,13 @@ def text(t=""):
     return {"type": "Text", "text": t}
 
 
-def button(target, op, arg=None):
-    b = {"target": target, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return {"type": "Button", "onClick": [b]}
+def buttons(bindings):
+    """A button with one click binding per (target, "Class.Operation"), run in order."""
+    return {"type": "Button", "onClick": [{"target": t, "op": op} for t, op in bindings]}
+
+
+def button(target, op):
+    return buttons([(target, op)])
 
 
 def box(size, trigger=False, center=None):
@@ -192,24 +681,43 @@ def check_table(s: LevelSet):
     if numbers != list(range(1, len(numbers) + 1)):
         fail("levels must be numbered 1, 2, 3, ... in order; found %s" % numbers)
     for lv in s.levels:
-        for what, v in (("spawn", lv.spawn), ("heading", lv.heading), ("finish", lv.finish)):
+        for what, v in (("spawn", lv.spawn), ("heading", lv.heading)):
             if len(v) != 3:
                 fail("level %d: %s %r is not (x, y, z)" % (lv.number, what, v))
-        names = [r.name for r in lv.route]
-        for n in names:
-            if n in ("Road", "Finish") or names.count(n) > 1:
-                fail("level %d: route object name %r is taken" % (lv.number, n))
+        if lv.time <= 0:
+            fail("level %d: a time limit of %r s times out at once" % (lv.number, lv.time))
     known = {m for m, _ in MATERIALS}
     for sky in s.skies:
         if sky not in known:
             fail("sky %r is not one of the materials %s" % (sky, sorted(known)))
 
 
-def level_scene(s: LevelSet):
-    """One level scene: every level, vehicle and environment, hidden, with the controller on "Win"."""
-    check_table(s)
-    ctl = s.controller
-    objs = []
+def check_level(s: LevelSet, lv: Level, objs):
+    """Every reference of a level's pieces must name an object written for the scene, once."""
+    ids = [o["id"] for o in objs]
+    dupes = sorted({i for i in ids if ids.count(i) > 1})
+    if dupes:
+        sys.exit("make_scenes.py: scene %r level %d: objects written twice: %s" % (s.scene, lv.number, dupes))
+
+
+def level_objects(s: LevelSet, lv: Level):
+    """One level: its object, its "Win" object (controller and mission timer, with the level's time
+    limit and cargo), its spawn point and the objects of its route."""
+    lid = "Level%d" % lv.number
+    w = Where(level=lid, win=lid + "Win", set=s)
+    route = []
+    timer = {"totalTime": lv.time, "Required": [], "Player": None, "LoadTruck1": None}
+    for piece in lv.route:
+        route += piece.objects(w)
+        if hasattr(piece, "timer_fields"):
+            timer.update(piece.timer_fields(w))
+    # Counting checkpoints write their count to the level's score manager.
+    if any(isinstance(p, Checkpoints) for p in lv.route):
+        route += [obj(w.id("Score"), parent=lid, parts=[
+                      {"type": "ScoreManager", "fields": {"ScoreText": w.id("ScoreText"),
+                                                          "countTxt": w.id("CountText")}}]),
+                  obj(w.id("ScoreText"), parent=lid, parts=[text("0")]),
+                  obj(w.id("CountText"), parent=lid, parts=[text("0")])]
     win_fields = {
         "CarPth": "CarPath",
         "PausePanel": "PausePanel",
@@ -219,7 +727,7 @@ def level_scene(s: LevelSet):
         "instructionpanel": "InstructionPanel",
         "AdPanel": "AdPanel",
         "cinstance": "CoinCounter",
-        "timeRequired": "Win",
+        "timeRequired": w.win,
         "GetCashTxt": "GetCashText",
         "NormalizeTimeTxt": "NormalizedTimeText",
         "TotalCashTxt": "TotalCashText",
@@ -230,26 +738,64 @@ def level_scene(s: LevelSet):
         "effectTruck50": "EffectTruck50",
         "pos": "CarPath",
     }
-    objs.append(obj("Win", tag="Win", parts=[
-        {"type": ctl, "fields": win_fields},
-        {"type": "TimeRequiredScript", "fields": {"totalTime": s.time_limit, "Required": [],
-                                                  "Player": None, "LoadTruck1": None}},
-    ]))
-    objs.append(obj("CarPath"))
+    objs = [obj(lid, parent="Levels", shown=False),
+            obj(w.win, tag="Win", parent=lid, parts=[
+                {"type": s.controller, "fields": win_fields},
+                {"type": "TimeRequiredScript", "fields": timer}]),
+            obj(lid + "Road", parent=lid, position=lv.spawn)] + route
+    check_level(s, lv, objs)
+    return objs
+
+
+def vehicle_objects(i, model):
+    """A vehicle: tagged "Player" on a rigid body with its own box, which carries what listens to
+    everything the vehicle touches (checkpoint sound, arming gates, falls, health); child volumes
+    tagged "Pass" (finish, checkpoints, drop points), "Vehicle" (its hull), "Ulti" (its roof, for head
+    crashes) and "Car" (its bumper, for the garage)."""
+    vid = "Vehicle%d" % i
+    return [
+        obj(vid, name=vid, tag="Player", shown=False, position=(0, 0, -300 - 20 * i), parts=[
+            {"type": "RigidBody"},
+            box((2, 1.8, 4.2)),
+            {"type": "CheckPointSound", "fields": {"Sound": "CheckpointSound"}},
+            {"type": "ScriptCOntroller"},
+            {"type": "fallingDown", "fields": {"lose": "FallLose"}},
+            {"type": "PlayerHealth", "fields": {"maxHealth": 100, "healthbar": "HealthBar",
+                                                "GetHit_Sound": None}}]),
+        obj(vid + "Pass", tag="Pass", parent=vid, parts=[box((2, 1.5, 4))]),
+        obj(vid + "Hull", tag="Vehicle", parent=vid, parts=[box((2.2, 2, 4.5))]),
+        obj(vid + "Roof", tag="Ulti", parent=vid, position=(0, 2, 0), parts=[box((1.8, 0.4, 2))]),
+        obj(vid + "Bumper", tag="Car", parent=vid, position=(0, 0, 2.4), parts=[box((2, 0.8, 0.4))]),
+        obj(vid + "Model", parent=vid, parts=[text(model)]),
+    ]
+
+
+def level_scene(s: LevelSet):
+    """One level scene: every level, vehicle and environment, hidden, each level with its own "Win"."""
+    check_table(s)
+    ctl = s.controller
+    # The panels are shared by every level; their buttons only touch what every level shares (panels,
+    # time scale, scene loads), so they are bound to the first level's controller whichever level runs.
+    panel_controller = "Level1Win"
+    objs = [obj("CarPath")]
     # Heads-up display.
     objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")]))
     objs.append(obj("CoinCounter", parts=[text("0"), {"type": "COINcOUNTER"}]))
+    objs.append(obj("HealthBar", parts=[{"type": "Slider", "min": 0, "max": 100, "value": 100},
+                                        {"type": "HealthhBar", "fields": {"slider": "HealthBar"}}]))
+    objs.append(obj("CheckpointSound", shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
+    objs.append(obj("FallLose", shown=False, parts=[{"type": "lose"}]))
     objs.append(obj("Controls"))
     for c in DRIVING_BUTTONS:
         objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}]))
-    objs.append(obj("PauseButton", parent="Controls", parts=[button("Win", ctl + ".LevelPaused")]))
+    objs.append(obj("PauseButton", parent="Controls", parts=[button(panel_controller, ctl + ".LevelPaused")]))
     # The controller's panels.
-    for panel, texts, buttons in CONTROLLER_PANELS:
+    for panel, texts, btns in CONTROLLER_PANELS:
         objs.append(obj(panel, shown=False))
         for tid, t in texts:
             objs.append(obj(tid, parent=panel, parts=[text(t)]))
-        for name, op in buttons:
-            objs.append(obj(name, parent=panel, parts=[button("Win", ctl + "." + op)]))
+        for name, op in btns:
+            objs.append(obj(name, parent=panel, parts=[button(panel_controller, ctl + "." + op)]))
     objs.append(obj("InstructionPanel", parts=[text(s.mission)]))
     for e in EFFECTS:
         objs.append(obj(e, shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
@@ -265,31 +811,18 @@ def level_scene(s: LevelSet):
     objs.append(obj("MenuPausePanel", shown=False))
     objs.append(obj("LoadingScreen", shown=False, parts=[text("Loading...")]))
     objs.append(obj("InstructionOverlay", parts=[text("Tap to steer"), {"type": "InstructnOff"}]))
-    # Levels, each with its road (starting at its spawn point), its route and its finish volume.
-    # Spawn point 0 is never used: level n stands on entry n.
+    # Levels, each with its "Win", its road (starting at its spawn point) and its route. Spawn point 0
+    # is never used: level n stands on entry n.
     objs.append(obj("Levels"))
     spawn_ids = ["SpawnUnused"]
     objs.append(obj("SpawnUnused", position=(0, 0, -500)))
     for lv in s.levels:
-        lid = "Level%d" % lv.number
-        objs.append(obj(lid, parent="Levels", shown=False))
-        objs.append(obj(lid + "Road", parent=lid, position=lv.spawn))
-        for r in lv.route:
-            objs.append(obj(lid + r.name, parent=lid, tag=r.tag, position=r.at, rotation=r.rotation,
-                            parts=r.parts))
-        objs.append(obj(lid + "Finish", parent=lid, position=lv.finish, parts=[
-            box(FINISH_SIZE, trigger=True), {"type": s.finish_trigger}]))
+        objs += level_objects(s, lv)
         sid = "Spawn%d" % lv.number
         objs.append(obj(sid, position=lv.spawn, rotation=lv.heading))
         spawn_ids.append(sid)
-    # Vehicles: one object tagged "Player" with a rigid body, colliders tagged "Pass" and "Vehicle".
     for i, v in enumerate(s.vehicles):
-        vid = "Vehicle%d" % i
-        objs.append(obj(vid, name=vid, tag="Player", shown=False, position=(0, 0, -300 - 20 * i),
-                        parts=[{"type": "RigidBody"}]))
-        objs.append(obj(vid + "Pass", tag="Pass", parent=vid, parts=[box((2, 1.5, 4))]))
-        objs.append(obj(vid + "Hull", tag="Vehicle", parent=vid, parts=[box((2.2, 2, 4.5))]))
-        objs.append(obj(vid + "Model", parent=vid, parts=[text(v)]))
+        objs += vehicle_objects(i, v)
     # Environments and skies.
     for e in ENVIRONMENTS:
         objs.append(obj(e, shown=False))
@@ -309,7 +842,7 @@ def level_scene(s: LevelSet):
     ]))
     objs.append(obj("HomeButton", parts=[button("LevelSetup", "Envmanager.GoHome")]))
     materials = [{"id": m, "name": n} for m, n in MATERIALS]
-    return {"materials": materials, "objects": objs}
+    return {"materials": materials, "templates": list(TEMPLATES), "objects": objs}
 
 
 def menu_scene(title):
