@@ -47,6 +47,7 @@ enum class StepKind {
   kSetFloat,
   kExpectShown,
   kExpectHidden,
+  kExpectGone,  // expect gone ID: no such object (destroyed, or never there)
   kExpectText,
   kExpectPosition,
   kExpectKey,

@@ -132,6 +132,10 @@ class LineParser {
       s.kind = what == "shown" ? StepKind::kExpectShown : StepKind::kExpectHidden;
       arity(3, fmt::format("expect {} ID", what));
       s.object = word(2);
+    } else if (what == "gone") {
+      s.kind = StepKind::kExpectGone;
+      arity(3, "expect gone ID");
+      s.object = word(2);
     } else if (what == "text") {
       s.kind = StepKind::kExpectText;
       arity(4, "expect text ID \"TEXT\"");
@@ -204,7 +208,7 @@ class LineParser {
     } else {
       fail(
           fmt::format("unknown expectation \"{}\" (shown, hidden, text, position, key, scene, log, error, "
-                      "fault, timescale, volume, body, slider, flag, sound, collider, script)",
+                      "fault, timescale, volume, gone, body, slider, flag, sound, collider, script)",
                       what));
     }
   }

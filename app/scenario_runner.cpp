@@ -130,6 +130,11 @@ class Runner {
         if (o->shown() == want) return std::nullopt;
         return fmt::format("found {}", o->shown() ? "shown" : "hidden");
       }
+      case StepKind::kExpectGone: {
+        const GameObject* o = objects_.find(s.object);
+        if (!o) return std::nullopt;
+        return fmt::format("found \"{}\", {}", o->name(), o->shown() ? "shown" : "hidden");
+      }
       case StepKind::kExpectText: {
         GameObject* o = objects_.find(s.object);
         if (!o) return missing(s.object);

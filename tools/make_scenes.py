@@ -61,7 +61,7 @@ class Where:
 
 @dataclass(frozen=True)
 class Finish:
-    """The level's finish volume (the set's finish trigger script)."""
+    """The level's finish volume (the set's finish trigger script); `at` is relative to `parent`."""
 
     at: Vec3
     shown: bool = True
@@ -107,7 +107,8 @@ class LoadingPoint:
 
     def objects(self, w):
         x, y, z = self.at
-        out = [obj(w.id("Loader"), parent=w.parent(self.parent), shown=False, position=self.at, parts=[
+        # The loader is a group without a place of its own, so the pieces hung under it keep theirs.
+        out = [obj(w.id("Loader"), parent=w.parent(self.parent), shown=False, parts=[
             {"type": "LoaderBtn", "fields": {"LoadBtn": w.id("LoadButton")}}])]
         out.append(obj(w.id("LoadButton"), parent=w.level, shown=False, parts=[
             text("Load " + self.cargo), buttons([(w.win, "TimeRequiredScript." + op) for op in self.loads])]))
@@ -145,7 +146,7 @@ class DropPoint:
             text("Drop"), buttons([(targets[op.split(".")[0]], op) for op in self.unloads])]))
         out.append(obj(w.id("FinalParking"), parent=w.level, shown=False, position=self.parking))
         if self.finish:
-            out += Finish(self.parking, parent="FinalParking").objects(w)
+            out += Finish((0, 0, 0), parent="FinalParking").objects(w)
         return out
 
 
@@ -311,7 +312,7 @@ class Police:
                                              "DeathSOund": pid + "Death", "NextPolicemen": nxt,
                                              "killcountText": w.id("KillCount")}}]))
             out.append(obj(pid + "Shot", parent=pid, tag="Shoot", parts=[box((0.5, 0.5, 8), trigger=True,
-                                                                           center=(0, 1, 4))]))
+                                                                           center=(0, 0.5, 4))]))
             out.append(obj(pid + "Flash", parent=pid))
             out.append(obj(pid + "Death", parent=pid, shown=False,
                            parts=[{"type": "SoundSource", "playOnShow": True}]))
@@ -339,7 +340,7 @@ class PickUp:
                 obj(w.id("PickUpCut"), parent=w.level, shown=False, parts=[text("The convoy is ready")]),
                 obj(w.id("Destination"), parent=w.level, shown=False, position=self.destination),
                 obj(w.id("Arrows"), parent=w.level, shown=False)] + \
-            Finish(self.destination, parent="Destination").objects(w)
+            Finish((0, 0, 0), parent="Destination").objects(w)
 
 
 @dataclass(frozen=True)
