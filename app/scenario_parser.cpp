@@ -371,6 +371,10 @@ void check_scenario(const Scenario& scenario, const SceneLibrary& scenes) {
       if (!op) fail(s, fmt::format("class {} has no operation \"{}\"", s.cls, s.op));
       if (op->takes_int && !s.int_value) fail(s, fmt::format("{}.{} needs an integer argument", s.cls, s.op));
       if (!op->takes_int && s.int_value) fail(s, fmt::format("{}.{} takes no argument", s.cls, s.op));
+    } else if (s.kind == StepKind::kExpectScript) {
+      const ClassInfo* info = Registry::global().find(s.text);
+      if (!info || info->kind != PartKind::kScript)
+        fail(s, fmt::format("unknown script class \"{}\"", s.text));
     }
   }
 }

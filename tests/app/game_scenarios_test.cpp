@@ -43,6 +43,20 @@ TEST_P(GameScenario, PassesThroughConvoyRun) {
   fs::remove(err);
 }
 
+// What the suite plays and loads is also what `convoy validate` accepts: every scene file, the build
+// list, the configuration and every scenario of the project.
+TEST(ShippedContent, EverySceneFileAndScenarioValidates) {
+  std::string files;
+  for (const char* dir : {"scenes", "scenarios"})
+    for (const auto& e : fs::directory_iterator(fs::path(CONVOY_SOURCE_DIR) / dir))
+      files += " '" + e.path().string() + "'";
+  const fs::path out = fs::temp_directory_path() / "convoy-validate-all.out";
+  const std::string cmd =
+      "'" + std::string(CONVOY_BINARY) + "' validate" + files + " >'" + out.string() + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(out);
+  fs::remove(out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, GameScenario, ::testing::ValuesIn(scenario_names()),
                          [](const auto& param_info) {
                            std::string n = param_info.param;

@@ -40,6 +40,9 @@ inline constexpr const char* kYard = R"json({ "objects": [
   { "id": "tucked", "name": "Tucked", "shown": false, "parts": [ { "type": "Button" } ] },
   { "id": "panel", "name": "Panel" },
   { "id": "panelSign", "name": "Sign", "parent": "panel", "parts": [ { "type": "Text", "text": "inside" } ] },
+  { "id": "gauge", "name": "Gauge",
+    "parts": [ { "type": "Slider", "max": 1, "value": 0.25 }, { "type": "Animator", "parameters": { "isIdle": true } },
+               { "type": "SoundSource" } ] },
   { "id": "broken", "name": "Broken", "parts": [ { "type": "DemoBeacon", "fields": { "Delay": 0, "From": 0 } } ] }
 ] })json";
 

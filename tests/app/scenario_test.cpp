@@ -65,6 +65,15 @@ expect key "Two words" 0.5
 expect key Unwritten 0
 expect key Unwritten 0.0
 
+expect body Car dynamic
+expect slider Gauge 0.25
+expect flag Gauge isIdle true
+expect flag Gauge isWalking false       # never set reads false
+expect sound Gauge stopped
+expect collider Car enabled
+expect script Car DemoMover enabled
+expect gone Nobody
+
 call Broken DemoBeacon.Reset          # a fault the run expects
 expect error "DemoBeacon.Reset (object 'Broken')"
 expect fault "DemoBeacon.Reset (object 'Broken')"
@@ -109,6 +118,16 @@ TEST_F(ScenarioTest, AFailedStepNamesFileLineTheStepAndWhatWasFound) {
       {"", "call Sign DemoBeacon.Reset", R"(object "Sign" has no DemoBeacon script)"},
       {"", "touch Car Ghost", R"(no object "Ghost")"},
       {"", "move Ghost 1 2 3", R"(no object "Ghost")"},
+      {"", "expect body Car kinematic", "found dynamic"},
+      {"", "expect slider Gauge 0.5", "found 0.25"},
+      {"", "expect flag Gauge isIdle false", "found true"},
+      {"", "expect sound Gauge playing", "found stopped"},
+      {"", "expect collider Car disabled", "found enabled"},
+      {"", "expect script Car DemoMover disabled", "found enabled"},
+      {"", "expect body Sign kinematic", R"(object "Sign" has no RigidBody)"},
+      {"", "expect slider Car 1", R"(object "Car" has no Slider)"},
+      {"", "expect script Sign DemoMover enabled", R"(object "Sign" has no DemoMover script)"},
+      {"", "expect gone Car", R"(found "Car", shown)"},
   };
   for (const FailingCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -166,6 +185,12 @@ TEST_F(ScenarioTest, ABadLineIsReportedBeforeAnythingRuns) {
       {"call Car DemoMover.Fly", R"(class DemoMover has no operation "Fly")"},
       {"call Car DemoMover.Halt 3", "DemoMover.Halt takes no argument"},
       {"call Car DemoMover.Drive", "DemoMover.Drive needs an integer argument"},
+      {"expect body Car frozen", R"(expected kinematic or dynamic, found "frozen")"},
+      {"expect sound Gauge loud", R"(expected playing or stopped, found "loud")"},
+      {"expect flag Gauge isIdle", "write: expect flag ID NAME true|false"},
+      {"expect slider Gauge high", R"(expected a number, found "high")"},
+      {"expect script Car Nope enabled", R"(unknown script class "Nope")"},
+      {"expect gone", "write: expect gone ID"},
   };
   for (const BadLineCase& c : cases) {
     SCOPED_TRACE(c.line);

@@ -43,7 +43,8 @@ class Cargo : public ::testing::Test {
     drop->FInalParking = final_parking;
     soldiers = &e_add<Lvl3Setting>("Level3Setting");
     bomb = &e_add<Lvl_5Setting>("Level5Setting");
-    for (const char* n : {"CutCam", "OldFoji", "NewFoji", "BombTimer"}) all.push_back(&test::hidden_object(engine, n));
+    for (const char* n : {"CutCam", "OldFoji", "NewFoji", "BombTimer"})
+      all.push_back(&test::hidden_object(engine, n));
     soldiers->cut_Cam = find("CutCam");
     soldiers->oldFoji = find("OldFoji");
     soldiers->NewFoji = find("NewFoji");
@@ -125,10 +126,14 @@ struct UnloadCase {
 
 TEST_F(Cargo, EveryUnloadDeliversInItsOwnWay) {
   const UnloadCase cases[] = {
-      {"UnLoad_Ammo_Fnc", true, true, false, nullptr},    {"Unload_Foji_Fnc", true, false, false, "NewFoji"},
-      {"Unload_Bomb_Fnc", true, false, false, "BombTimer"}, {"Unload_Jeep_Fnc", true, true, true, nullptr},
-      {"Unload_Missiles_Fnc", true, true, true, nullptr}, {"Unload_Stones_Fnc", false, true, true, nullptr},
-      {"Unload_Cargo_Fnc", true, true, true, nullptr},    {"Unload_OilTanker_Fnc", true, true, true, nullptr},
+      {"UnLoad_Ammo_Fnc", true, true, false, nullptr},
+      {"Unload_Foji_Fnc", true, false, false, "NewFoji"},
+      {"Unload_Bomb_Fnc", true, false, false, "BombTimer"},
+      {"Unload_Jeep_Fnc", true, true, true, nullptr},
+      {"Unload_Missiles_Fnc", true, true, true, nullptr},
+      {"Unload_Stones_Fnc", false, true, true, nullptr},
+      {"Unload_Cargo_Fnc", true, true, true, nullptr},
+      {"Unload_OilTanker_Fnc", true, true, true, nullptr},
   };
   for (const UnloadCase& c : cases) {
     SCOPED_TRACE(c.op);

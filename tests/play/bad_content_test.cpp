@@ -76,15 +76,42 @@ void mutate(json& doc, std::mt19937& rng) {
   }
 }
 
-TEST(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
+// The ids of the objects that carry a part of `type` (with `trigger` set, for colliders).
+std::vector<std::string> ids_with(const json& doc, const char* type, bool trigger = false) {
+  std::vector<std::string> out;
+  for (const json& o : doc["objects"]) {
+    if (!o.contains("parts") || !o["parts"].is_array()) continue;
+    for (const json& p : o["parts"]) {
+      if (!p.is_object() || p.value("type", "") != type) continue;
+      if (trigger && !p.value("trigger", false)) continue;
+      out.push_back(o["id"].get<std::string>());
+      break;
+    }
+  }
+  return out;
+}
+
+struct LevelSceneCase {
+  const char* scene;
+  const char* selected_key;
+  int levels;
+};
+
+class BadContent : public ::testing::TestWithParam<LevelSceneCase> {};
+
+TEST_P(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
+  const LevelSceneCase& c = GetParam();
   register_game();
-  const json original = read_json_file(std::filesystem::path(CONVOY_SOURCE_DIR) / "scenes" / "MyGaMe.json");
+  const json original =
+      read_json_file(std::filesystem::path(CONVOY_SOURCE_DIR) / "scenes" / (std::string(c.scene) + ".json"));
+  const std::vector<std::string> volumes = ids_with(original, "Collider", true);
+  const std::vector<std::string> buttons = ids_with(original, "Button");
   std::mt19937 rng(20261223);
   int loaded = 0, refused = 0;
   for (int round = 0; round < 60; ++round) {
     json doc = original;
     const int changes = std::uniform_int_distribution<int>(1, 4)(rng);
-    for (int c = 0; c < changes; ++c) mutate(doc, rng);
+    for (int n = 0; n < changes; ++n) mutate(doc, rng);
 
     auto scenes = std::make_shared<test::TestScenes>();
     std::shared_ptr<const SceneFile> file;
@@ -95,29 +122,34 @@ TEST(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
       ++refused;  // a clear load error is a fine answer to bad content
       continue;
     }
-    scenes->add("MyGaMe", [file](Engine& e) { file->instantiate(e); });
+    scenes->add(c.scene, [file](Engine& e) { file->instantiate(e); });
     scenes->add("MyMenu").add("LevelSelection 1").add("MainMenu");
     EngineOptions options;
     options.scenes = scenes;
     options.seed = static_cast<uint64_t>(round);
     Engine engine(std::move(options));
-    engine.store().set_int("LevelSelected", std::uniform_int_distribution<int>(-3, 6)(rng));
+    engine.store().set_int(c.selected_key, std::uniform_int_distribution<int>(-3, c.levels + 2)(rng));
     engine.store().set_int("Car", std::uniform_int_distribution<int>(-2, 3)(rng));
     engine.store().set_int("Env", std::uniform_int_distribution<int>(-1, 2)(rng));
-    engine.load_scene("MyGaMe");
+    engine.load_scene(c.scene);
     engine.step(1.0f / 60.0f);
     ++loaded;
-    // Play a little: press every button once, touch the finish volumes, and let time run out.
+    // Play a little: drive the vehicle through every volume of the scene, press every button, and
+    // let time run, paused now and then.
     for (int frame = 0; frame < 240; ++frame) {
-      if (frame == 30) {
-        for (const char* name : {"PauseButton", "ResumeButton", "MenuNextButton", "SkipVideoButton"})
-          if (GameObject* o = engine.find_by_name(name); o && o->find<Button>())
-            engine.click(o->get<Button>());
+      if (frame % 40 == 10) {
+        GameObject* pass = engine.find_with_tag("Pass");
+        GameObject* player = engine.find_with_tag("Player");
+        for (const std::string& id : volumes) {
+          GameObject* o = engine.find_by_name(id);
+          if (!o) continue;
+          if (pass) engine.inject_contact(*o, *pass);
+          if (player) engine.inject_contact(*o, *player);
+        }
       }
-      if (frame == 60) {
-        GameObject* vehicle = engine.find_with_tag("Pass");
-        for (const char* name : {"Level1Finish", "Level2Finish", "Level3Finish"})
-          if (GameObject* o = engine.find_by_name(name); o && vehicle) engine.inject_contact(*o, *vehicle);
+      if (frame % 40 == 30) {
+        for (const std::string& id : buttons)
+          if (GameObject* o = engine.find_by_name(id); o && o->find<Button>()) engine.click(o->get<Button>());
       }
       engine.step(frame % 7 == 0 ? 0.5f : 1.0f / 60.0f);
     }
@@ -126,6 +158,11 @@ TEST(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
   EXPECT_GT(loaded, 10);
   EXPECT_GT(refused, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(LevelScenes, BadContent,
+                         ::testing::Values(LevelSceneCase{"MyGaMe", "LevelSelected", 20},
+                                           LevelSceneCase{"MyGaMe 1", "LevelSelected1", 10}),
+                         [](const auto& row) { return std::string(row.param.selected_key); });
 
 }  // namespace
 }  // namespace convoy
