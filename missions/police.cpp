@@ -79,10 +79,12 @@ void Chase::on_trigger_enter(GameObject& other) {
   if (other.tag() != "Player") return;
   int32_t& count = values<Chase>().count;
   count = saturating_add(count, 1);
-  if (Collider* volume = find_box_collider(*shoot)) volume->enabled = false;
-  game_object().get<SoundSource>().stop();
-  // Only the hit that raises the count to 1 pays; the policeman dies whether or not a controller is
-  // there to pay.
+  // A policeman run over dies whatever is missing around him: a shot, a gun, a controller to pay.
+  attempt("on_trigger_enter", [&] {
+    if (Collider* volume = find_box_collider(*shoot)) volume->enabled = false;
+  });
+  attempt("on_trigger_enter", [&] { game_object().get<SoundSource>().stop(); });
+  // Only the hit that raises the count to 1 pays.
   if (count == 1)
     attempt("on_trigger_enter", [&] { live_level_controller(engine()).Giving_Cash_Human_Kill(); });
   call_later("Death_Hogai", 0.1);
@@ -102,7 +104,7 @@ void Chase::Remove_Body() {
   ClassValues& v = values<Chase>();
   v.count = 0;
   v.counter = saturating_add(v.counter, 1);
-  killcountText->text = std::to_string(v.counter);
+  attempt("Remove_Body", [&] { killcountText->text = std::to_string(v.counter); });
   engine().destroy(game_object());
 }
 

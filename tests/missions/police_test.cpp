@@ -163,6 +163,25 @@ TEST_F(Police, ALongPauseInRangeKeepsThePendingShotsFlat) {
   EXPECT_LE(engine.live_routines(), 20u);  // one per frame of the last 0.3 s, as in play
 }
 
+TEST(PoliceWithoutHisProps, IsStillRunOverAndRemovedWithOneFaultPerMissingThing) {
+  Engine e(test::play_options());
+  GameObject& car = test::player_vehicle(e);
+  GameObject& o = e.create_object("Police");
+  Chase& chase = e.add_script<Chase>(o);
+  chase.anim = &o.add<Animator>();
+  chase.Flash = &e.create_object("Flash");
+  chase.DeathSOund = &e.create_object("Death");
+  e.step(1.0f / 60.0f);  // no shot: the start faults once
+  const std::size_t start_faults = e.log().error.lines().size();
+  e.inject_contact(o, car);  // no shot, no gun, no controller
+  EXPECT_EQ(e.log().error.lines().size(), start_faults + 3);
+  EXPECT_EQ(e.class_values<Chase>().count, 1);
+  e.advance(3.1);
+  EXPECT_EQ(e.get(o.id()), nullptr);
+  EXPECT_EQ(e.class_values<Chase>().counter, 1);
+  EXPECT_EQ(e.class_values<Chase>().count, 0);
+}
+
 // Health is tested before damage: the contact that empties it only lowers it.
 TEST_F(Police, HealthFailsTheLevelThreeSecondsAfterTheContactFollowingTheEmptyingOne) {
   GameObject& bar_object = engine.create_object("HealthBar");
