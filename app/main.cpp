@@ -27,7 +27,10 @@ constexpr const char* kRunFooter =
   move ID X Y Z              set the world position of ID
   set KEY INT, setf KEY FLOAT  write the progress store
   expect shown ID | hidden ID | text ID "TEXT" | position ID X Y Z | key KEY VALUE |
-         scene NAME | log "LINE" | error "TEXT" | fault "TEXT" | timescale X | volume X
+         scene NAME | log "LINE" | error "TEXT" | fault "TEXT" | timescale X | volume X |
+         gone ID | body ID kinematic|dynamic | slider ID X | flag ID NAME true|false |
+         sound ID playing|stopped | collider ID enabled|disabled |
+         script ID CLASS enabled|disabled
 ID is an object name, a path of names (Panel/Button) or a scene-file id of the current scene.
 expect key compares an int, or a float when VALUE has a '.' or an exponent; a key never
 written holds 0. expect log matches a whole debug line, expect error part of an error line,

@@ -92,7 +92,7 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
       {"--help", {"run", "store", "validate"}},
       {"run --help",
        {"SCENARIO", "--store", "--memory-store", "--allow-faults", "--seed", "--scenes", "expect log",
-        "expect fault", "100000000 frames", "64 MiB", "Exit status"}},
+        "expect fault", "body ID kinematic|dynamic", "100000000 frames", "64 MiB", "Exit status"}},
       {"store --help", {"dump"}},
       {"store dump --help", {"--store", "XDG_DATA_HOME"}},
       {"validate --help", {"FILE", "--scenes", "64 MiB"}},
