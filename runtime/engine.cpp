@@ -40,6 +40,7 @@ void Engine::on_object_created(GameObject& o) { under_construction_.push_back(&o
 void Engine::on_part_added(Part& part, const ClassInfo* info) {
   if (part.type_key() == part_type_key<Collider>()) contacts_.add(static_cast<Collider&>(part));
   if (part.type_key() == part_type_key<RigidBody>()) contacts_.structure_changed();
+  if (part.type_key() == part_type_key<Camera>()) cameras_.push_back(&static_cast<Camera&>(part));
   if (info && info->kind == PartKind::kScript) {
     auto& s = static_cast<Script&>(part);
     s.info_ = info;
@@ -148,8 +149,10 @@ void Engine::destroy_now(GameObject& o, bool bulk) {
   }
   if (!bulk && o.shown_) shown_.remove(o);
   if (o.routines_ > 0) scheduler_.kill_routines_of(o);
-  for (const auto& part : o.parts_)
+  for (const auto& part : o.parts_) {
     if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
+    if (part->type_key() == part_type_key<Camera>()) std::erase(cameras_, static_cast<Camera*>(part.get()));
+  }
   for (Script* s : o.scripts_) {
     if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
     if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr, false};
@@ -309,6 +312,15 @@ void Engine::apply_scene_load() {
 std::string Engine::config_value(std::string_view key) const {
   auto it = config_.find(key);
   return it == config_.end() ? std::string() : it->second;
+}
+
+const Camera* Engine::current_camera() const {
+  const Camera* best = nullptr;
+  for (const Camera* c : cameras_) {
+    if (!c->enabled || !c->game_object().shown() || c->game_object().destroy_pending()) continue;
+    if (!best || c->priority > best->priority) best = c;
+  }
+  return best;
 }
 
 }  // namespace convoy

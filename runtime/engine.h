@@ -116,8 +116,14 @@ class Engine final : public World {
   void start_routine(Script& script, std::string_view name, Routine routine);
   std::size_t pending_calls() const { return scheduler_.pending_calls(); }
   std::size_t live_routines() const { return scheduler_.live_routines(); }
-  // A button click through its bindings (refused unless interactable and shown).
+  // A button click through its bindings (refused unless interactable and shown); pressing and
+  // releasing run the press and release bindings under the same rule.
   bool click(Button& button) override;
+  bool press(Button& button) override;
+  bool release(Button& button) override;
+  // The shown, enabled camera of highest priority (the first made among equals), or nullptr when
+  // none is: viewers then follow the object tagged "Player".
+  const Camera* current_camera() const;
   // Delivers an enter between two objects as if they had just begun to overlap.
   void inject_contact(GameObject& a, GameObject& b);
   // The class-wide values of class T in this run (see class_values.h).
@@ -177,6 +183,7 @@ class Engine final : public World {
   void call_hook(Script& script, HookFn fn, const char* hook);
   void run_hooks(std::vector<HookEntry>& list, const char* hook);
   void deliver_contact(GameObject& a, GameObject& b, bool trigger);
+  bool run_bindings(Button& button, const std::vector<ButtonBinding>& bindings);
   // `bulk`: a whole scene goes, and the shown index is rebuilt once afterwards.
   void destroy_now(GameObject& object, bool bulk = false);
   void drop_built_since(std::size_t first);  // objects under construction from that place on
@@ -198,6 +205,7 @@ class Engine final : public World {
   Scheduler scheduler_{*this};
   ContactWorld contacts_;
   std::vector<ObjectId> destroy_queue_;
+  std::vector<Camera*> cameras_;  // every camera part, in creation order: a scene has a handful
 
   std::optional<std::string> pending_load_;
   std::string scene_name_;

@@ -172,10 +172,14 @@ void Engine::start_routine(Script& script, std::string_view name, Routine routin
   scheduler_.start_routine(script, name, std::move(routine));
 }
 
-bool Engine::click(Button& button) {
+bool Engine::click(Button& button) { return run_bindings(button, button.bindings); }
+bool Engine::press(Button& button) { return run_bindings(button, button.press_bindings); }
+bool Engine::release(Button& button) { return run_bindings(button, button.release_bindings); }
+
+bool Engine::run_bindings(Button& button, const std::vector<ButtonBinding>& bindings) {
   if (!button.interactable || !button.game_object().shown()) return false;
-  for (std::size_t i = 0; i < button.bindings.size(); ++i) {
-    const ButtonBinding& b = button.bindings[i];
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    const ButtonBinding& b = bindings[i];
     Part* target = b.target.get();
     if (!target || !b.op) {
       log_.error.write(

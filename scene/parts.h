@@ -3,6 +3,7 @@
 
 #include "scene/parts/animator.h"
 #include "scene/parts/button.h"
+#include "scene/parts/camera.h"
 #include "scene/parts/collider.h"
 #include "scene/parts/renderer.h"
 #include "scene/parts/rigid_body.h"

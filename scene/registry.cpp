@@ -45,6 +45,7 @@ void register_builtin_parts(Registry& r) {
   r.add<Collider>("Collider", PartKind::kBuiltIn);
   r.add<Animator>("Animator", PartKind::kBuiltIn);
   r.add<Renderer>("Renderer", PartKind::kBuiltIn);
+  r.add<Camera>("Camera", PartKind::kBuiltIn);
 }
 
 const ClassInfo& Registry::insert(std::unique_ptr<ClassInfo> info) {

@@ -60,6 +60,8 @@ void World::clear_objects() {
 }
 
 bool World::click(Button&) { return false; }
+bool World::press(Button&) { return false; }
+bool World::release(Button&) { return false; }
 void World::on_object_created(GameObject&) {}
 void World::on_part_added(Part&, const ClassInfo*) {}
 void World::on_active_changed(GameObject&) {}

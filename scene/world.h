@@ -46,6 +46,8 @@ class World {
 
   // A click through the button's bindings; a plain World runs no operations and refuses it.
   virtual bool click(Button& button);
+  virtual bool press(Button& button);
+  virtual bool release(Button& button);
 
   // Notifications; see the order above. Called by objects and parts, not by scripts.
   virtual void on_object_created(GameObject& object);

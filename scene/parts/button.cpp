@@ -44,18 +44,27 @@ ButtonBinding read_binding(const nlohmann::json& b, FieldContext& ctx) {
 
 void Button::describe(ClassBuilder<Button>& c) {
   c.field("interactable", &Button::interactable);
-  c.field(
-      "onClick", "list of bindings",
-      [](Button& button, const nlohmann::json& j, FieldContext& ctx) {
-        const std::size_t n = detail::array_size(j, ctx);
-        for (std::size_t i = 0; i < n; ++i) {
-          ctx.at_field(fmt::format("onClick[{}]", i));
-          button.bindings.push_back(read_binding(detail::array_at(j, i), ctx));
-        }
-      },
-      /*late=*/true);
+  const std::pair<const char*, std::vector<ButtonBinding> Button::*> lists[] = {
+      {"onClick", &Button::bindings},
+      {"onPress", &Button::press_bindings},
+      {"onRelease", &Button::release_bindings}};
+  for (const auto& [name, member] : lists) {
+    c.field(
+        name, "list of bindings",
+        [name = std::string(name), member = member](Button& button, const nlohmann::json& j,
+                                                    FieldContext& ctx) {
+          const std::size_t n = detail::array_size(j, ctx);
+          for (std::size_t i = 0; i < n; ++i) {
+            ctx.at_field(fmt::format("{}[{}]", name, i));
+            (button.*member).push_back(read_binding(detail::array_at(j, i), ctx));
+          }
+        },
+        /*late=*/true);
+  }
 }
 
 bool Button::click() { return world().click(*this); }
+bool Button::press() { return world().press(*this); }
+bool Button::release() { return world().release(*this); }
 
 }  // namespace convoy

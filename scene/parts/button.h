@@ -23,14 +23,20 @@ struct ButtonBinding {
 };
 
 // A button: a click runs its bindings in order, only while it is interactable and its object shown.
+// Pressing and releasing run bindings of their own under the same rule, for buttons that are held
+// (a click is a press and release over the button, which a viewer reports as well).
 class Button : public Part {
  public:
   static void describe(ClassBuilder<Button>& c);
   static constexpr const char* kTypeName = "Button";
   bool interactable = true;
-  std::vector<ButtonBinding> bindings;
-  // Returns false when the click was refused (not interactable or not shown).
+  std::vector<ButtonBinding> bindings;  // on click
+  std::vector<ButtonBinding> press_bindings;
+  std::vector<ButtonBinding> release_bindings;
+  // Each returns false when refused (not interactable or not shown).
   bool click();
+  bool press();
+  bool release();
 };
 
 }  // namespace convoy
