@@ -167,6 +167,7 @@ TEST(PoliceWithoutHisProps, IsStillRunOverAndRemovedWithOneFaultPerMissingThing)
   Engine e(test::play_options());
   GameObject& car = test::player_vehicle(e);
   GameObject& o = e.create_object("Police");
+  const ObjectId id = o.id();
   Chase& chase = e.add_script<Chase>(o);
   chase.anim = &o.add<Animator>();
   chase.Flash = &e.create_object("Flash");
@@ -177,7 +178,7 @@ TEST(PoliceWithoutHisProps, IsStillRunOverAndRemovedWithOneFaultPerMissingThing)
   EXPECT_EQ(e.log().error.lines().size(), start_faults + 3);
   EXPECT_EQ(e.class_values<Chase>().count, 1);
   e.advance(3.1);
-  EXPECT_EQ(e.get(o.id()), nullptr);
+  EXPECT_EQ(e.get(id), nullptr);
   EXPECT_EQ(e.class_values<Chase>().counter, 1);
   EXPECT_EQ(e.class_values<Chase>().count, 0);
 }
