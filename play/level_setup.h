@@ -24,6 +24,7 @@ class LevelLoadBase : public Script {
  protected:
   explicit LevelLoadBase(std::string_view selected_key) : selected_key_(selected_key) {}
   void show_choice();
+  int32_t chosen_level() const;
   template <class T>
   static void describe_common(ClassBuilder<T>& c) {
     c.field("LevelsArray", &LevelLoadBase::LevelsArray)
