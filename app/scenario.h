@@ -56,6 +56,8 @@ enum class StepKind {
   kExpectFault,
   kExpectTimescale,
   kExpectVolume,
+  kExpectAd,    // a call the ads SDK recorded, in order
+  kExpectNoAd,  // no recorded call containing a text since the last `expect ad` matched
 };
 
 // One parsed line. Only the members its kind uses are set.
@@ -68,7 +70,7 @@ struct Step {
   std::string other;                 // touch: the second object
   std::string cls, op;               // call
   std::string key;                   // set, setf, expect key
-  std::string text;                  // expect text/log/error/fault; the scene name of load and expect scene
+  std::string text;  // expect text/log/error/fault/ad/no ad; the scene name of load and expect scene
   std::optional<int> build_index;    // load and expect scene given a bare integer
   std::optional<int32_t> int_value;  // call's argument, set, expect key of an int
   double number = 0.0;      // wait, dt, frames' own dt, setf, expect key of a float, timescale, volume

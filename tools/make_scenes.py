@@ -420,9 +420,9 @@ def shop_buttons(prefix, cls, parent, select_extra=()):
             ui_button(prefix + "NoCashClose", [(host, s + "onNoCash")], parent=prefix + "NoCash")]
 
 
-JEEP_SHOP = ("Army Jeep", "Desert Jeep", "Armoured Jeep")
-GARAGE = ("Army Jeep", "Missile Truck", "Cargo Truck", "Fuel Tanker", "Ammo Carrier", "Troop Carrier",
-          "Rocket Launcher", "Heavy Hauler")
+# The shops show the first set's vehicles in the level scenes' order, since "Car" picks one of those.
+GARAGE = LEVEL_SETS[0].vehicles
+JEEP_SHOP = GARAGE[:3]
 
 
 def mode_panel(cls, tag, levels, shown):
@@ -509,7 +509,7 @@ def main_menu():
     return {"objects": objs}
 
 
-PICKER = ("Army Jeep", "Missile Truck", "Cargo Truck", "Fuel Tanker", "Ammo Carrier")
+PICKER = GARAGE[:5]
 
 
 def car_selection():
