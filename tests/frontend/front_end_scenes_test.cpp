@@ -50,7 +50,7 @@ TEST(FrontEndScenes, RandomAuthoringMistakesNeverCrash) {
   int loaded = 0, refused = 0, faulted = 0;
   for (const char* scene : kFrontEnd) {
     const json original = read_json_file(SceneFolder(kScenes).file_of(scene));
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < 40; ++round) {
       json doc = original;
       const int changes = std::uniform_int_distribution<int>(1, 4)(rng);
       for (int c = 0; c < changes; ++c) {
@@ -97,7 +97,7 @@ TEST(FrontEndScenes, RandomAuthoringMistakesNeverCrash) {
     }
   }
   // Every kind of outcome occurred, so the test exercised loading, playing and faulting bad content.
-  EXPECT_GT(loaded, 25);
+  EXPECT_GT(loaded, 40);
   EXPECT_GT(refused, 5);
   EXPECT_GT(faulted, 5);
 }
