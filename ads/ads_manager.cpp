@@ -89,8 +89,10 @@ void AdsManager::on_start() {
   const std::string banner =
       engine().config_value(isTest ? ad_config::kTestBannerUnit : ad_config::kBannerUnit);
   bannerTopL = bannerTopR = bannerBottomL = bannerBottomR = banner;
-  interstitialID = engine().config_value(isTest ? ad_config::kTestInterstitialUnit : ad_config::kInterstitialUnit);
-  orvelID = engine().config_value(isTest ? ad_config::kSecondNetworkTestGameId : ad_config::kSecondNetworkGameId);
+  interstitialID =
+      engine().config_value(isTest ? ad_config::kTestInterstitialUnit : ad_config::kInterstitialUnit);
+  orvelID =
+      engine().config_value(isTest ? ad_config::kSecondNetworkTestGameId : ad_config::kSecondNetworkGameId);
   InitilizePlumo();
   RequestInterstitial();
   ShowBannerTopLeft();
@@ -101,7 +103,8 @@ void AdsManager::InitilizePlumo() {
   for (int v = 0; v < kViewCount; ++v) {
     const ViewRow& row = kViews[static_cast<std::size_t>(v)];
     AdSize size{row.size};
-    if (row.size == AdSizeKind::kCustom) size = AdSize{AdSizeKind::kCustom, largeBannerWidth, largeBannerHeight};
+    if (row.size == AdSizeKind::kCustom)
+      size = AdSize{AdSizeKind::kCustom, largeBannerWidth, largeBannerHeight};
     const int id = sdk.create_banner(banner_unit(static_cast<View>(v)), size, row.position);
     views_[static_cast<std::size_t>(v)] = id;
     sdk.load_banner(id, createAdRequest());
@@ -118,7 +121,8 @@ void AdsManager::show(View v) {
   const int id = view(v);
   if (id == kNoView) {
     engine().log().error.write(
-        fmt::format("AdsManager: ShowBanner{} before the banner views exist; nothing shown", kViews[static_cast<std::size_t>(v)].name));
+        fmt::format("AdsManager: ShowBanner{} before the banner views exist; nothing shown",
+                    kViews[static_cast<std::size_t>(v)].name));
     return;
   }
   engine().ads().show_banner(id);
@@ -128,7 +132,8 @@ void AdsManager::hide(View v) {
   const int id = view(v);
   if (id == kNoView) {
     engine().log().error.write(
-        fmt::format("AdsManager: HideBanner{} before the banner views exist; nothing hidden", kViews[static_cast<std::size_t>(v)].name));
+        fmt::format("AdsManager: HideBanner{} before the banner views exist; nothing hidden",
+                    kViews[static_cast<std::size_t>(v)].name));
     return;
   }
   engine().ads().hide_banner(id);
@@ -136,7 +141,8 @@ void AdsManager::hide(View v) {
 
 void AdsManager::RequestInterstitial() {
   if (interstitial_ == kNoView) {
-    engine().log().error.write("AdsManager: an interstitial load before the interstitial exists; nothing loaded");
+    engine().log().error.write(
+        "AdsManager: an interstitial load before the interstitial exists; nothing loaded");
     return;
   }
   engine().ads().load_interstitial(interstitial_, createAdRequest());
@@ -145,7 +151,8 @@ void AdsManager::RequestInterstitial() {
 void AdsManager::ShowInterstitial() {
   AdsSdk& sdk = engine().ads();
   if (shows_allowed()) {
-    if (interstitial_ != kNoView && sdk.interstitial_loaded(interstitial_)) sdk.show_interstitial(interstitial_);
+    if (interstitial_ != kNoView && sdk.interstitial_loaded(interstitial_))
+      sdk.show_interstitial(interstitial_);
     RequestInterstitial();
   }
   RequestInterstitial();

@@ -33,8 +33,18 @@ class AdsManager : public Script {
   };
 
   // The nine banner views, in the order they are created.
-  enum View : int { kSmart, kTopLeft, kTopRight, kBottomLeft, kBottomRight, kTopLeftLarge, kTopRightLarge,
-                    kBottomLeftLarge, kBottomRightLarge, kViewCount };
+  enum View : int {
+    kSmart,
+    kTopLeft,
+    kTopRight,
+    kBottomLeft,
+    kBottomRight,
+    kTopLeftLarge,
+    kTopRightLarge,
+    kBottomLeftLarge,
+    kBottomRightLarge,
+    kViewCount
+  };
   static constexpr int kNoView = -1;
 
   bool isTest = false;

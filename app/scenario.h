@@ -66,11 +66,11 @@ struct Step {
   int line = 0;
   std::string source;  // the line as written, without comment or surrounding blanks, for messages
 
-  std::string object;                // click, call, touch, move, expect shown/hidden/text/position
-  std::string other;                 // touch: the second object
-  std::string cls, op;               // call
-  std::string key;                   // set, setf, expect key
-  std::string text;  // expect text/log/error/fault/ad/no ad; the scene name of load and expect scene
+  std::string object;   // click, call, touch, move, expect shown/hidden/text/position
+  std::string other;    // touch: the second object
+  std::string cls, op;  // call
+  std::string key;      // set, setf, expect key
+  std::string text;     // expect text/log/error/fault/ad/no ad; the scene name of load and expect scene
   std::optional<int> build_index;    // load and expect scene given a bare integer
   std::optional<int32_t> int_value;  // call's argument, set, expect key of an int
   double number = 0.0;      // wait, dt, frames' own dt, setf, expect key of a float, timescale, volume

@@ -196,7 +196,8 @@ class LineParser {
                        call));
     if (head != "initialize") {
       const std::size_t next = call.find(' ', space == std::string::npos ? call.size() : space + 1);
-      const std::string id = space == std::string::npos ? std::string() : call.substr(space + 1, next - space - 1);
+      const std::string id =
+          space == std::string::npos ? std::string() : call.substr(space + 1, next - space - 1);
       if (!to_int(id) || next == std::string::npos)
         fail(fmt::format("\"{}\": write {} N VERB ..., N the number the SDK gave it", call, head));
     }

@@ -208,9 +208,10 @@ class Runner {
     if (s.kind == StepKind::kExpectNoAd) return std::nullopt;
     std::string seen;
     const std::size_t from = std::max(ad_cursor_, calls.size() > 6 ? calls.size() - 6 : std::size_t{0});
-    for (std::size_t i = from; i < calls.size(); ++i) seen += fmt::format("\n    \"{}\"", escape_quoted(calls[i]));
-    return fmt::format("no such call since the previous expect ad ({} since then{}{})", calls.size() - ad_cursor_,
-                       seen.empty() ? "" : "; the last:", seen);
+    for (std::size_t i = from; i < calls.size(); ++i)
+      seen += fmt::format("\n    \"{}\"", escape_quoted(calls[i]));
+    return fmt::format("no such call since the previous expect ad ({} since then{}{})",
+                       calls.size() - ad_cursor_, seen.empty() ? "" : "; the last:", seen);
   }
 
   Outcome missing(const std::string& id) {

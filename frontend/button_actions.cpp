@@ -3,7 +3,9 @@
 namespace convoy {
 
 void ButtonActions::describe(ClassBuilder<ButtonActions>& c) {
-  c.field("hide", &ButtonActions::hide).field("show", &ButtonActions::show).field("load", &ButtonActions::load);
+  c.field("hide", &ButtonActions::hide)
+      .field("show", &ButtonActions::show)
+      .field("load", &ButtonActions::load);
   c.op("Run", &ButtonActions::Run);
 }
 

@@ -8,7 +8,9 @@
 namespace convoy {
 
 void CarHandler::describe(ClassBuilder<CarHandler>& c) {
-  c.field("Cars", &CarHandler::Cars).field("rightbtn", &CarHandler::rightbtn).field("leftbtn", &CarHandler::leftbtn);
+  c.field("Cars", &CarHandler::Cars)
+      .field("rightbtn", &CarHandler::rightbtn)
+      .field("leftbtn", &CarHandler::leftbtn);
   c.op("VehicleSelectionRight", &CarHandler::VehicleSelectionRight)
       .op("VehicleSelectionLeft", &CarHandler::VehicleSelectionLeft)
       .op("LevelSelection", &CarHandler::LevelSelection)

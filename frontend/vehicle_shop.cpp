@@ -22,7 +22,8 @@ void VehicleShop::Update_Coins() {
 
 bool VehicleShop::owned(int32_t p) const {
   if (p == 0) return true;
-  const std::string key = table_.key_per_position ? keys::unlock_key(keys::kUnlock, p) : std::string(keys::kUnlock);
+  const std::string key =
+      table_.key_per_position ? keys::unlock_key(keys::kUnlock, p) : std::string(keys::kUnlock);
   return store().get_int(key) == p;
 }
 
@@ -79,7 +80,8 @@ void VehicleShop::Buy_Function() {
     NoCash->set_active(true);
     return;
   }
-  store().set_int(table_.key_per_position ? keys::unlock_key(keys::kUnlock, p) : std::string(keys::kUnlock), p);
+  store().set_int(table_.key_per_position ? keys::unlock_key(keys::kUnlock, p) : std::string(keys::kUnlock),
+                  p);
   temp = balance - price;
   store().set_int(keys::kCoincount, temp);
   if (table_.own_coin_label)

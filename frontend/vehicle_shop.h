@@ -16,20 +16,20 @@
 namespace convoy {
 
 struct ShopTable {
-  std::string_view vehicles_field;  // the name of the vehicle list in scene files
-  int32_t last_shown;               // the carousel's last position (its right button hides there)
-  std::span<const int32_t> prices;  // by position; entry 0 (free) is unused
-  bool key_per_position;            // "Unlock" + position holding the position, else one "Unlock"
+  std::string_view vehicles_field;           // the name of the vehicle list in scene files
+  int32_t last_shown;                        // the carousel's last position (its right button hides there)
+  std::span<const int32_t> prices;           // by position; entry 0 (free) is unused
+  bool key_per_position;                     // "Unlock" + position holding the position, else one "Unlock"
   std::span<const char* const> short_lines;  // debug line by position when coins are short, or none
-  bool balance_at_purchase;  // read "Coincount" when buying, else the balance read at entry
-  bool own_coin_label;       // its own `Coins` label, else the coin counter's
-  const char* left_line;     // written with the position left by `Left`, or none
-  bool select_goes_on;       // `Select_Button` goes on to "LevelSelection 1"
+  bool balance_at_purchase;                  // read "Coincount" when buying, else the balance read at entry
+  bool own_coin_label;                       // its own `Coins` label, else the coin counter's
+  const char* left_line;                     // written with the position left by `Left`, or none
+  bool select_goes_on;                       // `Select_Button` goes on to "LevelSelection 1"
 };
 
 inline constexpr std::array<int32_t, 6> kShopPrices{0, 3000, 5000, 6000, 7000, 8000};
-inline constexpr std::array<const char*, 6> kShopShortLines{nullptr, "ok 111", "ok 121", "ok 131", "ok 131",
-                                                            "ok 131"};
+inline constexpr std::array<const char*, 6> kShopShortLines{nullptr,  "ok 111", "ok 121",
+                                                            "ok 131", "ok 131", "ok 131"};
 inline constexpr std::array<int32_t, 9> kShop1Prices{0, 1500, 2000, 2500, 3000, 4000, 4500, 5000, 5500};
 
 inline constexpr ShopTable kShop{"Jeeps", 2, kShopPrices, false, kShopShortLines, false, true, nullptr, true};

@@ -49,9 +49,9 @@ TEST(AdsManager, CreatesItsViewsInOrderWithTheIdentifiersOfItsTestSwitch) {
     ads.engine.step(0.0f);
     const std::string b = is_test ? "TB" : "B", i = is_test ? "TI" : "I";
     std::vector<std::string> want = {"initialize app"};
-    const char* views[] = {"smart top",          "banner top-left",      "banner top-right",
-                           "banner bottom-left", "banner bottom-right",  "280x250 top-left",
-                           "280x250 top-right",  "280x250 bottom-left",  "280x250 bottom-right"};
+    const char* views[] = {"smart top",          "banner top-left",     "banner top-right",
+                           "banner bottom-left", "banner bottom-right", "280x250 top-left",
+                           "280x250 top-right",  "280x250 bottom-left", "280x250 bottom-right"};
     for (int v = 0; v < 9; ++v) {
       want.push_back(fmt::format("banner {} create {} {}", v, b, views[v]));
       want.push_back(fmt::format("banner {} load", v));
@@ -70,9 +70,8 @@ TEST(AdsManager, CreatesItsViewsInOrderWithTheIdentifiersOfItsTestSwitch) {
 
 // Shows go through only while "RemoveAD" reads 0; hides always.
 TEST(AdsManager, EveryShowIsGatedByRemoveADAndNoHideIs) {
-  const char* names[] = {"Smart",       "TopLeft",         "TopRight",          "BottomLeft",
-                         "BottomRight", "TopLeftLarge",    "TopRightLarge",     "BottomLeftLarge",
-                         "BottomRightLarge"};
+  const char* names[] = {"Smart",        "TopLeft",       "TopRight",        "BottomLeft",      "BottomRight",
+                         "TopLeftLarge", "TopRightLarge", "BottomLeftLarge", "BottomRightLarge"};
   for (int remove : {0, 1, -3}) {
     Ads ads;
     AdsManager& m = ads.add_manager();
@@ -96,12 +95,13 @@ TEST(AdsManager, ShowInterstitialShowsOnlyALoadedOneAndAsksForLoadsEveryTime) {
   ads.engine.step(0.0f);
   std::size_t mark = ads.mark();
   ASSERT_TRUE(test::run(ads.engine, m, "ShowInterstitial"));
-  EXPECT_THAT(ads.since(mark), ElementsAre("interstitial 0 is-loaded no", "interstitial 0 load", "interstitial 0 load"));
+  EXPECT_THAT(ads.since(mark),
+              ElementsAre("interstitial 0 is-loaded no", "interstitial 0 load", "interstitial 0 load"));
   ads.engine.advance(1.0);
   mark = ads.mark();
   ASSERT_TRUE(test::run(ads.engine, m, "ShowInterstitial"));
-  EXPECT_THAT(ads.since(mark), ElementsAre("interstitial 0 is-loaded yes", "interstitial 0 show", "interstitial 0 load",
-                                           "interstitial 0 load"));
+  EXPECT_THAT(ads.since(mark), ElementsAre("interstitial 0 is-loaded yes", "interstitial 0 show",
+                                           "interstitial 0 load", "interstitial 0 load"));
   EXPECT_EQ(ads.sdk().interstitials()[0].shows, 1);
 
   ads.engine.store().set_int("RemoveAD", 1);
@@ -115,8 +115,9 @@ TEST(AdsManager, ShowInterstitialShowsOnlyALoadedOneAndAsksForLoadsEveryTime) {
   ASSERT_TRUE(test::run(ads.engine, m, "DestroyInterstitial"));
   mark = ads.mark();
   ASSERT_TRUE(test::run(ads.engine, m, "ShowInterstitial"));
-  EXPECT_THAT(ads.since(mark), ElementsAre("interstitial 0 is-loaded no", "interstitial 0 load ignored (destroyed)",
-                                           "interstitial 0 load ignored (destroyed)"));
+  EXPECT_THAT(ads.since(mark),
+              ElementsAre("interstitial 0 is-loaded no", "interstitial 0 load ignored (destroyed)",
+                          "interstitial 0 load ignored (destroyed)"));
   EXPECT_EQ(ads.engine.fault_count(), 0u);
 }
 
@@ -164,7 +165,8 @@ TEST(AdsManager, ShowsAndHidesBeforeTheViewsExistDoNothingButWarn) {
   ASSERT_TRUE(test::run(ads.engine, m, "HideBannerSmart"));
   ASSERT_TRUE(test::run(ads.engine, m, "ShowInterstitial"));
   EXPECT_THAT(ads.since(mark), IsEmpty());
-  EXPECT_EQ(ads.engine.log().error.written() - errors, 4u) << "one warning per banner call, one per load request";
+  EXPECT_EQ(ads.engine.log().error.written() - errors, 4u)
+      << "one warning per banner call, one per load request";
   EXPECT_EQ(ads.engine.fault_count(), 0u);
 }
 
@@ -176,7 +178,8 @@ TEST(DemoScript, ForwardsToTheRegisteredManager) {
   const std::size_t mark = ads.mark();
   for (const char* op : {"ShowBanner", "ShowBannerLarge", "HideBanner", "HideBannerLarge"})
     ASSERT_TRUE(test::run(ads.engine, demo, op));
-  EXPECT_THAT(ads.since(mark), ElementsAre("banner 1 show", "banner 6 show", "banner 1 hide", "banner 6 hide"));
+  EXPECT_THAT(ads.since(mark),
+              ElementsAre("banner 1 show", "banner 6 show", "banner 1 hide", "banner 6 hide"));
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ TEST(FrontEndScenes, RandomAuthoringMistakesNeverCrash) {
       auto scenes = std::make_shared<test::TestScenes>();
       for (const char* name : {"MyMenu", "LevelSelection 1", "MainMenu", "MyGaMe", "MyGaMe 1", "Demo",
                                "CarSelection", "LevelSelection"})
-        scenes->add(name, name == std::string(scene) ? test::TestScenes::Build([file](Engine& e) { file->instantiate(e); })
-                                                     : test::TestScenes::Build());
+        scenes->add(name, name == std::string(scene)
+                              ? test::TestScenes::Build([file](Engine& e) { file->instantiate(e); })
+                              : test::TestScenes::Build());
       EngineOptions options;
       options.scenes = scenes;
       Engine engine(std::move(options));

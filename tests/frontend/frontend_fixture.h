@@ -18,13 +18,14 @@ namespace convoy::test {
 // The game's build order, so build index 3 is the first level set's scene.
 inline std::shared_ptr<TestScenes> front_end_scenes() {
   auto scenes = std::make_shared<TestScenes>();
-  for (const char* name : {"MyMenu", "LevelSelection 1", "MainMenu", "MyGaMe", "MyGaMe 1", "Demo", "CarSelection",
-                           "LevelSelection"})
+  for (const char* name : {"MyMenu", "LevelSelection 1", "MainMenu", "MyGaMe", "MyGaMe 1", "Demo",
+                           "CarSelection", "LevelSelection"})
     scenes->add(name);
   return scenes;
 }
 
-inline EngineOptions front_end_options(std::shared_ptr<TestScenes> scenes = front_end_scenes(), Config config = {}) {
+inline EngineOptions front_end_options(std::shared_ptr<TestScenes> scenes = front_end_scenes(),
+                                       Config config = {}) {
   register_game();
   EngineOptions options;
   options.scenes = std::move(scenes);
@@ -34,7 +35,8 @@ inline EngineOptions front_end_options(std::shared_ptr<TestScenes> scenes = fron
 
 inline std::vector<GameObject*> row(Engine& engine, std::string_view prefix, int n, bool shown = true) {
   std::vector<GameObject*> out;
-  for (int i = 0; i < n; ++i) out.push_back(&engine.create_object(std::string(prefix) + std::to_string(i), {}, shown));
+  for (int i = 0; i < n; ++i)
+    out.push_back(&engine.create_object(std::string(prefix) + std::to_string(i), {}, shown));
   return out;
 }
 

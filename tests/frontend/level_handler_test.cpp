@@ -38,8 +38,8 @@ TEST(LevelHandler, HidesTheFirstCount1LockImages) {
     int locks;
     int hidden;
   };
-  for (const Row& row : {Row{0, 19, 0}, Row{1, 19, 1}, Row{3, 19, 3}, Row{25, 19, 19}, Row{-4, 19, 0},
-                         Row{5, 0, 0}}) {
+  for (const Row& row :
+       {Row{0, 19, 0}, Row{1, 19, 1}, Row{3, 19, 3}, Row{25, 19, 19}, Row{-4, 19, 0}, Row{5, 0, 0}}) {
     Engine e(test::front_end_options());
     e.store().set_int("count1", row.count1);
     const Screen s = build_screen(e, row.locks);
@@ -92,8 +92,9 @@ TEST(LevelHandler, BackLoadsTheVehiclePickerAndChangesNoChoice) {
 // menus are entered; the snow set's scene always plays its stored choice.
 TEST(LevelHandler, TheFirstSetsScenePresentsTheScreensChoiceUntilTheModeMenus) {
   auto level_scene = [](Engine& e, bool snow) {
-    LevelLoadBase& load = snow ? static_cast<LevelLoadBase&>(e.add_script<LevelLoad1>(e.create_object("Setup")))
-                               : e.add_script<LevelLoad>(e.create_object("Setup"));
+    LevelLoadBase& load =
+        snow ? static_cast<LevelLoadBase&>(e.add_script<LevelLoad1>(e.create_object("Setup")))
+             : e.add_script<LevelLoad>(e.create_object("Setup"));
     const std::vector<GameObject*> levels = test::row(e, "Level", 4, false);
     load.LevelsArray = test::refs(levels);
     load.Bikes = test::refs(test::row(e, "Vehicle", 1, false));

@@ -117,8 +117,8 @@ void picks_and_loads(const char* selected_key, const char* other_key, std::vecto
 
 TEST(ModeMenus, PickAtOnceAndLoadTheSetsSceneAfterItsWait) {
   picks_and_loads<Main>("LevelSelected", "LevelSelected1", {}, 0.1, "MyGaMe");
-  picks_and_loads<Main1>("LevelSelected1", "LevelSelected", {"Level selected snow", "Level selected snow"}, 2.0,
-                         "MyGaMe 1");
+  picks_and_loads<Main1>("LevelSelected1", "LevelSelected", {"Level selected snow", "Level selected snow"},
+                         2.0, "MyGaMe 1");
 }
 
 TEST(ModeMenus, CharacterChoiceAndQuit) {
@@ -127,7 +127,8 @@ TEST(ModeMenus, CharacterChoiceAndQuit) {
   e.step(0.0f);
   ASSERT_TRUE(test::run(e, *m.menu, "CharacterSelectFunction", 1));
   EXPECT_EQ(e.store().get_int("Player"), 1);
-  for (const char* op : {"Onplay", "back1", "onClickCarSelect", "onQuit", "No"}) ASSERT_TRUE(test::run(e, *m.menu, op));
+  for (const char* op : {"Onplay", "back1", "onClickCarSelect", "onQuit", "No"})
+    ASSERT_TRUE(test::run(e, *m.menu, op));
   EXPECT_FALSE(e.quit_requested());
   ASSERT_TRUE(test::run(e, *m.menu, "yes"));
   EXPECT_TRUE(e.quit_requested());

@@ -85,7 +85,8 @@ TEST(VehicleShops, OwnershipByTheirKeys) {
     EXPECT_EQ(s.owned_shown(), row.owned);
     EXPECT_EQ(s.for_sale_shown(), !row.owned);
     if (!row.owned) {
-      EXPECT_EQ(s.price->text, std::to_string(s.shop->table().prices[static_cast<std::size_t>(row.position)]));
+      EXPECT_EQ(s.price->text,
+                std::to_string(s.shop->table().prices[static_cast<std::size_t>(row.position)]));
     }
   }
 }
@@ -100,9 +101,9 @@ TEST(VehicleShops, BuyAtAndAroundTheBalance) {
     std::vector<std::string> lines;
   };
   const Row rows[] = {
-      {false, 1, 3000, true, {}},      {false, 1, 2999, false, {"ok 111"}}, {false, 2, 4000, false, {"ok 121"}},
-      {false, 2, 5001, true, {}},      {true, 1, 1500, true, {}},           {true, 1, 1499, false, {}},
-      {true, 7, 5000, true, {}},       {true, 7, 4999, false, {}},
+      {false, 1, 3000, true, {}}, {false, 1, 2999, false, {"ok 111"}}, {false, 2, 4000, false, {"ok 121"}},
+      {false, 2, 5001, true, {}}, {true, 1, 1500, true, {}},           {true, 1, 1499, false, {}},
+      {true, 7, 5000, true, {}},  {true, 7, 4999, false, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << (row.second_shop ? "Car_Selection1" : "Car_Selection") << " at "
@@ -179,7 +180,8 @@ TEST(VehicleShops, SteppingStopsAtBothEndsWithTheirButtonsHidden) {
   };
   for (const Row row : {Row{false, 3}, Row{true, 8}}) {
     Engine e(test::front_end_options());
-    Shop s = row.second_shop ? build_shop<Car_Selection1>(e, row.cars) : build_shop<Car_Selection>(e, row.cars);
+    Shop s =
+        row.second_shop ? build_shop<Car_Selection1>(e, row.cars) : build_shop<Car_Selection>(e, row.cars);
     e.step(0.0f);
     EXPECT_FALSE(s.left->shown());
     ASSERT_TRUE(test::run(e, *s.shop, "Left"));
