@@ -116,27 +116,23 @@ void AdsManager::InitilizePlumo() {
 
 bool AdsManager::shows_allowed() const { return store().get_int(keys::kRemoveAD) == 0; }
 
+// A show or hide before the first activation has created the views does nothing but warn.
+int AdsManager::created_view(View v, const char* op) const {
+  const int id = view(v);
+  if (id == kNoView)
+    engine().log().error.write(
+        fmt::format("AdsManager: {}Banner{} before the banner views exist; nothing done", op,
+                    kViews[static_cast<std::size_t>(v)].name));
+  return id;
+}
+
 void AdsManager::show(View v) {
   if (!shows_allowed()) return;
-  const int id = view(v);
-  if (id == kNoView) {
-    engine().log().error.write(
-        fmt::format("AdsManager: ShowBanner{} before the banner views exist; nothing shown",
-                    kViews[static_cast<std::size_t>(v)].name));
-    return;
-  }
-  engine().ads().show_banner(id);
+  if (const int id = created_view(v, "Show"); id != kNoView) engine().ads().show_banner(id);
 }
 
 void AdsManager::hide(View v) {
-  const int id = view(v);
-  if (id == kNoView) {
-    engine().log().error.write(
-        fmt::format("AdsManager: HideBanner{} before the banner views exist; nothing hidden",
-                    kViews[static_cast<std::size_t>(v)].name));
-    return;
-  }
-  engine().ads().hide_banner(id);
+  if (const int id = created_view(v, "Hide"); id != kNoView) engine().ads().hide_banner(id);
 }
 
 void AdsManager::RequestInterstitial() {

@@ -86,6 +86,7 @@ class AdsManager : public Script {
 
  private:
   bool shows_allowed() const;
+  int created_view(View v, const char* op) const;
   void show(View v);
   void hide(View v);
   void RequestInterstitial();

@@ -3,11 +3,14 @@
 // author could make (a reference emptied or swapped, a list cut short, a number out of proportion, a
 // button bound to the wrong object).
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "scene/scene_file.h"
 
 namespace convoy::test {
 
@@ -80,6 +83,18 @@ inline void mutate_binding(json& doc, std::mt19937& rng) {
   json& b = *bindings[std::uniform_int_distribution<std::size_t>(0, bindings.size() - 1)(rng)];
   const json& objects = doc["objects"];
   b["target"] = objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(rng)]["id"];
+}
+
+// The mutated document as a checked scene file, or nothing when loading it gives a scene error (a
+// clear load error is a fine answer to bad content).
+inline std::shared_ptr<const SceneFile> checked_or_refused(const json& doc) {
+  try {
+    auto file = std::make_shared<const SceneFile>(doc, "mutated.json");
+    file->validate();
+    return file;
+  } catch (const SceneError&) {
+    return nullptr;
+  }
 }
 
 }  // namespace convoy::test

@@ -59,12 +59,9 @@ TEST(FrontEndScenes, RandomAuthoringMistakesNeverCrash) {
         else
           test::mutate(doc, rng);
       }
-      std::shared_ptr<const SceneFile> file;
-      try {
-        file = std::make_shared<const SceneFile>(doc, "mutated.json");
-        file->validate();
-      } catch (const SceneError&) {
-        ++refused;  // a clear load error is a fine answer to bad content
+      const std::shared_ptr<const SceneFile> file = test::checked_or_refused(doc);
+      if (!file) {
+        ++refused;
         continue;
       }
       auto scenes = std::make_shared<test::TestScenes>();

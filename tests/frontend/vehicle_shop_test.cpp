@@ -212,29 +212,33 @@ TEST(VehicleShops, SteppingStopsAtBothEndsWithTheirButtonsHidden) {
 }
 
 TEST(VehicleShops, SelectStoresThePositionAndOnlyTheFirstShopGoesOn) {
-  Engine e(test::front_end_options());
-  Shop first = build_shop<Car_Selection>(e, 3);
-  e.step(0.0f);
-  step_to(e, first, 2);
-  ASSERT_TRUE(test::run(e, *first.shop, "Select_Button"));
-  EXPECT_EQ(e.store().get_int("Car"), 2);
-  EXPECT_EQ(e.log().debug.lines().back(), "car selected = 2");
-  e.step(0.0f);
-  EXPECT_EQ(e.scene_name(), "LevelSelection 1");
+  struct Row {
+    bool second_shop;
+    int position;
+    const char* scene_after;
+  };
+  for (const Row row : {Row{false, 2, "LevelSelection 1"}, Row{true, 5, ""}}) {
+    Engine e(test::front_end_options());
+    Shop s = row.second_shop ? build_shop<Car_Selection1>(e, 8) : build_shop<Car_Selection>(e, 3);
+    e.step(0.0f);
+    step_to(e, s, row.position);
+    ASSERT_TRUE(test::run(e, *s.shop, "Select_Button"));
+    EXPECT_EQ(e.store().get_int("Car"), row.position);
+    EXPECT_EQ(e.log().debug.lines().back(), "car selected = " + std::to_string(row.position));
+    e.step(0.0f);
+    EXPECT_EQ(e.scene_name(), row.scene_after);
+  }
+}
 
-  Engine e1(test::front_end_options());
-  Shop second = build_shop<Car_Selection1>(e1, 8);
-  e1.step(0.0f);
-  step_to(e1, second, 5);
-  ASSERT_TRUE(test::run(e1, *second.shop, "Select_Button"));
-  EXPECT_EQ(e1.store().get_int("Car"), 5);
-  e1.step(0.0f);
-  EXPECT_EQ(e1.scene_name(), "");
-  ASSERT_TRUE(test::run(e1, *second.shop, "onClickBack"));
-  EXPECT_EQ(second.shop->btnSound->play_count, 1);
-  ASSERT_TRUE(test::run(e1, *second.shop, "BackHome"));
-  e1.step(0.0f);
-  EXPECT_EQ(e1.scene_name(), "MyMenu");
+TEST(VehicleShops, TheGaragesBackButtonSoundsAndHomeGoesToTheMenu) {
+  Engine e(test::front_end_options());
+  Shop s = build_shop<Car_Selection1>(e, 8);
+  e.step(0.0f);
+  ASSERT_TRUE(test::run(e, *s.shop, "onClickBack"));
+  EXPECT_EQ(s.shop->btnSound->play_count, 1);
+  ASSERT_TRUE(test::run(e, *s.shop, "BackHome"));
+  e.step(0.0f);
+  EXPECT_EQ(e.scene_name(), "MyMenu");
 }
 
 }  // namespace

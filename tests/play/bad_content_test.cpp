@@ -34,12 +34,9 @@ TEST(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
     for (int c = 0; c < changes; ++c) mutate(doc, rng);
 
     auto scenes = std::make_shared<test::TestScenes>();
-    std::shared_ptr<const SceneFile> file;
-    try {
-      file = std::make_shared<const SceneFile>(doc, "mutated.json");
-      file->validate();
-    } catch (const SceneError&) {
-      ++refused;  // a clear load error is a fine answer to bad content
+    const std::shared_ptr<const SceneFile> file = test::checked_or_refused(doc);
+    if (!file) {
+      ++refused;
       continue;
     }
     scenes->add("MyGaMe", [file](Engine& e) { file->instantiate(e); });
