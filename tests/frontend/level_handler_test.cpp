@@ -114,10 +114,15 @@ TEST(LevelHandler, TheFirstSetsScenePresentsTheScreensChoiceUntilTheModeMenus) {
   ASSERT_TRUE(test::run(e, *s.handler, "Level_3"));
   e.step(0.0f);
   EXPECT_EQ(level_scene(e, false), 3);
-  e.load_scene(3);
+  e.load_scene(3);  // the screen goes with the old scene
   e.step(0.0f);
   EXPECT_EQ(level_scene(e, false), 3) << "a retry replays it";
   EXPECT_EQ(level_scene(e, true), 1);
+  e.class_values<LevelHandler>().levelNo1 = 9;  // as Level_9 leaves it
+  EXPECT_EQ(level_scene(e, false), 1) << "a level the scene does not hold falls back to the first";
+  EXPECT_NE(e.log().error.lines().back().find("stored level 9 (\"LevelHandler.levelNo1\")"),
+            std::string::npos)
+      << e.log().error.lines().back();
   GameObject& menu = e.create_object("ModeMenu");
   e.add_script<Main>(menu).Coins = &menu.add<Text>();
   e.step(0.0f);
