@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager.h"
+#include "frontend/mode_menu.h"
 #include "tests/frontend/frontend_fixture.h"
 
 namespace convoy {
@@ -179,6 +180,38 @@ TEST(moregames, TwoPressesWithinASecondHideTheClickOneSecondAfterTheFirst) {
   test::step_until_time(e, 1.75, 0.25f);
   EXPECT_FALSE(click.shown());
   EXPECT_THAT(e.app().opened_urls(), ElementsAre("https://example.com/dev", "https://example.com/other"));
+}
+
+// Each link opens its own configured page; one missing from the configuration opens nothing.
+TEST(StoreLinks, EachOpensItsConfiguredPage) {
+  Config config;
+  config.emplace("store.gamePage", "https://example.com/game");
+  config.emplace("store.publisherPage", "https://example.com/publisher");
+  config.emplace("store.otherDeveloperPage", "https://example.com/developer");
+  config.emplace("store.otherGamePage", "https://example.com/other");
+  struct Row {
+    const char* cls;
+    const char* op;
+    const char* url;
+  };
+  for (const Row row : {Row{"MyMenu", "MoreGames", "https://example.com/publisher"},
+                        Row{"MyMenu", "RateUs", "https://example.com/game"},
+                        Row{"Main", "MoreGames", "https://example.com/developer"},
+                        Row{"Main1", "RateUs", "https://example.com/other"}}) {
+    Engine e(test::front_end_options(test::front_end_scenes(), config));
+    GameObject& o = e.create_object("Links");
+    if (row.cls == std::string("MyMenu")) e.add_script<MyMenu>(o);
+    if (row.cls == std::string("Main")) e.add_script<Main>(o);
+    if (row.cls == std::string("Main1")) e.add_script<Main1>(o);
+    ASSERT_TRUE(e.invoke(o, row.cls, row.op));
+    EXPECT_THAT(e.app().opened_urls(), ElementsAre(row.url)) << row.cls << "." << row.op;
+  }
+  Engine bare(test::front_end_options());
+  GameObject& o = bare.create_object("Links");
+  bare.add_script<MyMenu>(o);
+  ASSERT_TRUE(bare.invoke(o, "MyMenu", "RateUs"));
+  EXPECT_TRUE(bare.app().opened_urls().empty());
+  EXPECT_NE(bare.log().error.lines().back().find("open url refused"), std::string::npos);
 }
 
 }  // namespace
