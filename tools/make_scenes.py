@@ -444,12 +444,14 @@ def mode_panel(cls, tag, levels, shown):
     for c in (0, 1):
         objs.append(ui_button("%sCharacter%d" % (tag, c), [(panel, cls + ".CharacterSelectFunction", c)],
                               parent=panel))
-    objs.append(ui_button(tag + "Garage", [(panel, cls + ".onClickCarSelect")], parent=panel, load="MainMenu"))
+    objs.append(ui_button(tag + "Garage", [(panel, cls + ".onClickCarSelect")], parent=panel,
+                          load="MainMenu"))
     objs.append(ui_button(tag + "Back", [(panel, cls + ".back1")], parent=panel, load="MyMenu"))
     objs.append(ui_button(tag + "Quit", [(panel, cls + ".onQuit")], parent=panel, show=[tag + "QuitPanel"]))
     objs.append(obj(tag + "QuitPanel", parent=panel, shown=False))
     objs.append(ui_button(tag + "Yes", [(panel, cls + ".yes")], parent=tag + "QuitPanel"))
-    objs.append(ui_button(tag + "No", [(panel, cls + ".No")], parent=tag + "QuitPanel", hide=[tag + "QuitPanel"]))
+    objs.append(ui_button(tag + "No", [(panel, cls + ".No")], parent=tag + "QuitPanel",
+                          hide=[tag + "QuitPanel"]))
     objs.append(ui_button(tag + "MoreGames", [(panel, cls + ".MoreGames")], parent=panel))
     objs.append(ui_button(tag + "RateUs", [(panel, cls + ".RateUs")], parent=panel))
     return objs
@@ -461,7 +463,8 @@ def level_selection_1():
     objs = [obj("ModeTabs")]
     objs.append(ui_button("NormalTab", parent="ModeTabs", hide=["SnowMode", "JeepShop"], show=["NormalMode"]))
     objs.append(ui_button("SnowTab", parent="ModeTabs", hide=["NormalMode", "JeepShop"], show=["SnowMode"]))
-    objs.append(ui_button("JeepShopTab", parent="ModeTabs", hide=["NormalMode", "SnowMode"], show=["JeepShop"]))
+    objs.append(ui_button("JeepShopTab", parent="ModeTabs", hide=["NormalMode", "SnowMode"],
+                          show=["JeepShop"]))
     objs.append(ui_button("PickerButton", parent="ModeTabs", load="CarSelection"))
     objs += mode_panel("Main", "Normal", FIRST_SET_LEVELS, shown=True)
     objs += mode_panel("Main1", "Snow", SNOW_SET_LEVELS, shown=False)
@@ -490,15 +493,18 @@ def main_menu():
     objs += shop_buttons("Garage", "Car_Selection1", "GarageShop")
     objs.append(ui_button("GarageBack", [("GarageShop", "Car_Selection1.onClickBack")], parent="GarageShop"))
     objs.append(ui_button("GarageHome", [("GarageShop", "Car_Selection1.BackHome")], parent="GarageShop"))
-    objs.append(ui_button("GarageReward", [("GarageShop", "Car_Selection1.onclickReward")], parent="GarageShop"))
+    objs.append(ui_button("GarageReward", [("GarageShop", "Car_Selection1.onclickReward")],
+                          parent="GarageShop"))
     objs.append(ui_button("GarageOn", parent="GarageShop", load="LevelSelection 1"))
-    objs.append(obj("Environments", parts=[{"type": "ModeManager", "fields": {"EnvModes": ["NormalEnv", "SnowEnv"]}}]))
+    objs.append(obj("Environments", parts=[
+        {"type": "ModeManager", "fields": {"EnvModes": ["NormalEnv", "SnowEnv"]}}]))
     objs.append(ui_button("NormalEnv", [("Environments", "ModeManager.SimpleEnv")], parent="Environments"))
     objs.append(ui_button("SnowEnv", [("Environments", "ModeManager.SnowEnv")], parent="Environments"))
     objs.append(obj("Consent", parts=[{"type": "ReadPolicyScript", "fields": {
         "announcementPanel": "Announcement", "readPolicyPanel": "PolicyText"}}]))
     objs.append(obj("Announcement", parent="Consent", parts=[text("We use your data to show ads")]))
-    for id, op in (("AgreeButton", "Agree"), ("DisagreeButton", "DisAgree"), ("ReadPolicyButton", "ReadPolicy")):
+    for id, op in (("AgreeButton", "Agree"), ("DisagreeButton", "DisAgree"),
+                   ("ReadPolicyButton", "ReadPolicy")):
         objs.append(ui_button(id, [("Consent", "ReadPolicyScript." + op)], parent="Announcement"))
     objs.append(obj("PolicyText", parent="Consent", shown=False, parts=[text("Privacy policy")]))
     objs.append(ui_button("PolicyOk", [("Consent", "ReadPolicyScript.Ok")], parent="PolicyText"))
