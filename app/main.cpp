@@ -30,12 +30,15 @@ constexpr const char* kRunFooter =
          scene NAME | log "LINE" | error "TEXT" | fault "TEXT" | timescale X | volume X |
          gone ID | body ID kinematic|dynamic | slider ID X | flag ID NAME true|false |
          sound ID playing|stopped | collider ID enabled|disabled |
-         script ID CLASS enabled|disabled
+         script ID CLASS enabled|disabled |
+         ad "CALL" | no ad "TEXT"
 ID is an object name, a path of names (Panel/Button) or a scene-file id of the current scene.
 expect key compares an int, or a float when VALUE has a '.' or an exponent; a key never
 written holds 0. expect log matches a whole debug line, expect error part of an error line,
 expect fault part of a script fault line, each written since the previous expect of its kind;
-an expect fault also accounts for every later fault line containing its TEXT. Clicks, calls,
+an expect fault also accounts for every later fault line containing its TEXT. expect ad
+matches a whole call the simulated ads SDK recorded ("banner 1 show") since the previous
+expect ad matched; expect no ad holds when no call since then contains TEXT. Clicks, calls,
 moves and touches happen between frames.
 
 Limits: one frames or wait step takes at most 100000000 frames (about 19 days at 60 Hz);

@@ -63,6 +63,8 @@ enum class StepKind {
   kExpectSound,     // expect sound ID playing|stopped
   kExpectCollider,  // expect collider ID enabled|disabled
   kExpectScript,    // expect script ID CLASS enabled|disabled
+  kExpectAd,        // a call the ads SDK recorded, in order
+  kExpectNoAd,      // no recorded call containing a text since the last `expect ad` matched
 };
 
 // One parsed line. Only the members its kind uses are set.
@@ -71,14 +73,14 @@ struct Step {
   int line = 0;
   std::string source;  // the line as written, without comment or surrounding blanks, for messages
 
-  std::string object;                // click, call, touch, move, expect shown/hidden/text/position
-  std::string other;                 // touch: the second object
-  std::string cls, op;               // call
-  std::string key;                   // set, setf, expect key
-  std::string text;                  // expect text/log/error/fault; the scene name of load and expect scene;
-                                     // the flag of expect flag, the class of expect script
-  bool state = false;                // the two-word state of expect body/flag/sound/collider/script:
-                                     // kinematic, true, playing, enabled
+  std::string object;   // click, call, touch, move, expect shown/hidden/text/position
+  std::string other;    // touch: the second object
+  std::string cls, op;  // call
+  std::string key;      // set, setf, expect key
+  std::string text;     // expect text/log/error/fault/ad/no ad; the scene name of load and expect scene;
+                        // the flag of expect flag, the class of expect script
+  bool state = false;   // the two-word state of expect body/flag/sound/collider/script:
+                        // kinematic, true, playing, enabled
   std::optional<int> build_index;    // load and expect scene given a bare integer
   std::optional<int32_t> int_value;  // call's argument, set, expect key of an int
   double number = 0.0;      // wait, dt, frames' own dt, setf, expect key of a float, timescale, volume

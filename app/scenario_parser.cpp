@@ -167,6 +167,17 @@ class LineParser {
       // An empty text is in every fault line: it would quietly accept every fault from here on.
       if (s.kind == StepKind::kExpectFault && s.text.empty())
         fail("expect fault needs a part of the fault line to look for; \"\" would accept any fault");
+    } else if (what == "ad") {
+      s.kind = StepKind::kExpectAd;
+      arity(3, "expect ad \"CALL\"");
+      s.text = word(2);
+      ad_call(s.text);
+    } else if (what == "no") {
+      s.kind = StepKind::kExpectNoAd;
+      if (words_.size() != 4 || plain(2) != "ad") usage("expect no ad \"TEXT\"");
+      s.text = word(3);
+      // Every call contains "": it would refuse any call, which is never what is meant.
+      if (s.text.empty()) fail("expect no ad needs a part of a call to look for");
     } else if (what == "timescale" || what == "volume") {
       s.kind = what == "timescale" ? StepKind::kExpectTimescale : StepKind::kExpectVolume;
       arity(3, fmt::format("expect {} X", what));
@@ -206,10 +217,10 @@ class LineParser {
       s.text = word(3);
       s.state = state(4, "enabled", "disabled");
     } else {
-      fail(
-          fmt::format("unknown expectation \"{}\" (shown, hidden, text, position, key, scene, log, error, "
-                      "fault, timescale, volume, gone, body, slider, flag, sound, collider, script)",
-                      what));
+      fail(fmt::format(
+          "unknown expectation \"{}\" (shown, hidden, text, position, key, scene, log, error, "
+          "fault, timescale, volume, gone, body, slider, flag, sound, collider, script, ad, no ad)",
+          what));
     }
   }
 
@@ -219,6 +230,23 @@ class LineParser {
     if (w == yes) return true;
     if (w == no) return false;
     fail(fmt::format("expected {} or {}, found \"{}\"", yes, no, w));
+  }
+
+  // The SDK records "initialize APP", "banner N VERB ..." and "interstitial N VERB ...": a call
+  // written any other way could never match, so it is refused at its line.
+  void ad_call(const std::string& call) {
+    const std::size_t space = call.find(' ');
+    const std::string head = call.substr(0, space);
+    if (head != "initialize" && head != "banner" && head != "interstitial")
+      fail(fmt::format("\"{}\" is not an ads SDK call; calls start with initialize, banner or interstitial",
+                       call));
+    if (head != "initialize") {
+      const std::size_t next = call.find(' ', space == std::string::npos ? call.size() : space + 1);
+      const std::string id =
+          space == std::string::npos ? std::string() : call.substr(space + 1, next - space - 1);
+      if (!to_int(id) || next == std::string::npos)
+        fail(fmt::format("\"{}\": write {} N VERB ..., N the number the SDK gave it", call, head));
+    }
   }
 
   // A scene is the rest of the line (names may hold spaces), one quoted string, or a bare build index.

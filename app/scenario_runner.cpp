@@ -184,6 +184,9 @@ class Runner {
         if (!o) return missing(s.object);
         return expect_part_state(s, *o);
       }
+      case StepKind::kExpectAd:
+      case StepKind::kExpectNoAd:
+        return expect_ad(s);
     }
     return "unknown step";
   }
@@ -204,6 +207,29 @@ class Runner {
     return fmt::format("found int {}", it->int_value);
   }
 
+  // The SDK's calls since the last `expect ad` matched: `expect ad` consumes up to the call it finds,
+  // `expect no ad` only looks.
+  Outcome expect_ad(const Step& s) {
+    const auto* sdk = dynamic_cast<const SimulatedAds*>(&engine_.ads());
+    if (!sdk) return std::string("the ads SDK records no calls (it is not the simulated one)");
+    const std::vector<std::string>& calls = sdk->calls();
+    for (std::size_t i = ad_cursor_; i < calls.size(); ++i) {
+      if (s.kind == StepKind::kExpectAd && calls[i] == s.text) {
+        ad_cursor_ = i + 1;
+        return std::nullopt;
+      }
+      if (s.kind == StepKind::kExpectNoAd && calls[i].find(s.text) != std::string::npos)
+        return fmt::format("found \"{}\"", escape_quoted(calls[i]));
+    }
+    if (s.kind == StepKind::kExpectNoAd) return std::nullopt;
+    std::string seen;
+    const std::size_t from = std::max(ad_cursor_, calls.size() > 6 ? calls.size() - 6 : std::size_t{0});
+    for (std::size_t i = from; i < calls.size(); ++i)
+      seen += fmt::format("\n    \"{}\"", escape_quoted(calls[i]));
+    return fmt::format("no such call since the previous expect ad ({} since then{}{})",
+                       calls.size() - ad_cursor_, seen.empty() ? "" : "; the last:", seen);
+  }
+
   Outcome missing(const std::string& id) {
     return fmt::format("no object \"{}\" (by name, path of names or scene-file id) in scene \"{}\"",
                        escape_quoted(id), engine_.scene_name());
@@ -215,6 +241,7 @@ class Runner {
   FaultLedger faults_;
   uint64_t log_cursor_ = 0;
   uint64_t error_cursor_ = 0;
+  std::size_t ad_cursor_ = 0;
 };
 
 }  // namespace

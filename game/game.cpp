@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "ads/ads.h"
 #include "frontend/frontend.h"
 #include "missions/missions.h"
 #include "play/play.h"
@@ -10,6 +11,7 @@ namespace convoy {
 void register_game(Registry& registry) {
   register_play(registry);
   register_missions(registry);
+  register_ads(registry);
   register_frontend(registry);
 }
 

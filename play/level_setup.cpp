@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "play/level_choice.h"
 #include "play/progress.h"
 #include "play/scene_names.h"
 #include "runtime/engine.h"
@@ -25,11 +26,20 @@ bool in(const List<Ref<GameObject>>& list, int32_t i) { return i >= 0 && i < lis
 
 }  // namespace
 
+// The first set's scene is also entered from the twenty-level screen, which names its level only in
+// `levelNo1`; it plays that level until the mode menus are entered again.
+LevelLoadBase::Choice LevelLoadBase::chosen_level() const {
+  const LevelHandlerValues& screen = values<LevelHandlerValues>();
+  if (selected_key_ == keys::kLevelSelected && screen.present_levelNo1)
+    return {screen.levelNo1, "LevelHandler.levelNo1"};
+  return {store().get_int(selected_key_), selected_key_};
+}
+
 void LevelLoadBase::show_choice() {
-  const int32_t stored = store().get_int(selected_key_);
+  const auto [stored, source] = chosen_level();
   // Level L is entry L - 1 of the levels and entry L of the spawn points.
   const bool listed = stored >= 1 && stored <= LevelsArray.size() && in(BikeSpawnPoint, stored);
-  const int32_t level = choice_or(engine(), "level", selected_key_, stored, listed, 1);
+  const int32_t level = choice_or(engine(), "level", source, stored, listed, 1);
   LevelsArray[level - 1]->set_active(true);
   const int32_t car_stored = store().get_int(keys::kCar);
   const int32_t car = choice_or(engine(), "vehicle", keys::kCar, car_stored, in(Bikes, car_stored), 0);

@@ -24,6 +24,11 @@ class LevelLoadBase : public Script {
  protected:
   explicit LevelLoadBase(std::string_view selected_key) : selected_key_(selected_key) {}
   void show_choice();
+  struct Choice {
+    int32_t level;
+    std::string_view source;  // where it came from, for the warning about a level not in the scene
+  };
+  Choice chosen_level() const;
   template <class T>
   static void describe_common(ClassBuilder<T>& c) {
     c.field("LevelsArray", &LevelLoadBase::LevelsArray)

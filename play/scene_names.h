@@ -12,9 +12,12 @@ inline constexpr std::string_view kMainMenu = "MainMenu";
 inline constexpr std::string_view kLevelSelection1 = "LevelSelection 1";
 inline constexpr std::string_view kMyGaMe = "MyGaMe";
 inline constexpr std::string_view kMyGaMe1 = "MyGaMe 1";
+inline constexpr std::string_view kCarSelection = "CarSelection";
+inline constexpr std::string_view kLevelSelection = "LevelSelection";
 // The first level set's scene is also loaded by this build index.
 inline constexpr int kFirstLevelSetIndex = 3;
 
-inline constexpr std::array kAll{kMyMenu, kMainMenu, kLevelSelection1, kMyGaMe, kMyGaMe1};
+inline constexpr std::array kAll{kMyMenu,  kMainMenu,     kLevelSelection1, kMyGaMe,
+                                 kMyGaMe1, kCarSelection, kLevelSelection};
 
 }  // namespace convoy::scene_names

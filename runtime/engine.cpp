@@ -124,6 +124,13 @@ void Engine::destroy(GameObject& object) {
   auto mark = [this](auto& self, GameObject& o) -> void {
     o.destroy_pending_ = true;
     destroy_queue_.push_back(o.id_);
+    // A script that has not started never will (and so gets no frame calls): it is switched off,
+    // which the start queue and the frame loops already pass by. Started ones finish the frame.
+    for (Script* s : o.scripts_) {
+      if (s->started_) continue;
+      s->enabled_ = false;
+      update_runnable(*s);
+    }
     for (GameObject* c : o.children_) self(self, *c);
   };
   mark(mark, object);

@@ -82,12 +82,19 @@ int SimulatedAds::create_interstitial(const std::string& unit_id) {
   return id;
 }
 void SimulatedAds::load_interstitial(int id, const AdRequest&) {
+  Interstitial* i = interstitial(id);
+  if (i && i->destroyed) {
+    record(fmt::format("interstitial {} load ignored (destroyed)", id));
+    return;
+  }
   record(fmt::format("interstitial {} load", id));
-  if (Interstitial* i = interstitial(id); i && !i->destroyed) i->load_left = load_delay_;
+  if (i) i->load_left = load_delay_;
 }
 bool SimulatedAds::interstitial_loaded(int id) const {
   const Interstitial* i = interstitial(id);
-  return i && !i->destroyed && i->loaded;
+  const bool loaded = i && !i->destroyed && i->loaded;
+  record(fmt::format("interstitial {} is-loaded {}", id, loaded ? "yes" : "no"));
+  return loaded;
 }
 void SimulatedAds::show_interstitial(int id) {
   record(fmt::format("interstitial {} show", id));

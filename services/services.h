@@ -43,7 +43,9 @@ class AdsSdk {
   virtual void update(double real_seconds) { (void)real_seconds; }
 };
 
-// Headless SDK: records every call as a line and completes loads after a set delay of real time.
+// Headless SDK: records every call as a line ("banner 1 show", "interstitial 0 is-loaded no") and
+// completes loads after a set delay of real time; a load of a destroyed interstitial is recorded as
+// ignored.
 class SimulatedAds : public AdsSdk {
  public:
   struct Banner {
@@ -82,13 +84,14 @@ class SimulatedAds : public AdsSdk {
   const std::vector<std::string>& initialized_with() const { return app_ids_; }
 
  private:
-  void record(std::string line) { calls_.push_back(std::move(line)); }
+  // The is-loaded query is a const call of the seam, and it is recorded too.
+  void record(std::string line) const { calls_.push_back(std::move(line)); }
   Banner* banner(int id);
   Interstitial* interstitial(int id);
   const Interstitial* interstitial(int id) const;
 
   double load_delay_;
-  std::vector<std::string> calls_;
+  mutable std::vector<std::string> calls_;
   std::vector<std::string> app_ids_;
   std::vector<Banner> banners_;
   std::vector<Interstitial> interstitials_;

@@ -14,67 +14,14 @@
 #include "game/game.h"
 #include "runtime/engine.h"
 #include "scene/scene_folder.h"
+#include "tests/content_mutations.h"
 #include "tests/support.h"
 
 namespace convoy {
 namespace {
 
 using json = nlohmann::json;
-
-// Every script field of the scene, as (object index, part index, field name).
-struct FieldAt {
-  std::size_t object, part;
-  std::string name;
-};
-
-std::vector<FieldAt> script_fields(const json& doc) {
-  std::vector<FieldAt> out;
-  const json& objects = doc["objects"];
-  for (std::size_t o = 0; o < objects.size(); ++o) {
-    if (!objects[o].contains("parts")) continue;
-    const json& parts = objects[o]["parts"];
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-      if (!parts[p].contains("fields")) continue;
-      for (auto it = parts[p]["fields"].begin(); it != parts[p]["fields"].end(); ++it)
-        out.push_back({o, p, it.key()});
-    }
-  }
-  return out;
-}
-
-// One random change that a careless scene author could make.
-void mutate(json& doc, std::mt19937& rng) {
-  const std::vector<FieldAt> fields = script_fields(doc);
-  const FieldAt& f = fields[std::uniform_int_distribution<std::size_t>(0, fields.size() - 1)(rng)];
-  json& value = doc["objects"][f.object]["parts"][f.part]["fields"][f.name];
-  const json& objects = doc["objects"];
-  const std::string some_id =
-      objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(rng)]["id"]
-          .get<std::string>();
-  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
-    case 0:  // a reference left empty
-      value = nullptr;
-      break;
-    case 1:  // a list cut short
-      if (value.is_array() && !value.empty())
-        value.erase(value.size() - 1);
-      else
-        value = json::array();
-      break;
-    case 2:  // a reference to the wrong object
-      if (value.is_string())
-        value = some_id;
-      else if (value.is_array() && !value.empty())
-        value[0] = some_id;
-      break;
-    case 3:  // a list entry emptied
-      if (value.is_array() && !value.empty() && value[0].is_string()) value[0] = nullptr;
-      break;
-    case 4:  // a number out of all proportion
-      if (value.is_number()) value = std::uniform_int_distribution<int>(0, 1)(rng) ? -1e30 : 1e30;
-      break;
-  }
-}
+using test::mutate;
 
 // The ids of the objects that carry a part of `type` (with `trigger` set, for colliders).
 std::vector<std::string> ids_with(const json& doc, const char* type, bool trigger = false) {
@@ -114,12 +61,9 @@ TEST_P(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
     for (int n = 0; n < changes; ++n) mutate(doc, rng);
 
     auto scenes = std::make_shared<test::TestScenes>();
-    std::shared_ptr<const SceneFile> file;
-    try {
-      file = std::make_shared<const SceneFile>(doc, "mutated.json");
-      file->validate();
-    } catch (const SceneError&) {
-      ++refused;  // a clear load error is a fine answer to bad content
+    const std::shared_ptr<const SceneFile> file = test::checked_or_refused(doc);
+    if (!file) {
+      ++refused;
       continue;
     }
     scenes->add(c.scene, [file](Engine& e) { file->instantiate(e); });

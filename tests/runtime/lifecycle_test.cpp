@@ -146,6 +146,23 @@ TEST(FrameOrder, OneStepRunsItsEightStepsInOrder) {
   EXPECT_EQ(level.find_by_name("B"), nullptr) << "destroyed at the end of the frame";
 }
 
+// An object destroyed before its first activation (at its creation, say: a duplicate of a kept
+// object) never starts and gets no frame calls, and neither do its children.
+TEST_F(LifecycleTest, AnObjectWaitingToBeDestroyedGetsNoFirstActivation) {
+  TestRecorder& a = recorder(engine, "A");
+  TestRecorder& child = recorder(engine, "Child");
+  child.game_object().set_parent(&a.game_object());
+  a.when["on_create"] = [](TestRecorder& r) { r.engine().destroy(r.game_object()); };
+  recorder(engine, "B");
+  engine.step(0.1f);
+  const std::vector<std::string> j = TestRecorder::take(engine);
+  EXPECT_THAT(only(j, "on_start"), ElementsAre("B.on_start"));
+  EXPECT_THAT(only(j, "on_frame"), ElementsAre("B.on_frame"));
+  EXPECT_THAT(only(j, "on_late_frame"), ElementsAre("B.on_late_frame"));
+  EXPECT_EQ(engine.find_by_name("A"), nullptr);
+  EXPECT_EQ(engine.find_by_name("Child"), nullptr);
+}
+
 // Class-wide values the way the game keeps them: a counter and an `instance` handle.
 class TestCounter : public Script {
  public:

@@ -58,11 +58,13 @@ TEST(SimulatedAdsTest, LoadsCompleteAfterTheDelayOfRealTimeAndEveryCallIsRecorde
   EXPECT_FALSE(ads.interstitial_loaded(inter)) << "a destroyed interstitial never loads again";
   ads.show_banner(42);  // an id it never handed out: recorded, nothing else
 
-  EXPECT_THAT(ads.calls(),
-              ElementsAre("initialize app-1", "banner 0 create unit-b smart bottom",
-                          "interstitial 0 create unit-i", "banner 0 load", "interstitial 0 load",
-                          "banner 0 show", "banner 0 hide", "interstitial 0 show", "interstitial 0 show",
-                          "interstitial 0 destroy", "interstitial 0 load", "banner 42 show"));
+  EXPECT_THAT(ads.calls(), ElementsAre("initialize app-1", "banner 0 create unit-b smart bottom",
+                                       "interstitial 0 create unit-i", "banner 0 load", "interstitial 0 load",
+                                       "interstitial 0 is-loaded no", "interstitial 0 is-loaded yes",
+                                       "banner 0 show", "banner 0 hide", "interstitial 0 show",
+                                       "interstitial 0 is-loaded no", "interstitial 0 show",
+                                       "interstitial 0 destroy", "interstitial 0 load ignored (destroyed)",
+                                       "interstitial 0 is-loaded no", "banner 42 show"));
   EXPECT_THAT(ads.initialized_with(), ElementsAre("app-1"));
 }
 
