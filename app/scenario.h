@@ -40,6 +40,8 @@ enum class StepKind {
   kWait,
   kDt,
   kClick,
+  kPress,    // press ID: a button's press bindings (a held button)
+  kRelease,  // release ID: its release bindings
   kCall,
   kTouch,
   kMove,
@@ -47,7 +49,9 @@ enum class StepKind {
   kSetFloat,
   kExpectShown,
   kExpectHidden,
-  kExpectGone,  // expect gone ID: no such object (destroyed, or never there)
+  kExpectGone,
+  kExpectCamera,  // expect camera ID | expect camera default  // expect gone ID: no such object (destroyed,
+                  // or never there)
   kExpectText,
   kExpectPosition,
   kExpectKey,

@@ -77,9 +77,9 @@ class LineParser {
       s.kind = StepKind::kDt;
       arity(2, "dt SECONDS");
       s.number = frame_time(1, false);
-    } else if (cmd == "click") {
-      s.kind = StepKind::kClick;
-      arity(2, "click ID");
+    } else if (cmd == "click" || cmd == "press" || cmd == "release") {
+      s.kind = cmd == "click" ? StepKind::kClick : cmd == "press" ? StepKind::kPress : StepKind::kRelease;
+      arity(2, fmt::format("{} ID", cmd));
       s.object = word(1);
     } else if (cmd == "call") {
       s.kind = StepKind::kCall;
@@ -132,6 +132,11 @@ class LineParser {
       s.kind = what == "shown" ? StepKind::kExpectShown : StepKind::kExpectHidden;
       arity(3, fmt::format("expect {} ID", what));
       s.object = word(2);
+    } else if (what == "camera") {
+      // `default`, unquoted, is the view that follows the player when no camera is current.
+      s.kind = StepKind::kExpectCamera;
+      arity(3, "expect camera ID | expect camera default");
+      s.object = words_[2].quoted || word(2) != "default" ? word(2) : std::string();
     } else if (what == "gone") {
       s.kind = StepKind::kExpectGone;
       arity(3, "expect gone ID");
@@ -219,7 +224,7 @@ class LineParser {
     } else {
       fail(fmt::format(
           "unknown expectation \"{}\" (shown, hidden, text, position, key, scene, log, error, "
-          "fault, timescale, volume, gone, body, slider, flag, sound, collider, script, ad, no ad)",
+          "fault, timescale, volume, camera, gone, body, slider, flag, sound, collider, script, ad, no ad)",
           what));
     }
   }

@@ -21,6 +21,10 @@ namespace convoy {
 
 namespace {
 
+const char* step_word(StepKind kind) {
+  return kind == StepKind::kClick ? "click" : kind == StepKind::kPress ? "press" : "release";
+}
+
 bool close_enough(double a, double b) {
   return std::fabs(a - b) <= 1e-5 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
@@ -79,15 +83,31 @@ class Runner {
         return std::nullopt;
       case StepKind::kDt:  // the parser gave every later step its frame time
         return std::nullopt;
-      case StepKind::kClick: {
+      case StepKind::kClick:
+      case StepKind::kPress:
+      case StepKind::kRelease: {
         GameObject* o = objects_.find(s.object);
         if (!o) return missing(s.object);
         Button* button = o->find<Button>();
         if (!button) return fmt::format("object \"{}\" has no Button", o->name());
         if (!o->shown()) return fmt::format("button \"{}\" is hidden", o->name());
         if (!button->interactable) return fmt::format("button \"{}\" is not interactable", o->name());
-        if (!engine_.click(*button)) return fmt::format("button \"{}\" refused the click", o->name());
+        const bool done = s.kind == StepKind::kClick   ? engine_.click(*button)
+                          : s.kind == StepKind::kPress ? engine_.press(*button)
+                                                       : engine_.release(*button);
+        if (!done) return fmt::format("button \"{}\" refused the {}", o->name(), step_word(s.kind));
         return std::nullopt;
+      }
+      case StepKind::kExpectCamera: {
+        const Camera* current = engine_.current_camera();
+        const std::string found =
+            current ? fmt::format("camera \"{}\"", current->game_object().name()) : "the default view";
+        if (s.object.empty()) return current ? std::optional<std::string>("found " + found) : std::nullopt;
+        const GameObject* o = objects_.find(s.object);
+        if (!o) return missing(s.object);
+        if (!o->find<Camera>()) return fmt::format("object \"{}\" has no Camera", o->name());
+        if (current && &current->game_object() == o) return std::nullopt;
+        return "found " + found;
       }
       case StepKind::kCall: {
         GameObject* o = objects_.find(s.object);

@@ -4,6 +4,7 @@
 #include "frontend/frontend.h"
 #include "missions/missions.h"
 #include "play/play.h"
+#include "presentation/presentation.h"
 #include "scene/registry.h"
 
 namespace convoy {
@@ -13,6 +14,7 @@ void register_game(Registry& registry) {
   register_missions(registry);
   register_ads(registry);
   register_frontend(registry);
+  register_presentation(registry);
 }
 
 void register_game() { register_game(Registry::global()); }

@@ -73,6 +73,10 @@ class Engine final : public World {
   GameObject* find_with_tag(std::string_view tag) const { return shown_.first_with_tag(tag); }
   // A copy: callers hide or retag what they find while looping over it.
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const { return shown_.all_with_tag(tag); }
+  // The same into a vector the caller keeps, so a per-frame lookup allocates nothing once it has room.
+  void find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out = shown_.all_with_tag(tag);
+  }
   Script* find_first(const ClassInfo& info) const { return shown_.first_of(info); }
   template <class T>
   T* find_first() const {
