@@ -181,6 +181,16 @@ bool Engine::run_bindings(Button& button, const std::vector<ButtonBinding>& bind
   for (std::size_t i = 0; i < bindings.size(); ++i) {
     const ButtonBinding& b = bindings[i];
     Part* target = b.target.get();
+    if (!b.tag.empty()) {
+      // Addressed by tag: whichever shown object carries it now (the running level's "Win", say).
+      GameObject* o = find_with_tag(b.tag);
+      target = o && b.cls ? o->find_part(*b.cls) : nullptr;
+      if (!target) {
+        log_.error.write(fmt::format("button '{}': binding {}: no shown object tagged \"{}\" has a {} script",
+                                     button.game_object().name(), i, b.tag, b.cls ? b.cls->name : "?"));
+        continue;
+      }
+    }
     if (!target || !b.op) {
       log_.error.write(
           fmt::format("button '{}': binding {} has no live target", button.game_object().name(), i));

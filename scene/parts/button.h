@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/handle.h"
@@ -15,11 +16,27 @@ class ClassBuilder;
 
 struct OpInfo;
 
-// One click binding: a named operation of a script part, with its optional integer argument.
+struct ClassInfo;
+
+// One click binding: a named operation of a script part, with its optional integer argument. A
+// binding addresses either one script part, or (with `tag` set) the script of class `cls` on whatever
+// shown object carries the tag when the button is used: a panel shared by every level reaches the
+// running level's controller, a control reaches the vehicle the player chose.
 struct ButtonBinding {
+  ButtonBinding() = default;
+  ButtonBinding(Ref<Part> target_part, const OpInfo* operation, std::optional<int32_t> argument,
+                std::string target_tag = {}, const ClassInfo* target_class = nullptr)
+      : target(std::move(target_part)),
+        op(operation),
+        arg(argument),
+        tag(std::move(target_tag)),
+        cls(target_class) {}
+
   Ref<Part> target;  // a script part
   const OpInfo* op = nullptr;
   std::optional<int32_t> arg;
+  std::string tag;
+  const ClassInfo* cls = nullptr;
 };
 
 // A button: a click runs its bindings in order, only while it is interactable and its object shown.
