@@ -50,8 +50,10 @@ enum class StepKind {
   kExpectShown,
   kExpectHidden,
   kExpectGone,
-  kExpectCamera,  // expect camera ID | expect camera default  // expect gone ID: no such object (destroyed,
-                  // or never there)
+  kExpectCamera,  // expect camera ID | expect camera default
+  kExpectFacing,  // expect facing ID OTHER_ID: ID's forward axis points at OTHER_ID
+  kExpectTagged,  // expect tagged TAG N: N shown objects carry the tag  // expect gone ID: no such object
+                  // (destroyed, or never there)
   kExpectText,
   kExpectPosition,
   kExpectKey,

@@ -137,6 +137,17 @@ class LineParser {
       s.kind = StepKind::kExpectCamera;
       arity(3, "expect camera ID | expect camera default");
       s.object = words_[2].quoted || word(2) != "default" ? word(2) : std::string();
+    } else if (what == "facing") {
+      s.kind = StepKind::kExpectFacing;
+      arity(4, "expect facing ID OTHER_ID");
+      s.object = word(2);
+      s.other = word(3);
+    } else if (what == "tagged") {
+      s.kind = StepKind::kExpectTagged;
+      arity(4, "expect tagged TAG N");
+      s.text = word(2);
+      s.int_value = int32(3);
+      if (*s.int_value < 0) fail("a count of objects cannot be negative");
     } else if (what == "gone") {
       s.kind = StepKind::kExpectGone;
       arity(3, "expect gone ID");
@@ -222,10 +233,11 @@ class LineParser {
       s.text = word(3);
       s.state = state(4, "enabled", "disabled");
     } else {
-      fail(fmt::format(
-          "unknown expectation \"{}\" (shown, hidden, text, position, key, scene, log, error, "
-          "fault, timescale, volume, camera, gone, body, slider, flag, sound, collider, script, ad, no ad)",
-          what));
+      fail(
+          fmt::format("unknown expectation \"{}\" (shown, hidden, text, position, key, scene, log, error, "
+                      "fault, timescale, volume, camera, facing, tagged, gone, body, slider, flag, sound, "
+                      "collider, script, ad, no ad)",
+                      what));
     }
   }
 

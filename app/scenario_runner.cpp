@@ -98,6 +98,23 @@ class Runner {
         if (!done) return fmt::format("button \"{}\" refused the {}", o->name(), step_word(s.kind));
         return std::nullopt;
       }
+      case StepKind::kExpectFacing: {
+        const GameObject* o = objects_.find(s.object);
+        if (!o) return missing(s.object);
+        const GameObject* at = objects_.find(s.other);
+        if (!at) return missing(s.other);
+        const Vec3 to = at->position() - o->position();
+        // Within about a quarter of a degree.
+        const float cosine = glm::length(to) > 0.0f ? glm::dot(o->forward(), glm::normalize(to)) : 1.0f;
+        if (cosine >= 0.99999f) return std::nullopt;
+        return fmt::format("found it {:.1f} degrees off",
+                           glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f))));
+      }
+      case StepKind::kExpectTagged: {
+        const std::size_t n = engine_.find_all_with_tag(s.text).size();
+        if (n == static_cast<std::size_t>(*s.int_value)) return std::nullopt;
+        return fmt::format("found {}", n);
+      }
       case StepKind::kExpectCamera: {
         const Camera* current = engine_.current_camera();
         const std::string found =

@@ -60,6 +60,12 @@ class Where:
         return self.id(piece_parent) if piece_parent else self.level
 
 
+def aim_marker(parent, tag):
+    """What the objective arrow points at: a marker under a target, shown and hidden with it ("aim1":
+    the arrow snaps to it; "aim": it turns toward it smoothly)."""
+    return obj(parent + "Aim", parent=parent, tag=tag)
+
+
 @dataclass(frozen=True)
 class Finish:
     """The level's finish volume (the set's finish trigger script); `at` is relative to `parent`."""
@@ -92,6 +98,7 @@ class Checkpoints:
             out.append(obj(ids[i], tag="CheckPoint", parent=w.parent(self.parent), shown=self.shown and i == 0,
                            position=at, parts=[box(CHECKPOINT_SIZE, trigger=True),
                                                {"type": "CheCkPoints", "fields": {"Next": nxt}}]))
+            out.append(aim_marker(ids[i], "aim1"))
         return out
 
 
@@ -214,7 +221,8 @@ class Arm:
 
     def objects(self, w):
         return [obj(w.id("ArmPoint"), parent=w.level, position=self.at, parts=[
-            box(CHECKPOINT_SIZE, trigger=True), {"type": "Check1", "fields": {"Scripttt": w.id("Minefield")}}])]
+            box(CHECKPOINT_SIZE, trigger=True), {"type": "Check1", "fields": {"Scripttt": w.id("Minefield")}}]),
+            aim_marker(w.id("ArmPoint"), "aim")]
 
 
 @dataclass(frozen=True)
@@ -227,7 +235,8 @@ class Disarm:
     def objects(self, w):
         return [obj(w.id("DisarmPoint"), parent=w.level, position=self.at, parts=[
             box(CHECKPOINT_SIZE, trigger=True),
-            {"type": "Check", "fields": {"Scripttt": w.id("Minefield"), "Next": w.id(self.then)}}])]
+            {"type": "Check", "fields": {"Scripttt": w.id("Minefield"), "Next": w.id(self.then)}}]),
+            aim_marker(w.id("DisarmPoint"), "aim")]
 
 
 @dataclass(frozen=True)
@@ -356,6 +365,175 @@ class Transporter:
                     parts=[{"type": "Dattach"}])]
 
 
+# Presentation pieces: cameras, props and ambience along a level's route.
+
+CUT_SCENE_PRIORITY = 10  # above a camera path, so a cut-scene camera is the one seen
+
+
+def camera(id, parent, at, shown=True, priority=CUT_SCENE_PRIORITY):
+    return obj(id, parent=parent, shown=shown, position=at, parts=[{"type": "Camera", "priority": priority}])
+
+
+@dataclass(frozen=True)
+class CutScene:
+    """A two-camera cut-scene at level begin: after 4 s the second camera takes over and three trucks
+    of the convoy appear; 6 s later the view goes back to the vehicle."""
+
+    cam1: Vec3
+    cam2: Vec3
+    trucks: tuple  # where the three revealed trucks stand
+
+    def objects(self, w):
+        out = [obj(w.id("CutScene"), parent=w.level, parts=[{"type": "CutSceneCamManager", "fields": {
+                   "cam_1": w.id("CutCam1"), "cam_2": w.id("CutCam2"), "item1": w.id("Truck1"),
+                   "item2": w.id("Truck2"), "item3": w.id("Truck3")}}]),
+               camera(w.id("CutCam1"), w.level, self.cam1),
+               camera(w.id("CutCam2"), w.level, self.cam2, shown=False)]
+        for i, at in enumerate(self.trucks):
+            out.append(obj(w.id("Truck%d" % (i + 1)), parent=w.level, shown=False, position=at))
+        return out
+
+
+@dataclass(frozen=True)
+class CameraPath:
+    """A camera flying along the road at level begin, gone after 8 s."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("PathCam"), parent=w.level, parts=[
+                    {"type": "PathAnimatorCam", "fields": {"CamPath": w.id("CamPath")}}]),
+                camera(w.id("CamPath"), w.level, self.at, priority=CUT_SCENE_PRIORITY - 5)]
+
+
+@dataclass(frozen=True)
+class Watchtower:
+    """A watchtower whose searchlight keeps turning toward `watch`, another piece's object."""
+
+    at: Vec3
+    watch: str
+
+    def objects(self, w):
+        return [obj(w.id("Watchtower"), parent=w.level, position=self.at),
+                obj(w.id("Searchlight"), parent=w.id("Watchtower"), position=(0, 8, 0), parts=[
+                    {"type": "SimpleLookAt", "fields": {"lookAtTarget": w.id(self.watch)}}])]
+
+
+@dataclass(frozen=True)
+class Gateway:
+    """A gate that opens (its animator enabled, the bell tagged "Door" rung) as the vehicle passes, and
+    a second one that closes behind it once."""
+
+    at: Vec3
+    closes_at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("Gate"), parent=w.level, position=self.at, parts=[
+                    box((8, 4, 2), trigger=True), {"type": "MyDoor", "fields": {"door": w.id("GateDoor")}}]),
+                obj(w.id("GateDoor"), parent=w.id("Gate"), parts=[
+                    {"type": "Animator", "enabled": False, "parameters": {"open": True}}]),
+                obj(w.id("GateBell"), parent=w.id("Gate"), tag="Door", parts=[{"type": "SoundSource"}]),
+                obj(w.id("GateBehind"), parent=w.level, position=self.closes_at, parts=[
+                    box((8, 4, 2), trigger=True), {"type": "DoorWell", "fields": {"Door": w.id("ClosedGate")}}]),
+                obj(w.id("ClosedGate"), parent=w.level, shown=False, position=self.closes_at)]
+
+
+@dataclass(frozen=True)
+class Hurdle:
+    """A hurdle that rises out of the road behind the vehicle."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("HurdleTrigger"), parent=w.level, position=self.at, parts=[
+                    box((8, 4, 2), trigger=True), {"type": "HurdleOn", "fields": {"Hurdel": w.id("Hurdle")}}]),
+                obj(w.id("Hurdle"), parent=w.level, shown=False, position=self.at)]
+
+
+@dataclass(frozen=True)
+class CrashBarrier:
+    """A barrier whose crash effect and sound show just after the hull ("Vehicle") hits it, for 1.5 s."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("CrashBarrier"), parent=w.level, position=self.at, parts=[
+                    box((8, 3, 1), trigger=True),
+                    {"type": "PartclShow", "fields": {"Prtcl": w.id("Sparks"), "sound": w.id("CrashSound")}}]),
+                obj(w.id("Sparks"), parent=w.level, shown=False, position=self.at),
+                obj(w.id("CrashSound"), parent=w.level, shown=False, parts=[
+                    {"type": "SoundSource", "playOnShow": True}])]
+
+
+@dataclass(frozen=True)
+class Traffic:
+    """Three cars by the road: the third comes after 0.5 s, the second after 1 s, the first never on
+    its own."""
+
+    at: Vec3
+
+    def objects(self, w):
+        x, y, z = self.at
+        out = [obj(w.id("Traffic"), parent=w.level, parts=[{"type": "RandomlyCaranimate", "fields": {
+            "car1": w.id("TrafficCar1"), "car2": w.id("TrafficCar2"), "car3": w.id("TrafficCar3")}}])]
+        for i in range(3):
+            out.append(obj(w.id("TrafficCar%d" % (i + 1)), parent=w.level, shown=False, position=(x, y, z + 8 * i)))
+        return out
+
+
+@dataclass(frozen=True)
+class RoadBlock:
+    """A barrier that closes the road behind the start after 1.5 s, and debris that clears after 2 s."""
+
+    barrier: Vec3
+    debris: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("RoadBlock"), parent=w.level, parts=[
+                    {"type": "ColliderStart", "fields": {"Mcollider": w.id("Barrier")}}]),
+                obj(w.id("Barrier"), parent=w.level, shown=False, position=self.barrier, parts=[box((10, 3, 1))]),
+                obj(w.id("Debris"), parent=w.level, position=self.debris, parts=[{"type": "destroy"}])]
+
+
+@dataclass(frozen=True)
+class Machinery:
+    """Props that turn and slide on every frame: a windmill, a wheel and a conveyor belt."""
+
+    at: Vec3
+
+    def objects(self, w):
+        x, y, z = self.at
+        return [obj(w.id("Windmill"), parent=w.level, position=(x, y + 10, z), parts=[
+                    {"type": "rotation2", "fields": {"speed": 2}}]),
+                obj(w.id("Wheel"), parent=w.level, position=(x, y + 2, z + 10), parts=[
+                    {"type": "rotationnnn", "fields": {"speed": 4}}]),
+                obj(w.id("Conveyor"), parent=w.level, position=(x, y, z + 20), parts=[
+                    {"type": "translates", "fields": {"speed": 0.01}}])]
+
+
+@dataclass(frozen=True)
+class Billboard:
+    """A billboard drawn with the glass and paint materials in its own order."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("Billboard"), parent=w.level, position=self.at, parts=[
+            {"type": "Renderer", "materials": ["Glass", "Paint"]},
+            {"type": "SetRenderQueue", "fields": {"queue": 2500, "queues": [3000, 3100]}}])]
+
+
+@dataclass(frozen=True)
+class SlowZone:
+    """A stretch whose volume notices the hull passing (the slow-motion button is in the controls)."""
+
+    at: Vec3
+
+    def objects(self, w):
+        return [obj(w.id("SlowZone"), parent=w.level, position=self.at, parts=[
+            box((10, 4, 6), trigger=True), {"type": "Slowmotn"}])]
+
+
 # --- The tables: what differs from one level, level set or menu to the next. ---
 
 
@@ -382,6 +560,7 @@ class LevelSet:
     finish_trigger: str  # the script on every level's finish volume
     lost_item_zone: str  # the script of a zone an item must not reach
     mission: str  # the instruction shown as a level starts
+    arrow: bool  # whether the vehicles carry the objective arrow
     vehicles: tuple[str, ...]
     skies: tuple[str, ...]  # material ids; one is picked at random when the scene starts
     levels: tuple[Level, ...]
@@ -400,15 +579,21 @@ LEVEL_SETS = (
         finish_trigger="LevelComplete",
         lost_item_zone="Failed",
         mission="Complete the mission before the time runs out",
+        arrow=True,
         vehicles=("Army Jeep", "Missile Truck", "Cargo Truck", "Fuel Tanker", "Ammo Carrier",
                   "Troop Carrier", "Rocket Launcher", "Heavy Hauler"),
         skies=("SkyDay", "SkyDusk"),
         levels=(
-            Level(1, "Drive down the road to the finish.", spawn=(0, 0, 0), time=60,
-                  route=(Finish((0, 0, 60)),)),
+            Level(1, "Drive down the road through the gate, past the hurdle and the mill, to the finish.",
+                  spawn=(0, 0, 0), time=60,
+                  route=(Gateway((0, 0, 20), closes_at=(0, 0, 35)),
+                         Hurdle((0, 0, 45)),
+                         Machinery((15, 0, 10)),
+                         Finish((0, 0, 60)))),
             Level(2, "Pass three checkpoints in turn, counted on the screen; the last reveals the finish.",
                   spawn=(100, 0, 0), time=60,
                   route=(Checkpoints("Point", road(100, 30, 60, 90), then="Finish"),
+                         Traffic((112, 0, 20)),
                          Finish((100, 0, 120), shown=False))),
             Level(3, "Missile delivery: the soldiers board in a cut-scene; load the missiles at the "
                      "loading point, pass the checkpoints, drop missiles and soldiers together, park.",
@@ -423,7 +608,8 @@ LEVEL_SETS = (
             Level(4, "Jeep transport: a computer-driven jeep joins after 3.5 s; load the jeep, deliver "
                      "it, park.",
                   spawn=(300, 0, 0), time=150,
-                  route=(AiJeep((306, 0, 60)),
+                  route=(CameraPath((300, 10, -10)),
+                         AiJeep((306, 0, 60)),
                          Checkpoints("Way", road(300, 30), then="Loader"),
                          LoadingPoint((300, 0, 40), loads=("Load_Jeep",), cargo="Jeep"),
                          Checkpoints("Road", road(300, 100), then="DropPoint", parent="Loader"),
@@ -432,6 +618,7 @@ LEVEL_SETS = (
             Level(5, "Bomb run: the bomb timer shows from the start; take the bomb on board, drop it, park.",
                   spawn=(400, 0, 0), time=120,
                   route=(BombTimer(),
+                         CrashBarrier((406, 0, 70)),
                          Checkpoints("Way", road(400, 30), then="Loader"),
                          LoadingPoint((400, 0, 40), loads=("Loader_Btn_Fnc",), cargo="Bomb"),
                          Checkpoints("Road", road(400, 100), then="DropPoint", parent="Loader"),
@@ -445,9 +632,11 @@ LEVEL_SETS = (
                          Checkpoints("Road", road(500, 90), then="DropPoint", parent="Loader"),
                          DropPoint((500, 0, 140), unloads=("DropAmmo.Unload_Stones_Fnc",),
                                    parking=(510, 0, 150), finish=False))),
-            Level(7, "Oil tanker: load the tanker, deliver it, park.",
+            Level(7, "Oil tanker: a cut-scene shows the convoy waiting; load the tanker, deliver it, park.",
                   spawn=(600, 0, 0), time=120,
-                  route=(Checkpoints("Way", road(600, 30), then="Loader"),
+                  route=(CutScene(cam1=(590, 8, -10), cam2=(620, 8, 40),
+                                  trucks=((606, 0, 50), (606, 0, 60), (606, 0, 70))),
+                         Checkpoints("Way", road(600, 30), then="Loader"),
                          LoadingPoint((600, 0, 40), loads=("Load_OiLTanker",), cargo="Oil tanker"),
                          Checkpoints("Road", road(600, 100), then="DropPoint", parent="Loader"),
                          DropPoint((600, 0, 150), unloads=("DropAmmo.Unload_OilTanker_Fnc",),
@@ -469,6 +658,7 @@ LEVEL_SETS = (
             Level(10, "Cargo: a jeep rolls off a transporter by the road; load the cargo, deliver it, park.",
                   spawn=(900, 0, 0), time=120,
                   route=(Transporter((910, 0, 20)),
+                         RoadBlock(barrier=(900, 0, -8), debris=(905, 0, 25)),
                          Checkpoints("Way", road(900, 30), then="Loader"),
                          LoadingPoint((900, 0, 40), loads=("Loader_Btn_Fnc",), cargo="Cargo"),
                          Checkpoints("Road", road(900, 90), then="DropPoint", parent="Loader"),
@@ -489,6 +679,7 @@ LEVEL_SETS = (
                       "it again.",
                   spawn=(1200, 0, 0), time=90,
                   route=(ArmedGround((1200, 0, 70), size=(20, 2, 40), armed=True),
+                         Billboard((1212, 0, 60)),
                          Gate((1200, 0, 30), "Off"),
                          Gate((1200, 0, 110), "On"),
                          Finish((1200, 0, 140)))),
@@ -507,11 +698,13 @@ LEVEL_SETS = (
             Level(17, "Cliff road: a fall onto the ravine floor fails the level.",
                   spawn=(1600, 0, 0), time=90,
                   route=(Ravine((1620, -8, 60), size=(20, 2, 60)),
+                         SlowZone((1600, 0, 40)),
                          Finish((1600, 0, 130)))),
             Level(18, "Police chase: policemen chase and shoot, run them over for the kill reward; "
                       "opponents cost health; reach the finish.",
                   spawn=(1700, 0, 0), time=150,
                   route=(Police(men=((1700, 0, 60), (1705, 0, 100)), opponents=((1690, 0, 80),)),
+                         Watchtower((1715, 0, 80), watch="Opponent1"),
                          Finish((1700, 0, 150)))),
             Level(19, "Minefield run: the field is armed; the checkpoint at its entrance disarms it and "
                       "starts two checkpoints to the finish.",
@@ -538,15 +731,19 @@ LEVEL_SETS = (
         finish_trigger="LevelComplete1",
         lost_item_zone="Failed2",
         mission="Complete the mission before the snow closes the road",
+        arrow=False,
         vehicles=("Snow Jeep", "Snow Truck", "Snow Cargo Truck", "Snow Tanker", "Snow Ammo Carrier",
                   "Snow Troop Carrier", "Snow Rocket Launcher", "Snow Hauler"),
         skies=("SkySnow", "SkyDay"),
         levels=(
             Level(1, "Drive through the snow to the finish.", spawn=(0, 0, 0), time=45,
                   route=(Finish((0, 0, 70)),)),
-            Level(2, "Pass three checkpoints in the snow; the last reveals the finish.",
+            Level(2, "Pass three checkpoints in the snow after a cut-scene of the convoy; the last "
+                     "reveals the finish.",
                   spawn=(100, 0, 0), time=60,
-                  route=(Checkpoints("Point", road(100, 30, 60, 90), then="Finish"),
+                  route=(CutScene(cam1=(90, 8, -10), cam2=(120, 8, 40),
+                                  trucks=((106, 0, 50), (106, 0, 60), (106, 0, 70))),
+                         Checkpoints("Point", road(100, 30, 60, 90), then="Finish"),
                          Finish((100, 0, 120), shown=False))),
             Level(3, "Frozen river: keep the loose crate out of the icy river on the way to the finish.",
                   spawn=(200, 0, 0), time=60,
@@ -561,7 +758,8 @@ LEVEL_SETS = (
                                    parking=(310, 0, 150), finish=False))),
             Level(5, "Oil over the pass: load the tanker, deliver it, park.",
                   spawn=(400, 0, 0), time=120,
-                  route=(Checkpoints("Way", road(400, 30), then="Loader"),
+                  route=(Machinery((415, 0, 10)),
+                         Checkpoints("Way", road(400, 30), then="Loader"),
                          LoadingPoint((400, 0, 40), loads=("Load_OiLTanker",), cargo="Oil tanker"),
                          Checkpoints("Road", road(400, 100), then="DropPoint", parent="Loader"),
                          DropPoint((400, 0, 150), unloads=("DropAmmo.Unload_OilTanker_Fnc",),
@@ -587,6 +785,7 @@ LEVEL_SETS = (
             Level(10, "Police in the snow: policemen chase and shoot, run them over; reach the finish.",
                   spawn=(900, 0, 0), time=150,
                   route=(Police(men=((900, 0, 60), (905, 0, 100)), opponents=((890, 0, 80),)),
+                         Watchtower((915, 0, 80), watch="Opponent1"),
                          Finish((900, 0, 150)))),
         ),
     ),
@@ -597,7 +796,8 @@ LEVEL_SETS = (
 FINISH_SIZE = (10, 6, 4)
 CHECKPOINT_SIZE = (8, 4, 2)
 DROP_SIZE = (8, 4, 8)
-MATERIALS = (("SkyDay", "Sky Day"), ("SkyDusk", "Sky Dusk"), ("SkySnow", "Sky Snow"))
+MATERIALS = (("SkyDay", "Sky Day"), ("SkyDusk", "Sky Dusk"), ("SkySnow", "Sky Snow"), ("Glass", "Glass"),
+             ("Paint", "Paint"))
 # The level controller's panels, hidden until it shows one: (panel, the texts it fills in with their
 # starting text, the buttons with the controller operation each one calls).
 CONTROLLER_PANELS = (
@@ -730,7 +930,7 @@ def level_objects(s: LevelSet, lv: Level):
         "GetCashTxt": "GetCashText",
         "NormalizeTimeTxt": "NormalizedTimeText",
         "TotalCashTxt": "TotalCashText",
-        "Controls": list(DRIVING_BUTTONS) + ["PauseButton"],
+        "Controls": list(DRIVING_BUTTONS) + ["PauseButton", "FlipButton", "SlowButton", "NitroButton"],
         "effectRov": "EffectRov",
         "effectRov50": "EffectRov50",
         "effectTruck": "EffectTruck",
@@ -746,7 +946,7 @@ def level_objects(s: LevelSet, lv: Level):
     return objs
 
 
-def vehicle_objects(i, model):
+def vehicle_objects(i, model, arrow):
     """A vehicle: tagged "Player" on a rigid body with its own box, which carries what listens to
     everything the vehicle touches (checkpoint sound, arming gates, falls, health); child volumes
     tagged "Pass" (finish, checkpoints, drop points), "Vehicle" (its hull), "Ulti" (its roof, for head
@@ -760,22 +960,28 @@ def vehicle_objects(i, model):
             {"type": "ScriptCOntroller"},
             {"type": "fallingDown", "fields": {"lose": "FallLose"}},
             {"type": "PlayerHealth", "fields": {"maxHealth": 100, "healthbar": "HealthBar",
-                                                "GetHit_Sound": None}}]),
+                                                "GetHit_Sound": None}},
+            {"type": "Reposition"}]),
         obj(vid + "Pass", tag="Pass", parent=vid, parts=[box((2, 1.5, 4))]),
         obj(vid + "Hull", tag="Vehicle", parent=vid, parts=[box((2.2, 2, 4.5))]),
         obj(vid + "Roof", tag="Ulti", parent=vid, position=(0, 2, 0), parts=[box((1.8, 0.4, 2))]),
         obj(vid + "Bumper", tag="Car", parent=vid, position=(0, 0, 2.4), parts=[box((2, 0.8, 0.4))]),
         obj(vid + "Model", parent=vid, parts=[text(model)]),
-    ]
+    ] + ([
+        # The objective arrow rides above the vehicle and points at the level's next target.
+        obj(vid + "Arrow", parent=vid, position=(0, 3, 0), parts=[{"type": "aim", "fields": {
+            "CubeArrow": vid + "ArrowCube"}}]),
+        obj(vid + "ArrowCube", parent=vid + "Arrow"),
+    ] if arrow else [])
 
 
 def level_scene(s: LevelSet):
     """One level scene: every level, vehicle and environment, hidden, each level with its own "Win"."""
     check_table(s)
     ctl = s.controller
-    # The panels are shared by every level; their buttons only touch what every level shares (panels,
-    # time scale, scene loads), so they are bound to the first level's controller whichever level runs.
-    panel_controller = "Level1Win"
+    # The panels are shared by every level; their buttons reach the running level's controller through
+    # its tag, and the flip-back button the vehicle the player chose.
+    panel_controller = "@Win"
     objs = [obj("CarPath")]
     # Heads-up display.
     objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")]))
@@ -788,6 +994,18 @@ def level_scene(s: LevelSet):
     for c in DRIVING_BUTTONS:
         objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}]))
     objs.append(obj("PauseButton", parent="Controls", parts=[button(panel_controller, ctl + ".LevelPaused")]))
+    objs.append(obj("FlipButton", parent="Controls", parts=[button("@Player", "Reposition.Pos")]))
+    objs.append(obj("SlowButton", parent="Controls", parts=[button("SlowMotion", "Slowmotn.SlowMotionEffect")]))
+    # Held down: pressing and releasing have bindings of their own.
+    objs.append(obj("NitroButton", parent="Controls", parts=[{
+        "type": "Button", "onPress": [{"target": "Nitro", "op": "FastMotionss.CameraFar"}],
+        "onRelease": [{"target": "Nitro", "op": "FastMotionss.CameraOrignl"}]}]))
+    objs.append(obj("SlowMotion", parts=[{"type": "Slowmotn"}]))
+    objs.append(obj("Nitro", parts=[{"type": "FastMotionss"}]))
+    # Background music that outlives scene loads: one copy for the whole run, however often the scene
+    # (or the other level scene, whose copy has the same name) is entered.
+    objs.append(obj("BackgroundMusic", tag="Music", parts=[{"type": "SoundSource", "playOnShow": True},
+                                                          {"type": "Soundd"}]))
     # The controller's panels.
     for panel, texts, btns in CONTROLLER_PANELS:
         objs.append(obj(panel, shown=False))
@@ -821,7 +1039,7 @@ def level_scene(s: LevelSet):
         objs.append(obj(sid, position=lv.spawn, rotation=lv.heading))
         spawn_ids.append(sid)
     for i, v in enumerate(s.vehicles):
-        objs += vehicle_objects(i, v)
+        objs += vehicle_objects(i, v, arrow=s.arrow)
     # Environments and skies.
     for e in ENVIRONMENTS:
         objs.append(obj(e, shown=False))
