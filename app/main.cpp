@@ -22,14 +22,16 @@ constexpr const char* kRunFooter =
   wait SECONDS               step ceil(SECONDS / dt) frames of the current dt
   dt SECONDS                 set the frame time (default 1/60 s)
   click ID                   click a button through its bindings (fails when hidden or not interactable)
+  press ID, release ID       press or release a held button (its press or release bindings)
   call ID CLASS.OP [INT]     run a named operation of a script of ID
   touch ID OTHER_ID          deliver a contact between two objects
   move ID X Y Z              set the world position of ID
   set KEY INT, setf KEY FLOAT  write the progress store
   expect shown ID | hidden ID | text ID "TEXT" | position ID X Y Z | key KEY VALUE |
          scene NAME | log "LINE" | error "TEXT" | fault "TEXT" | timescale X | volume X |
+         camera ID | camera default | facing ID OTHER_ID | tagged TAG N |
          gone ID | body ID kinematic|dynamic | slider ID X | flag ID NAME true|false |
-         sound ID playing|stopped | collider ID enabled|disabled |
+         animator ID enabled|disabled | sound ID playing|stopped | collider ID enabled|disabled |
          script ID CLASS enabled|disabled |
          ad "CALL" | no ad "TEXT"
 ID is an object name, a path of names (Panel/Button) or a scene-file id of the current scene.

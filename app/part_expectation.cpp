@@ -39,6 +39,11 @@ std::optional<std::string> expect_part_state(const Step& s, const GameObject& o)
       if (!animator) return no_part(o, "Animator");
       return two_way(animator->get_bool(s.text), s.state, "true", "false");
     }
+    case StepKind::kExpectAnimator: {
+      const Animator* animator = o.find<Animator>();
+      if (!animator) return no_part(o, "Animator");
+      return two_way(animator->enabled, s.state, "enabled", "disabled");
+    }
     case StepKind::kExpectSound: {
       const SoundSource* sound = o.find<SoundSource>();
       if (!sound) return no_part(o, "SoundSource");

@@ -68,6 +68,7 @@ enum class StepKind {
   kExpectFlag,      // expect flag ID NAME true|false
   kExpectSound,     // expect sound ID playing|stopped
   kExpectCollider,  // expect collider ID enabled|disabled
+  kExpectAnimator,  // expect animator ID enabled|disabled
   kExpectScript,    // expect script ID CLASS enabled|disabled
   kExpectAd,        // a call the ads SDK recorded, in order
   kExpectNoAd,      // no recorded call containing a text since the last `expect ad` matched

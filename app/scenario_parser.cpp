@@ -203,23 +203,11 @@ class LineParser {
       arity(4, "expect slider ID X");
       s.object = word(2);
       s.number = number(3, "a number");
-    } else if (what == "body" || what == "sound" || what == "collider") {
-      struct Form {
-        StepKind kind;
-        const char* usage;
-        const char* yes;
-        const char* no;
-      };
-      const Form f =
-          what == "body"
-              ? Form{StepKind::kExpectBody, "expect body ID kinematic|dynamic", "kinematic", "dynamic"}
-          : what == "sound"
-              ? Form{StepKind::kExpectSound, "expect sound ID playing|stopped", "playing", "stopped"}
-              : Form{StepKind::kExpectCollider, "expect collider ID enabled|disabled", "enabled", "disabled"};
-      s.kind = f.kind;
-      arity(4, f.usage);
+    } else if (const Form* f = two_way_form(what)) {
+      s.kind = f->kind;
+      arity(4, f->usage);
       s.object = word(2);
-      s.state = state(3, f.yes, f.no);
+      s.state = state(3, f->yes, f->no);
     } else if (what == "flag") {
       s.kind = StepKind::kExpectFlag;
       arity(5, "expect flag ID NAME true|false");
@@ -239,6 +227,26 @@ class LineParser {
                       "collider, script, ad, no ad)",
                       what));
     }
+  }
+
+  // The expectations about a part that name one of two states.
+  struct Form {
+    const char* what;
+    StepKind kind;
+    const char* usage;
+    const char* yes;
+    const char* no;
+  };
+  static const Form* two_way_form(const std::string& what) {
+    static constexpr Form kForms[] = {
+        {"body", StepKind::kExpectBody, "expect body ID kinematic|dynamic", "kinematic", "dynamic"},
+        {"sound", StepKind::kExpectSound, "expect sound ID playing|stopped", "playing", "stopped"},
+        {"collider", StepKind::kExpectCollider, "expect collider ID enabled|disabled", "enabled", "disabled"},
+        {"animator", StepKind::kExpectAnimator, "expect animator ID enabled|disabled", "enabled", "disabled"},
+    };
+    for (const Form& f : kForms)
+      if (what == f.what) return &f;
+    return nullptr;
   }
 
   // One of two words: true for `yes`, false for `no`.

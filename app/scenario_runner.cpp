@@ -216,6 +216,7 @@ class Runner {
       case StepKind::kExpectFlag:
       case StepKind::kExpectSound:
       case StepKind::kExpectCollider:
+      case StepKind::kExpectAnimator:
       case StepKind::kExpectScript: {
         GameObject* o = objects_.find(s.object);
         if (!o) return missing(s.object);

@@ -40,6 +40,7 @@ inline constexpr const char* kYard = R"json({ "objects": [
   { "id": "tucked", "name": "Tucked", "shown": false, "parts": [ { "type": "Button" } ] },
   { "id": "panel", "name": "Panel" },
   { "id": "panelSign", "name": "Sign", "parent": "panel", "parts": [ { "type": "Text", "text": "inside" } ] },
+  { "id": "cam", "name": "Cam", "position": [0, 5, -10], "parts": [ { "type": "Camera" } ] },
   { "id": "gauge", "name": "Gauge",
     "parts": [ { "type": "Slider", "max": 1, "value": 0.25 }, { "type": "Animator", "parameters": { "isIdle": true } },
                { "type": "SoundSource" } ] },

@@ -73,6 +73,12 @@ expect sound Gauge stopped
 expect collider Car enabled
 expect script Car DemoMover enabled
 expect gone Nobody
+expect camera Cam
+expect facing Car Beacon
+expect tagged Nothing 0
+expect animator Gauge enabled
+press go
+release go
 
 call Broken DemoBeacon.Reset          # a fault the run expects
 expect error "DemoBeacon.Reset (object 'Broken')"
@@ -128,6 +134,13 @@ TEST_F(ScenarioTest, AFailedStepNamesFileLineTheStepAndWhatWasFound) {
       {"", "expect slider Car 1", R"(object "Car" has no Slider)"},
       {"", "expect script Sign DemoMover enabled", R"(object "Sign" has no DemoMover script)"},
       {"", "expect gone Car", R"(found "Car", shown)"},
+      {"", "expect camera default", R"(found camera "Cam")"},
+      {"", "expect camera Car", R"(object "Car" has no Camera)"},
+      {"", "expect facing Beacon Car", "found it 180.0 degrees off"},
+      {"", "expect tagged Player 3", "found 0"},
+      {"", "expect animator Gauge disabled", "found enabled"},
+      {"", "press Locked", R"(button "Locked" is not interactable)"},
+      {"", "release Tucked", R"(button "Tucked" is hidden)"},
   };
   for (const FailingCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -191,6 +204,10 @@ TEST_F(ScenarioTest, ABadLineIsReportedBeforeAnythingRuns) {
       {"expect slider Gauge high", R"(expected a number, found "high")"},
       {"expect script Car Nope enabled", R"(unknown script class "Nope")"},
       {"expect gone", "write: expect gone ID"},
+      {"expect tagged Player -1", "cannot be negative"},
+      {"press", "write: press ID"},
+      {"expect facing Car", "write: expect facing ID OTHER_ID"},
+      {"expect animator Gauge on", R"(expected enabled or disabled, found "on")"},
   };
   for (const BadLineCase& c : cases) {
     SCOPED_TRACE(c.line);
