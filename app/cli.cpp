@@ -32,8 +32,6 @@ fs::path find_input(const fs::path& file) {
   return fs::exists(candidate, ec) ? candidate : file;
 }
 
-namespace {
-
 // The store file to use; nothing (with the reason on `err`) when there is none or it cannot be one.
 // The store itself reports a bad file and carries on in memory, which is right for the player but
 // would let a command run on without the store it was told to use.
@@ -70,8 +68,6 @@ std::optional<fs::path> scenes_path(const std::optional<std::string>& given, con
   }
   return default_scene_dir(given.value_or(""));
 }
-
-}  // namespace
 
 int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
   if (command.scenario.empty()) {

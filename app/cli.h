@@ -31,6 +31,14 @@ std::optional<std::filesystem::path> default_store_path();
 // works from anywhere. An empty path stays empty.
 std::filesystem::path find_input(const std::filesystem::path& file);
 
+// The store file a command uses (`given`, else the default); nothing, with the reason on `err` after
+// "COMMAND: ", when it is empty, cannot be placed or names something that is not a store file.
+std::optional<std::filesystem::path> store_path(const std::optional<std::string>& given, const char* command,
+                                                std::FILE* err);
+// The scenes folder (`given`, else the default); nothing, with the reason, when given empty.
+std::optional<std::filesystem::path> scenes_path(const std::optional<std::string>& given, const char* command,
+                                                 std::FILE* err);
+
 // Debug lines go to `out`; engine errors, store problems and failures to `err`.
 int run_command(const RunCommand& command, std::FILE* out, std::FILE* err);
 // Every stored key, sorted: `KEY int 3` or `KEY float 1.5`, keys quoted when not one plain word.

@@ -43,6 +43,8 @@ enum class StepKind {
   kCall,
   kTouch,
   kMove,
+  kHold,
+  kRelease,
   kSetInt,
   kSetFloat,
   kExpectShown,
@@ -67,7 +69,7 @@ struct Step {
   std::string object;                // click, call, touch, move, expect shown/hidden/text/position
   std::string other;                 // touch: the second object
   std::string cls, op;               // call
-  std::string key;                   // set, setf, expect key
+  std::string key;                   // set, setf, expect key; hold and release: the control
   std::string text;                  // expect text/log/error/fault; the scene name of load and expect scene
   std::optional<int> build_index;    // load and expect scene given a bare integer
   std::optional<int32_t> int_value;  // call's argument, set, expect key of an int

@@ -29,8 +29,12 @@ bool every_line(const std::string&) { return true; }
 // A scenario's state between steps: the log cursors, the faults seen.
 class Runner {
  public:
-  Runner(const Scenario& scenario, Engine& engine)
-      : scenario_(scenario), engine_(engine), objects_(engine), faults_(engine.log().error) {}
+  Runner(const Scenario& scenario, Engine& engine, std::function<void(Engine&)> after_frame)
+      : scenario_(scenario),
+        engine_(engine),
+        objects_(engine),
+        faults_(engine.log().error),
+        after_frame_(std::move(after_frame)) {}
 
   // The failure of a step, or nothing when it held.
   std::optional<std::string> run(const Step& step) {
@@ -56,6 +60,7 @@ class Runner {
     for (int64_t i = 0; i < count && !engine_.quit_requested(); ++i) {
       engine_.step(s.frame_dt);
       faults_.collect(s);
+      if (after_frame_) after_frame_(engine_);
     }
   }
 
@@ -115,6 +120,10 @@ class Runner {
         o->set_position(s.position);
         return std::nullopt;
       }
+      case StepKind::kHold:
+      case StepKind::kRelease:
+        engine_.vehicles().set_held(*control_by_name(s.key), s.kind == StepKind::kHold);
+        return std::nullopt;
       case StepKind::kSetInt:
         engine_.store().set_int(s.key, *s.int_value);
         return std::nullopt;
@@ -197,6 +206,7 @@ class Runner {
   Engine& engine_;
   ObjectLookup objects_;
   FaultLedger faults_;
+  std::function<void(Engine&)> after_frame_;
   uint64_t log_cursor_ = 0;
   uint64_t error_cursor_ = 0;
 };
@@ -252,7 +262,7 @@ RunResult run_scenario(const Scenario& scenario, const RunOptions& options) {
     engine.log().debug.echo_to(options.debug_echo);
     engine.log().error.echo_to(options.error_echo);
 
-    Runner runner(scenario, engine);
+    Runner runner(scenario, engine, options.after_frame);
     bool held = true;
     for (const Step& step : scenario.steps) {
       if (auto failure = runner.run(step)) {

@@ -29,6 +29,8 @@ class Button : public Part {
   static constexpr const char* kTypeName = "Button";
   bool interactable = true;
   std::vector<ButtonBinding> bindings;
+  // Held down by a pointer or a scenario right now (steering and pedal buttons act while held).
+  bool held = false;
   // Returns false when the click was refused (not interactable or not shown).
   bool click();
 };

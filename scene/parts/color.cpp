@@ -1,0 +1,27 @@
+#include "scene/parts/color.h"
+
+namespace convoy {
+
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<Color> parse_color(std::string_view text) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+  float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+    const int hi = hex_digit(text[1 + 2 * i]), lo = hex_digit(text[2 + 2 * i]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  return Color(channels[0], channels[1], channels[2], channels[3]);
+}
+
+}  // namespace convoy

@@ -1,0 +1,210 @@
+#include "window/play.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/cli.h"
+#include "app/scenario_runner.h"
+#include "runtime/engine.h"
+#include "scene/scene_file.h"
+#include "scene/scene_folder.h"
+#include "store/progress_store.h"
+#include "window/recorder.h"
+#include "window/screen.h"
+
+namespace convoy {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+// Steps one displayed frame may run to catch up; what is left waits for the next frames, so a stall
+// costs smoothness for a moment, never game time.
+constexpr int kMaxStepsPerFrame = 8;
+
+// The scene folder behind a handle the engine keeps: F5 reads the folder again and swaps it in only
+// when the scene still loads, so a broken edit never takes down the running scene.
+class ReloadableScenes : public SceneLibrary {
+ public:
+  explicit ReloadableScenes(std::shared_ptr<SceneFolder> folder) : folder_(std::move(folder)) {}
+  int index_of(std::string_view name) const override { return folder_->index_of(name); }
+  std::string name_of(int index) const override { return folder_->name_of(index); }
+  void instantiate(std::string_view name, World& world, SceneIds* ids) const override {
+    folder_->instantiate(name, world, ids);
+  }
+  const SceneFolder& folder() const { return *folder_; }
+  // Throws SceneError (leaving the current folder in place) when the scene no longer builds.
+  void reload(const std::string& scene) {
+    auto fresh = std::make_shared<SceneFolder>(folder_->dir());
+    SceneFile::load(fresh->file_of(scene))->validate();
+    folder_ = std::move(fresh);
+  }
+
+ private:
+  std::shared_ptr<SceneFolder> folder_;
+};
+
+const char* kNoDisplay =
+    "convoy play: no display to open a window on; run it under a virtual one with `xvfb-run -a convoy play "
+    "...`, or play scenarios headless with `convoy run SCENARIO`\n";
+
+int no_window(const std::string& error, std::FILE* err) {
+  if (error == "no display")
+    fmt::print(err, "{}", kNoDisplay);
+  else
+    fmt::print(err, "convoy play: {}; `convoy run SCENARIO` plays headless\n", error);
+  return 2;
+}
+
+bool save_screenshot(const Screen& screen, const PlayCommand& cmd, std::FILE* err) {
+  if (!cmd.screenshot) return true;
+  std::string error;
+  if (screen.write_screenshot(*cmd.screenshot, error)) return true;
+  fmt::print(err, "convoy play: screenshot: {}\n", error);
+  return false;
+}
+
+// The scenario drives the engine; the window shows every frame it steps.
+int play_scenario(const PlayCommand& cmd, Screen& screen, RunOptions options, std::FILE* err) {
+  int64_t frames = 0;
+  options.after_frame = [&](Engine& engine) {
+    screen.poll(engine);
+    screen.draw(engine, cmd.screenshot.has_value());
+    ++frames;
+    if (screen.closed() || (cmd.frames && frames >= *cmd.frames)) engine.app().quit();
+  };
+  const RunResult result = run_scenario_file(find_input(*cmd.scenario), options);
+  const bool stopped_early = screen.closed() || (cmd.frames && frames >= *cmd.frames);
+  // A run the window or --frames cut short ends with the quit notice; anything else is the verdict.
+  for (const std::string& message : result.messages)
+    if (!stopped_early || result.exit_code != 0) fmt::print(err, "{}\n", message);
+  if (result.exit_code == 0)
+    fmt::print(err, "convoy play: {}: {} ({} frames)\n", *cmd.scenario,
+               stopped_early ? "stopped before its end" : "every expectation held", result.frames);
+  const bool saved = save_screenshot(screen, cmd, err);
+  return result.exit_code != 0 ? result.exit_code : (saved ? 0 : 1);
+}
+
+}  // namespace
+
+int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
+  if (cmd.frames && *cmd.frames < 1) {
+    fmt::print(err, "convoy play: --frames must be at least 1\n");
+    return 2;
+  }
+  const auto scene_dir = scenes_path(cmd.scenes, "convoy play", err);
+  if (!scene_dir) return 2;
+  RunOptions options;
+  options.scene_dir = *scene_dir;
+  options.seed = cmd.seed;
+  options.debug_echo = out;
+  options.error_echo = err;
+  if (!cmd.memory_store) {
+    options.store_file = store_path(cmd.store, "convoy play", err);
+    if (!options.store_file) return 2;
+  }
+  if (cmd.scenario && (cmd.record || cmd.scene)) {
+    fmt::print(err, "convoy play: --scenario plays its own scenes; it takes no SCENE and no --record\n");
+    return 2;
+  }
+
+  std::shared_ptr<ReloadableScenes> scenes;
+  if (!cmd.scenario) {
+    try {
+      auto folder = std::make_shared<SceneFolder>(*scene_dir);
+      folder->validate_all();
+      scenes = std::make_shared<ReloadableScenes>(std::move(folder));
+    } catch (const std::exception& e) {
+      fmt::print(err, "convoy play: {}\n", e.what());
+      return 2;
+    }
+    if (cmd.scene && scenes->index_of(*cmd.scene) < 0) {
+      fmt::print(err, "convoy play: scene \"{}\" is not in {}\n", *cmd.scene,
+                 (*scene_dir / "build.json").string());
+      return 2;
+    }
+  }
+
+  std::string error;
+  std::unique_ptr<Screen> screen = Screen::open(cmd.width, cmd.height, error);
+  if (!screen) return no_window(error, err);
+  if (cmd.scenario) return play_scenario(cmd, *screen, options, err);
+
+  std::unique_ptr<ProgressStore> store;
+  if (options.store_file)
+    store = ProgressStore::open(*options.store_file, [err](const std::string& m) { fmt::print(err, "{}\n", m); });
+  else
+    store = std::make_unique<ProgressStore>();
+  EngineOptions eo;
+  eo.seed = cmd.seed;
+  eo.store = std::move(store);
+  eo.scenes = scenes;
+  eo.config = scenes->folder().config();
+  Engine engine(std::move(eo));
+  engine.log().debug.echo_to(out);
+  engine.log().error.echo_to(err);
+  const std::string first = cmd.scene.value_or(scenes->name_of(0));
+  engine.load_scene(first);
+
+  Recorder recorder;
+  if (cmd.record) recorder.start(engine.store(), first);
+  Screen::Listener listener;
+  listener.clicked = [&](Button& b) {
+    if (cmd.record) recorder.click(engine, b.game_object());
+  };
+  listener.control = [&](DriveControl c, bool held) {
+    if (cmd.record) recorder.control(c, held);
+  };
+  listener.reload = [&] {
+    const std::string scene = engine.scene_name();
+    try {
+      scenes->reload(scene);
+      engine.load_scene(scene);
+      screen->set_notice("");
+      engine.log().error.write(fmt::format("reload: scene \"{}\" read again and restarted", scene));
+    } catch (const std::exception& e) {
+      screen->set_notice(fmt::format("reload failed: {}", e.what()));
+      engine.log().error.write(fmt::format("reload: {}; the running scene stays", e.what()));
+    }
+  };
+  screen->set_listener(listener);
+
+  int64_t steps = 0;
+  double last = Screen::now(), owed = kStep;  // the first frame steps at once
+  while (!screen->closed() && !engine.quit_requested()) {
+    screen->poll(engine);
+    const double t = Screen::now();
+    owed += t - last;
+    last = t;
+    for (int n = 0; owed >= kStep && n < kMaxStepsPerFrame; ++n) {
+      const double s0 = Screen::now();
+      engine.step(kStep);
+      screen->note_step_time(Screen::now() - s0);
+      owed -= kStep;
+      ++steps;
+      if (cmd.record) recorder.frame();
+      if (cmd.frames && steps >= *cmd.frames) break;
+    }
+    screen->draw(engine, cmd.screenshot.has_value());
+    if (cmd.frames && steps >= *cmd.frames) break;
+  }
+  int code = save_screenshot(*screen, cmd, err) ? 0 : 1;
+  if (cmd.record) {
+    std::ofstream file(*cmd.record);
+    file << recorder.finish(engine);
+    if (!file) {
+      fmt::print(err, "convoy play: cannot write the recording to {}\n", *cmd.record);
+      code = 1;
+    } else {
+      fmt::print(err, "convoy play: session recorded to {}; replay it with convoy run {} --memory-store\n",
+                 *cmd.record, *cmd.record);
+    }
+  }
+  return code;
+}
+
+}  // namespace convoy
