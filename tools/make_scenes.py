@@ -316,12 +316,144 @@ def menu_scene(title):
     return {"objects": [obj("Title", parts=[text(title)])]}
 
 
+# --- The window's dressing: where the interface sits, what the world shows, how vehicles drive. ---
+#
+# Kept apart from the layouts above and applied to the finished object list by dress(), by object id
+# or by kind, so a scene added or reshaped above is dressed by these tables without edits here.
+# Screen rectangles are on a 1280x720 reference canvas: (anchor, (x, y) offset, (w, h) size, colour).
+
+PANEL_FILL = "#1f2633f0"
+BUTTON_FILL = "#2f7de1"
+HUD_FILL = "#141a24c0"
+UI_RECTS = {
+    "TimerLabel": ("top", (0, 16), (200, 60), HUD_FILL),
+    "CoinCounter": ("top-right", (-20, 16), (200, 60), HUD_FILL),
+    "PauseButton": ("top-left", (20, 16), (130, 60), BUTTON_FILL),
+    "HomeButton": ("top-left", (20, 90), (130, 50), "#5a6578"),
+    "SteerLeft": ("bottom-left", (30, -30), (140, 140), "#2f7de1c0"),
+    "SteerRight": ("bottom-left", (190, -30), (140, 140), "#2f7de1c0"),
+    "Accelerate": ("bottom-right", (-30, -30), (150, 150), "#2fb35ac0"),
+    "Brake": ("bottom-right", (-200, -30), (140, 110), "#d0433ac0"),
+    "InstructionPanel": ("top", (0, 110), (820, 80), "#000000b0"),
+    "InstructionOverlay": ("center", (0, 170), (420, 60), "#00000080"),
+    "LoadingScreen": ("center", (0, 0), (1280, 720), "#000000"),
+    "Title": ("top", (0, 60), (900, 110), "#00000060"),
+}
+# Panels centred on the screen; their children in a column, texts first, then buttons.
+PANEL_RECT = ("center", (0, 0), (620, 460), PANEL_FILL)
+PANEL_ROW = 74  # reference pixels from one child's centre to the next
+PANEL_CHILD_SIZE = (440, 60)
+# The in-level button panel: a column along the right edge.
+SIDE_COLUMN = ("InLevelButtons", ("right", -20), (170, 48), 58)
+# Labels of buttons that carry no text of their own.
+BUTTON_LABELS = {
+    "SteerLeft": "<", "SteerRight": ">", "Accelerate": "GO", "Brake": "BRAKE", "PauseButton": "PAUSE",
+    "HomeButton": "HOME", "ResumeButton": "Resume", "PauseRetryButton": "Retry", "PauseHomeButton": "Home",
+    "NextButton": "Next", "CompleteRetryButton": "Retry", "CompleteHomeButton": "Home",
+    "FailedRetryButton": "Retry", "FailedHomeButton": "Home", "WatchVideoButton": "Watch video",
+    "SkipVideoButton": "No thanks", "AdPanelCloseButton": "Close", "MenuPauseButton": "Pause",
+    "MenuResumeButton": "Resume", "MenuRestartButton": "Restart", "MenuNextButton": "Next",
+    "MenuHomeButton": "Home",
+}
+# World shapes by kind, per level set: vehicles take their colours in order.
+VEHICLE_COLOURS = {"MyGaMe": ("#d2551e", "#e0b422"), "MyGaMe 1": ("#2058c8", "#8a2be2")}
+VEHICLE_SIZE = (2.2, 1.8, 4.5)
+ROAD_WIDTH = 9
+ROAD_COLOURS = {"MyGaMe": "#4a4a4a", "MyGaMe 1": "#6c6f78"}
+FINISH_COLOUR = "#30e03070"
+TRUCK_LOAD = ("box", (2.6, 2.4, 6), "#8b5a2b")
+# Handling per level set, tuned so that each level's finish is a comfortable drive within its limit:
+# the longest route (80 m) takes about 9 s in the first set and 11 s in the snow.
+VEHICLE_HANDLING = {
+    "MyGaMe": {"maxSpeed": 14.0, "reverseSpeed": 5.0, "acceleration": 6.0, "braking": 14.0, "turnRate": 75.0},
+    "MyGaMe 1": {"maxSpeed": 11.0, "reverseSpeed": 4.0, "acceleration": 4.5, "braking": 9.0, "turnRate": 60.0},
+}
+DRIVE_BUTTONS = {"steerLeft": "SteerLeft", "steerRight": "SteerRight", "accelerate": "Accelerate",
+                 "brake": "Brake"}
+
+
+def screen_rect(anchor, offset, size, colour, font=None):
+    # Vectors in scene files have three numbers; a rectangle uses the first two.
+    r = {"type": "ScreenRect", "anchor": anchor, "offset": [*offset, 0], "size": [*size, 0], "color": colour}
+    if font:
+        r["fontSize"] = font
+    return r
+
+
+def renderer(shape, size, colour):
+    return {"type": "Renderer", "shape": shape, "size": list(size), "color": colour}
+
+
+def has_part(o, kind):
+    return any(p.get("type") == kind for p in o.get("parts", ()))
+
+
+def add_parts(o, *parts):
+    o["parts"] = list(o.get("parts", ())) + list(parts)
+
+
+def road_shape(level: Level):
+    """A road from the spawn point past the finish, centred on the spawn (where its object stands)."""
+    dx, dz = level.finish[0] - level.spawn[0], level.finish[2] - level.spawn[2]
+    length = 2 * max(abs(dx), abs(dz)) + 30
+    return (length, 0, ROAD_WIDTH) if abs(dx) > abs(dz) else (ROAD_WIDTH, 0, length)
+
+
+def dress(scene, doc, level_set: LevelSet | None = None):
+    """Adds the window's parts to a scene's objects: screen rectangles and button labels, shapes, and
+    vehicle handling. Objects the tables do not name are left as they are."""
+    objs = doc["objects"]
+    by_id = {o["id"]: o for o in objs}
+    panels = {p for p, _, _ in CONTROLLER_PANELS}
+    column = {}  # panel id -> children placed so far
+    side_parent, (side_anchor, side_x), side_size, side_row = SIDE_COLUMN
+    side_count = sum(1 for o in objs if o.get("parent") == side_parent)
+    side_index = 0
+    for o in objs:
+        oid, parent = o["id"], o.get("parent")
+        rect = None
+        if oid in UI_RECTS:
+            rect = screen_rect(*UI_RECTS[oid])
+        elif oid in panels:
+            rect = screen_rect(*PANEL_RECT)
+        elif parent in panels:
+            n = column.get(parent, 0)
+            column[parent] = n + 1
+            rows = sum(1 for c in objs if c.get("parent") == parent)
+            y = (n - (rows - 1) / 2) * PANEL_ROW
+            fill = BUTTON_FILL if has_part(o, "Button") else "#00000000"
+            rect = screen_rect("center", (0, y), PANEL_CHILD_SIZE, fill)
+        elif parent == side_parent:
+            y = (side_index - (side_count - 1) / 2) * side_row
+            side_index += 1
+            rect = screen_rect(side_anchor, (side_x, y), side_size, "#3a4458d0")
+        if rect:
+            add_parts(o, rect)
+            if has_part(o, "Button") and not has_part(o, "Text") and oid in BUTTON_LABELS:
+                add_parts(o, text(BUTTON_LABELS[oid]))
+    if level_set is None:
+        return doc
+    vehicle_ids = ["Vehicle%d" % i for i in range(len(level_set.vehicles))]
+    for i, vid in enumerate(vehicle_ids):
+        colours = VEHICLE_COLOURS[scene]
+        add_parts(by_id[vid], renderer("box", VEHICLE_SIZE, colours[i % len(colours)]),
+                  {"type": "Vehicle", **VEHICLE_HANDLING[scene], **DRIVE_BUTTONS})
+    for lv in level_set.levels:
+        add_parts(by_id["Level%dRoad" % lv.number], renderer("plane", road_shape(lv), ROAD_COLOURS[scene]))
+        add_parts(by_id["Level%dFinish" % lv.number], renderer("box", FINISH_SIZE, FINISH_COLOUR))
+    for oid in ("TruckLoad1", "TruckLoad2"):
+        if oid in by_id:
+            add_parts(by_id[oid], renderer(*TRUCK_LOAD))
+    return doc
+
+
 # --- Writing and checking. ---
 
 
 def owned_files():
     """Every owned file name with the exact text this script writes into it."""
-    docs = [(s.scene, level_scene(s)) for s in LEVEL_SETS] + [(m, menu_scene(m)) for m in MENUS]
+    docs = [(s.scene, dress(s.scene, level_scene(s), s)) for s in LEVEL_SETS] + \
+        [(m, dress(m, menu_scene(m))) for m in MENUS]
     names = [n for n, _ in docs]
     dupes = sorted({n for n in names if names.count(n) > 1})
     if dupes:
