@@ -12,9 +12,6 @@
 #include "app/demo_scripts.h"
 #include "app/play_command.h"
 #include "game/game.h"
-#ifdef CONVOY_WINDOW
-#include "window/play.h"
-#endif
 
 namespace {
 

@@ -1,9 +1,11 @@
 #pragma once
-// What `convoy play` is asked to do. The command itself lives in the window library (window/play.h),
-// which is built only where the window's libraries are installed, so the engine, the game and
-// `convoy run` build and test without them.
+// What `convoy play` is asked to do. The command itself is defined by the window library
+// (window/play.cpp), which is built only where the window's libraries are installed, so the engine,
+// the game and `convoy run` build and test without them; the command line calls it only in a build
+// that has it (CONVOY_WINDOW).
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +24,10 @@ struct PlayCommand {
   std::optional<std::string> record;      // the session, written as a scenario
   uint64_t seed = 1;
 };
+
+// Plays the game in a window: the exit code is 0, or the scenario's; 2 for bad arguments, bad scenes
+// or no display. Defined in window/play.cpp.
+int play_command(const PlayCommand& command, std::FILE* out, std::FILE* err);
 
 // "WxH" with both at least 64 and at most 8192; nothing for anything else.
 std::optional<std::pair<int, int>> parse_window_size(const std::string& text);

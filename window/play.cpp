@@ -1,4 +1,8 @@
-#include "window/play.h"
+// `convoy play`: the game in a window. The same engine and scripts as `convoy run`, stepped at a fixed
+// 60 Hz fed by real time (several steps a displayed frame when the display is slow; game time is never
+// skipped nor stepped twice), drawn after each batch of steps.
+
+#include "app/play_command.h"
 
 #include <filesystem>
 #include <fstream>

@@ -20,28 +20,6 @@ namespace {
 const Color kAdFill{0.13f, 0.13f, 0.16f, 0.95f};
 const Color kAdInk{1.0f, 0.85f, 0.2f, 1.0f};
 
-// The size of a banner in reference pixels; a smart banner spans the window.
-Vec3 banner_size(const AdSize& s, float window_width_ref) {
-  switch (s.kind) {
-    case AdSizeKind::kSmartBanner: return {window_width_ref, 50.0f, 0.0f};
-    case AdSizeKind::kCustom: return {static_cast<float>(s.width), static_cast<float>(s.height), 0.0f};
-    default: return {320.0f, 50.0f, 0.0f};
-  }
-}
-
-const char* anchor_of(AdPosition p) {
-  switch (p) {
-    case AdPosition::kTop: return "top";
-    case AdPosition::kTopLeft: return "top-left";
-    case AdPosition::kTopRight: return "top-right";
-    case AdPosition::kBottom: return "bottom";
-    case AdPosition::kBottomLeft: return "bottom-left";
-    case AdPosition::kBottomRight: return "bottom-right";
-    case AdPosition::kCenter: return "center";
-  }
-  return "top";
-}
-
 Screen* self(GLFWwindow* w) { return static_cast<Screen*>(glfwGetWindowUserPointer(w)); }
 
 }  // namespace
@@ -177,10 +155,7 @@ void Screen::draw_ads(Engine& engine, float scale) {
   if (!ads) return;
   for (const SimulatedAds::Banner& b : ads->banners()) {
     if (!b.shown) continue;
-    ScreenRect r;
-    parse_anchor(anchor_of(b.position), r.anchor_x, r.anchor_y);
-    r.size = banner_size(b.size, static_cast<float>(width_) / scale);
-    const PixelRect px = layout_rect(r, width_, height_);
+    const PixelRect px = banner_rect(b.size, b.position, width_, height_);
     ui_draw_.rect(px, kAdFill);
     ui_draw_.text(px, fmt::format("Ad {}", to_string(b.size)), std::min(px.h * 0.4f, 22.0f * scale), kAdInk);
   }

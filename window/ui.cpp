@@ -21,6 +21,22 @@ PixelRect layout_rect(const ScreenRect& r, int width, int height) {
   return p;
 }
 
+PixelRect banner_rect(const AdSize& size, AdPosition position, int width, int height) {
+  static constexpr const char* kAnchors[] = {"top", "top-left", "top-right", "bottom", "bottom-left",
+                                             "bottom-right", "center"};
+  ScreenRect r;
+  parse_anchor(kAnchors[static_cast<int>(position)], r.anchor_x, r.anchor_y);
+  const float s = ui_scale(width, height);
+  switch (size.kind) {
+    case AdSizeKind::kSmartBanner: r.size = Vec3(static_cast<float>(width) / s, 50.0f, 0.0f); break;
+    case AdSizeKind::kCustom:
+      r.size = Vec3(static_cast<float>(size.width), static_cast<float>(size.height), 0.0f);
+      break;
+    case AdSizeKind::kBanner: r.size = Vec3(320.0f, 50.0f, 0.0f); break;
+  }
+  return layout_rect(r, width, height);
+}
+
 void Ui::layout(const Engine& engine, int width, int height) {
   items_.clear();  // keeps its capacity: no allocation once the largest screen was seen
   engine.for_each_object([&](GameObject& o) {

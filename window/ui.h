@@ -9,6 +9,7 @@
 
 #include "core/handle.h"
 #include "scene/parts.h"
+#include "services/services.h"
 
 namespace convoy {
 
@@ -23,6 +24,9 @@ struct PixelRect {
 PixelRect layout_rect(const ScreenRect& rect, int width, int height);
 // The scale of reference pixels to window pixels.
 float ui_scale(int width, int height);
+// Where a shown banner of the ads SDK sits: standard 320x50 and custom sizes in reference pixels at
+// their position's edge or corner; a smart banner spans the window's width.
+PixelRect banner_rect(const AdSize& size, AdPosition position, int width, int height);
 
 struct UiItem {
   GameObject* object = nullptr;
