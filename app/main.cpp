@@ -136,17 +136,22 @@ int main(int argc, char** argv) {
   convoy::PlayCommand play_args;
   CLI::App* play = app.add_subcommand(
       "play",
-      "Play the game in a window (OpenGL 3.3; Mesa's software renderer where there is no GPU), from the first "
+      "Play the game in a window (OpenGL 3.3; Mesa's software renderer where there is no GPU), from the "
+      "first "
       "scene of the build list or SCENE, on the player's progress store. Needs a display: without one it "
       "says so and exits with status 2 (use xvfb-run, or convoy run to play headless).");
   play->footer(kPlayFooter);
-  std::string play_scene, play_store, play_scenes, play_size = "1280x720", play_scenario, play_shot, play_record;
+  std::string play_scene, play_store, play_scenes, play_size = "1280x720", play_scenario, play_shot,
+                                                   play_record;
   int64_t play_frames = 0;
-  CLI::Option* play_scene_opt = play->add_option("SCENE", play_scene, "Scene to start in (default: build index 0)");
+  CLI::Option* play_scene_opt =
+      play->add_option("SCENE", play_scene, "Scene to start in (default: build index 0)");
   CLI::Option* play_store_opt =
-      play->add_option("--store", play_store, "Progress store file (default: the player's, as for convoy run)")
+      play->add_option("--store", play_store,
+                       "Progress store file (default: the player's, as for convoy run)")
           ->type_name("PATH");
-  play->add_flag("--memory-store", play_args.memory_store, "Keep progress in memory only")->excludes(play_store_opt);
+  play->add_flag("--memory-store", play_args.memory_store, "Keep progress in memory only")
+      ->excludes(play_store_opt);
   CLI::Option* play_scenes_opt =
       play->add_option("--scenes", play_scenes, "Folder of the scene files and build.json")->type_name("DIR");
   play->add_option("--size", play_size, "Window size in pixels")->capture_default_str()->type_name("WxH");
@@ -158,13 +163,16 @@ int main(int argc, char** argv) {
   CLI::Option* play_frames_opt =
       play->add_option("--frames", play_frames, "Close after N engine steps")->type_name("N");
   CLI::Option* play_shot_opt =
-      play->add_option("--screenshot", play_shot, "Write the last frame shown as a PNG on closing")->type_name("FILE");
+      play->add_option("--screenshot", play_shot, "Write the last frame shown as a PNG on closing")
+          ->type_name("FILE");
   CLI::Option* play_record_opt =
       play->add_option("--record", play_record,
                        "Write the session as a scenario (frames, clicks, hold/release of the driving "
                        "controls, closing expectations) that convoy run replays")
           ->type_name("FILE");
-  play->add_option("--seed", play_args.seed, "Seed of the game's random numbers")->capture_default_str()->type_name("N");
+  play->add_option("--seed", play_args.seed, "Seed of the game's random numbers")
+      ->capture_default_str()
+      ->type_name("N");
 
   try {
     app.parse(argc, argv);
@@ -192,7 +200,8 @@ int main(int argc, char** argv) {
     if (*play) {
       const auto size = convoy::parse_window_size(play_size);
       if (!size) {
-        std::fprintf(stderr, "convoy play: --size %s: write WxH, each from 64 to 8192 (1280x720)\n", play_size.c_str());
+        std::fprintf(stderr, "convoy play: --size %s: write WxH, each from 64 to 8192 (1280x720)\n",
+                     play_size.c_str());
         return 2;
       }
       play_args.width = size->first;
@@ -201,7 +210,8 @@ int main(int argc, char** argv) {
       return convoy::play_command(play_args, stdout, stderr);
 #else
       std::fprintf(stderr,
-                   "convoy play: this build has no window (GLFW, libepoxy or stb were missing when it was built; "
+                   "convoy play: this build has no window (GLFW, libepoxy, OpenAL or stb were missing when "
+                   "it was built; "
                    "run scripts/setup and build again); convoy run SCENARIO plays headless\n");
       return 2;
 #endif

@@ -18,8 +18,8 @@ struct PlayCommand {
   bool memory_store = false;
   std::optional<std::string> scenes;  // unset: the project's scenes folder
   int width = 1280, height = 720;
-  std::optional<std::string> scenario;  // played in the window, then the window closes
-  std::optional<int64_t> frames;        // engine steps to run before closing
+  std::optional<std::string> scenario;    // played in the window, then the window closes
+  std::optional<int64_t> frames;          // engine steps to run before closing
   std::optional<std::string> screenshot;  // a PNG of the last frame shown
   std::optional<std::string> record;      // the session, written as a scenario
   uint64_t seed = 1;

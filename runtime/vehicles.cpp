@@ -111,7 +111,8 @@ bool Vehicles::blocked(const Vehicle& v) const {
   const GameObject& root = v.game_object();
   for (const Ref<Collider>& mine_ref : colliders_) {
     const Collider* mine = mine_ref.get();
-    if (!mine || mine->trigger || !mine->enabled || !mine->game_object().shown() || !under(mine->game_object(), root))
+    if (!mine || mine->trigger || !mine->enabled || !mine->game_object().shown() ||
+        !under(mine->game_object(), root))
       continue;
     const ShapeInWorld a = shape_in_world(*mine);
     for (const Ref<Collider>& other_ref : colliders_) {

@@ -20,6 +20,7 @@ CameraView chase_camera(Vec3 position, Quat rotation) {
   CameraView v;
   v.eye = position - heading * kBehind + kUp * kAbove;
   v.target = position + kUp * kLookAbove;
+  v.ground = true;
   return v;
 }
 

@@ -9,9 +9,11 @@ namespace convoy {
 class Engine;
 
 struct CameraView {
-  Vec3 eye{0.0f, 6.0f, -12.0f};
-  Vec3 target{0.0f};
+  // With nothing to follow (the menus) the view is level, above the sky's horizon, with no ground.
+  Vec3 eye{0.0f, 2.0f, -12.0f};
+  Vec3 target{0.0f, 2.0f, 0.0f};
   float fov_degrees = 60.0f;
+  bool ground = false;
 };
 
 // The view for this frame. A camera part (when scenes have them) will be read here first.

@@ -10,7 +10,8 @@ bool Font::load(const std::vector<std::string>& files, std::string& error) {
   for (const std::string& file : files) {
     std::ifstream in(file, std::ios::binary);
     if (!in) continue;
-    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     atlas_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
     const int rows = stbtt_BakeFontBitmap(data.data(), 0, kBakeSize, atlas_.data(), kAtlasSize, kAtlasSize,
                                           kFirst, kCount, glyphs_.data());

@@ -7,14 +7,19 @@ namespace convoy {
 std::optional<DriveControl> control_for_key(int key) {
   switch (key) {
     case GLFW_KEY_LEFT:
-    case GLFW_KEY_A: return DriveControl::kSteerLeft;
+    case GLFW_KEY_A:
+      return DriveControl::kSteerLeft;
     case GLFW_KEY_RIGHT:
-    case GLFW_KEY_D: return DriveControl::kSteerRight;
+    case GLFW_KEY_D:
+      return DriveControl::kSteerRight;
     case GLFW_KEY_UP:
-    case GLFW_KEY_W: return DriveControl::kAccelerate;
+    case GLFW_KEY_W:
+      return DriveControl::kAccelerate;
     case GLFW_KEY_DOWN:
-    case GLFW_KEY_S: return DriveControl::kBrake;
-    default: return std::nullopt;
+    case GLFW_KEY_S:
+      return DriveControl::kBrake;
+    default:
+      return std::nullopt;
   }
 }
 

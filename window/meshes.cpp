@@ -11,7 +11,10 @@ void vertex(MeshData& m, Vec3 p, Vec3 n) {
   m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
 }
 uint16_t next(const MeshData& m) { return static_cast<uint16_t>(m.vertices.size() / 6); }
-void quad(MeshData& m, uint16_t a) { m.indices.insert(m.indices.end(), {a, uint16_t(a + 1), uint16_t(a + 2), a, uint16_t(a + 2), uint16_t(a + 3)}); }
+void quad(MeshData& m, uint16_t a) {
+  m.indices.insert(m.indices.end(),
+                   {a, uint16_t(a + 1), uint16_t(a + 2), a, uint16_t(a + 2), uint16_t(a + 3)});
+}
 
 // One face of the box: the normal and two in-face axes, counter-clockwise seen from outside.
 void face(MeshData& m, Vec3 n, Vec3 u, Vec3 v) {
@@ -98,10 +101,14 @@ MeshData sphere() {
 
 MeshData make_mesh(Renderer::Shape shape) {
   switch (shape) {
-    case Renderer::Shape::kCylinder: return cylinder();
-    case Renderer::Shape::kSphere: return sphere();
-    case Renderer::Shape::kPlane: return plane();
-    default: return box();
+    case Renderer::Shape::kCylinder:
+      return cylinder();
+    case Renderer::Shape::kSphere:
+      return sphere();
+    case Renderer::Shape::kPlane:
+      return plane();
+    default:
+      return box();
   }
 }
 

@@ -16,6 +16,8 @@
 #include "scene/scene_file.h"
 #include "scene/scene_folder.h"
 #include "store/progress_store.h"
+#include "window/audio.h"
+#include "window/desktop_app.h"
 #include "window/recorder.h"
 #include "window/screen.h"
 
@@ -73,9 +75,10 @@ bool save_screenshot(const Screen& screen, const PlayCommand& cmd, std::FILE* er
 }
 
 // The scenario drives the engine; the window shows every frame it steps.
-int play_scenario(const PlayCommand& cmd, Screen& screen, RunOptions options, std::FILE* err) {
+int play_scenario(const PlayCommand& cmd, Screen& screen, Audio& audio, RunOptions options, std::FILE* err) {
   int64_t frames = 0;
   options.after_frame = [&](Engine& engine) {
+    audio.update(engine);
     screen.poll(engine);
     screen.draw(engine, cmd.screenshot.has_value());
     ++frames;
@@ -136,11 +139,13 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
   std::string error;
   std::unique_ptr<Screen> screen = Screen::open(cmd.width, cmd.height, error);
   if (!screen) return no_window(error, err);
-  if (cmd.scenario) return play_scenario(cmd, *screen, options, err);
+  Audio audio;
+  if (cmd.scenario) return play_scenario(cmd, *screen, audio, options, err);
 
   std::unique_ptr<ProgressStore> store;
   if (options.store_file)
-    store = ProgressStore::open(*options.store_file, [err](const std::string& m) { fmt::print(err, "{}\n", m); });
+    store =
+        ProgressStore::open(*options.store_file, [err](const std::string& m) { fmt::print(err, "{}\n", m); });
   else
     store = std::make_unique<ProgressStore>();
   EngineOptions eo;
@@ -148,6 +153,7 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
   eo.store = std::move(store);
   eo.scenes = scenes;
   eo.config = scenes->folder().config();
+  eo.app = std::make_unique<DesktopApp>();
   Engine engine(std::move(eo));
   engine.log().debug.echo_to(out);
   engine.log().error.echo_to(err);
@@ -193,6 +199,7 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
       if (cmd.record) recorder.frame();
       if (cmd.frames && steps >= *cmd.frames) break;
     }
+    audio.update(engine);
     screen->draw(engine, cmd.screenshot.has_value());
     if (cmd.frames && steps >= *cmd.frames) break;
   }

@@ -51,7 +51,8 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
   glfwMakeContextCurrent(s->window_);
   glfwSwapInterval(0);  // the loop paces itself by real time; a blocking swap would hide slow frames
   glfwSetWindowUserPointer(s->window_, s.get());
-  glfwSetKeyCallback(s->window_, [](GLFWwindow* w, int key, int, int action, int) { self(w)->on_key(key, action); });
+  glfwSetKeyCallback(s->window_,
+                     [](GLFWwindow* w, int key, int, int action, int) { self(w)->on_key(key, action); });
   glfwSetCursorPosCallback(s->window_, [](GLFWwindow* w, double px, double py) {
     self(w)->ui_.pointer_move(static_cast<float>(px), static_cast<float>(py));
   });
@@ -129,7 +130,8 @@ void Screen::draw(Engine& engine, bool keep) {
   draw_ads(engine, scale);
   if (interstitial_open_) draw_interstitial(scale);
   if (!notice_.empty()) {
-    const PixelRect band{0, static_cast<float>(height_) - 60.0f * scale, static_cast<float>(width_), 60.0f * scale};
+    const PixelRect band{0, static_cast<float>(height_) - 60.0f * scale, static_cast<float>(width_),
+                         60.0f * scale};
     ui_draw_.rect(band, Color(0.55f, 0.05f, 0.05f, 0.92f));
     ui_draw_.text(PixelRect{band.x + 16 * scale, band.y, band.w, band.h}, notice_, 20.0f * scale, Color(1.0f),
                   false);
@@ -172,7 +174,8 @@ void Screen::draw_interstitial(float scale) {
   const PixelRect all{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   ui_draw_.rect(all, Color(0.08f, 0.08f, 0.1f, 0.97f));
   ui_draw_.text(all, "Advertisement", 48.0f * scale, kAdInk);
-  const PixelRect close{static_cast<float>(width_) - 150.0f * scale, 20.0f * scale, 130.0f * scale, 50.0f * scale};
+  const PixelRect close{static_cast<float>(width_) - 150.0f * scale, 20.0f * scale, 130.0f * scale,
+                        50.0f * scale};
   ui_draw_.rect(close, Color(0.3f, 0.3f, 0.35f, 1.0f));
   ui_draw_.text(close, "Close", 22.0f * scale, Color(1.0f));
 }
@@ -182,10 +185,10 @@ void Screen::draw_overlay(Engine& engine) {
   for (double t : frame_times_) sum += t;
   const double frame = frame_times_.empty() ? 0.0 : sum / static_cast<double>(frame_times_.size());
   std::vector<std::string> lines = {
-      fmt::format("draw {:.1f} ms ({:.0f} fps)   engine step {:.2f} ms", frame * 1e3, frame > 0 ? 1.0 / frame : 0.0,
-                  step_seconds_ * 1e3),
-      fmt::format("scene {}   objects {}   shapes {}   draw calls {}", engine.scene_name(), engine.object_count(),
-                  world_.instances(), world_.draw_calls()),
+      fmt::format("draw {:.1f} ms ({:.0f} fps)   engine step {:.2f} ms", frame * 1e3,
+                  frame > 0 ? 1.0 / frame : 0.0, step_seconds_ * 1e3),
+      fmt::format("scene {}   objects {}   shapes {}   draw calls {}", engine.scene_name(),
+                  engine.object_count(), world_.instances(), world_.draw_calls()),
   };
   auto tail = [&](const LogChannel& ch, const char* tag) {
     const auto& l = ch.lines();
@@ -194,11 +197,12 @@ void Screen::draw_overlay(Engine& engine) {
   tail(engine.log().debug, "");
   tail(engine.log().error, "! ");
   const float line_h = 20.0f;
-  const PixelRect box{8, 8, std::min(static_cast<float>(width_) - 16, 900.0f), line_h * static_cast<float>(lines.size()) + 12};
+  const PixelRect box{8, 8, std::min(static_cast<float>(width_) - 16, 900.0f),
+                      line_h * static_cast<float>(lines.size()) + 12};
   ui_draw_.rect(box, Color(0, 0, 0, 0.7f));
   for (std::size_t i = 0; i < lines.size(); ++i)
-    ui_draw_.text(PixelRect{box.x + 8, box.y + 6 + line_h * static_cast<float>(i), box.w, line_h}, lines[i], 15.0f,
-                  Color(0.8f, 1.0f, 0.8f, 1.0f), false);
+    ui_draw_.text(PixelRect{box.x + 8, box.y + 6 + line_h * static_cast<float>(i), box.w, line_h}, lines[i],
+                  15.0f, Color(0.8f, 1.0f, 0.8f, 1.0f), false);
 }
 
 bool Screen::write_screenshot(const std::string& file, std::string& error) const {

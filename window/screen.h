@@ -49,6 +49,8 @@ class Screen {
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
   static double now();
+  // Draw calls of the last frame: the world's instanced draws and the interface's one.
+  int draw_calls() const { return world_.draw_calls() + 1; }
 
  private:
   Screen() = default;

@@ -22,17 +22,21 @@ PixelRect layout_rect(const ScreenRect& r, int width, int height) {
 }
 
 PixelRect banner_rect(const AdSize& size, AdPosition position, int width, int height) {
-  static constexpr const char* kAnchors[] = {"top", "top-left", "top-right", "bottom", "bottom-left",
-                                             "bottom-right", "center"};
+  static constexpr const char* kAnchors[] = {"top",         "top-left",     "top-right", "bottom",
+                                             "bottom-left", "bottom-right", "center"};
   ScreenRect r;
   parse_anchor(kAnchors[static_cast<int>(position)], r.anchor_x, r.anchor_y);
   const float s = ui_scale(width, height);
   switch (size.kind) {
-    case AdSizeKind::kSmartBanner: r.size = Vec3(static_cast<float>(width) / s, 50.0f, 0.0f); break;
+    case AdSizeKind::kSmartBanner:
+      r.size = Vec3(static_cast<float>(width) / s, 50.0f, 0.0f);
+      break;
     case AdSizeKind::kCustom:
       r.size = Vec3(static_cast<float>(size.width), static_cast<float>(size.height), 0.0f);
       break;
-    case AdSizeKind::kBanner: r.size = Vec3(320.0f, 50.0f, 0.0f); break;
+    case AdSizeKind::kBanner:
+      r.size = Vec3(320.0f, 50.0f, 0.0f);
+      break;
   }
   return layout_rect(r, width, height);
 }
@@ -43,8 +47,8 @@ void Ui::layout(const Engine& engine, int width, int height) {
     if (!o.shown()) return;
     const ScreenRect* rect = o.find<ScreenRect>();
     if (!rect) return;
-    items_.push_back({&o, rect, layout_rect(*rect, width, height), o.find<Text>(), o.find<Button>(),
-                      o.find<Slider>()});
+    items_.push_back(
+        {&o, rect, layout_rect(*rect, width, height), o.find<Text>(), o.find<Button>(), o.find<Slider>()});
   });
   std::sort(items_.begin(), items_.end(),
             [](const UiItem& a, const UiItem& b) { return a.object->sequence() < b.object->sequence(); });

@@ -58,9 +58,11 @@ bool UiDraw::init(std::string& error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(2 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(4 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(4 * sizeof(float)));
   glBindVertexArray(0);
   return true;
 }
@@ -122,7 +124,8 @@ void UiDraw::items(const Ui& ui, float scale) {
     if (item.text) {
       const float size = (sr.font_size > 0.0f ? sr.font_size * scale : item.px.h * 0.45f);
       // A label too long for its box is set smaller rather than spilling over its neighbours.
-      const float fit = std::min(size, size * item.px.w * 0.94f / std::max(1.0f, font_.width(item.text->text, size)));
+      const float fit =
+          std::min(size, size * item.px.w * 0.94f / std::max(1.0f, font_.width(item.text->text, size)));
       text(item.px, item.text->text, fit, ink);
     }
   }

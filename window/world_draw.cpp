@@ -114,10 +114,11 @@ void WorldDraw::draw(const Engine& engine, const CameraView& camera, int width, 
     std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
     (color.w < 1.0f ? clear_ : opaque_)[static_cast<std::size_t>(shape)].push_back(inst);
   };
-  add(Renderer::Shape::kPlane,
-      glm::scale(glm::translate(glm::mat4(1.0f), Vec3(camera.target.x, -0.02f, camera.target.z)),
-                 Vec3(kGroundSize, 1.0f, kGroundSize)),
-      kGround);
+  if (camera.ground)
+    add(Renderer::Shape::kPlane,
+        glm::scale(glm::translate(glm::mat4(1.0f), Vec3(camera.target.x, -0.02f, camera.target.z)),
+                   Vec3(kGroundSize, 1.0f, kGroundSize)),
+        kGround);
   engine.for_each_object([&](GameObject& o) {
     if (!o.shown()) return;
     const Renderer* r = o.find<Renderer>();

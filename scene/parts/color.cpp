@@ -1,5 +1,9 @@
 #include "scene/parts/color.h"
 
+#include <fmt/format.h>
+
+#include "scene/registry.h"
+
 namespace convoy {
 
 namespace {
@@ -22,6 +26,12 @@ std::optional<Color> parse_color(std::string_view text) {
     channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
   }
   return Color(channels[0], channels[1], channels[2], channels[3]);
+}
+
+Color checked_color(std::string_view text, const char* field, FieldContext& ctx) {
+  const auto parsed = parse_color(text);
+  if (!parsed) ctx.fail_at(field, fmt::format("\"{}\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"", text));
+  return *parsed;
 }
 
 }  // namespace convoy

@@ -12,11 +12,16 @@ namespace convoy {
 
 const char* shape_name(Renderer::Shape shape) {
   switch (shape) {
-    case Renderer::Shape::kBox: return "box";
-    case Renderer::Shape::kCylinder: return "cylinder";
-    case Renderer::Shape::kSphere: return "sphere";
-    case Renderer::Shape::kPlane: return "plane";
-    case Renderer::Shape::kCount: break;
+    case Renderer::Shape::kBox:
+      return "box";
+    case Renderer::Shape::kCylinder:
+      return "cylinder";
+    case Renderer::Shape::kSphere:
+      return "sphere";
+    case Renderer::Shape::kPlane:
+      return "plane";
+    case Renderer::Shape::kCount:
+      break;
   }
   return nullptr;
 }
@@ -30,7 +35,9 @@ void Renderer::describe(ClassBuilder<Renderer>& c) {
       r.shared_materials.push_back(std::move(m));
     }
   });
-  c.field("shape", &Renderer::shape_name).field("size", &Renderer::size).field("color", &Renderer::color_text);
+  c.field("shape", &Renderer::shape_name)
+      .field("size", &Renderer::size)
+      .field("color", &Renderer::color_text);
   c.field("visible", &Renderer::visible);
   c.check([](Renderer& r, FieldContext& ctx) {
     bool known = false;
@@ -40,7 +47,8 @@ void Renderer::describe(ClassBuilder<Renderer>& c) {
         known = true;
       }
     if (!known)
-      ctx.fail_at("shape", fmt::format("unknown shape \"{}\" (box, cylinder, sphere or plane)", r.shape_name));
+      ctx.fail_at("shape",
+                  fmt::format("unknown shape \"{}\" (box, cylinder, sphere or plane)", r.shape_name));
     const bool flat = r.shape == Shape::kPlane;
     for (int i = 0; i < 3; ++i) {
       const float v = r.size[i];
@@ -50,9 +58,7 @@ void Renderer::describe(ClassBuilder<Renderer>& c) {
         ctx.fail_at("size", fmt::format("size [{}, {}, {}] needs finite extents above 0", r.size.x, r.size.y,
                                         r.size.z));
     }
-    const auto color = parse_color(r.color_text);
-    if (!color) ctx.fail_at("color", fmt::format("\"{}\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"", r.color_text));
-    r.color = *color;
+    r.color = checked_color(r.color_text, "color", ctx);
   });
 }
 

@@ -28,14 +28,17 @@ bool parse_anchor(const std::string& name, float& x, float& y) {
 }
 
 void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
-  c.field("anchor", &ScreenRect::anchor).field("offset", &ScreenRect::offset).field("size", &ScreenRect::size);
+  c.field("anchor", &ScreenRect::anchor)
+      .field("offset", &ScreenRect::offset)
+      .field("size", &ScreenRect::size);
   c.field("color", &ScreenRect::color_text).field("textColor", &ScreenRect::text_color_text);
   c.field("fontSize", &ScreenRect::font_size);
   c.check([](ScreenRect& r, FieldContext& ctx) {
     if (!parse_anchor(r.anchor, r.anchor_x, r.anchor_y))
-      ctx.fail_at("anchor", fmt::format("unknown anchor \"{}\" (top-left, top, top-right, left, center, right, "
-                                        "bottom-left, bottom, bottom-right)",
-                                        r.anchor));
+      ctx.fail_at("anchor",
+                  fmt::format("unknown anchor \"{}\" (top-left, top, top-right, left, center, right, "
+                              "bottom-left, bottom, bottom-right)",
+                              r.anchor));
     if (!std::isfinite(r.offset.x) || !std::isfinite(r.offset.y))
       ctx.fail_at("offset", "the offset must be finite");
     if (!(r.size.x >= 0.0f && r.size.y >= 0.0f && std::isfinite(r.size.x) && std::isfinite(r.size.y)))
@@ -43,14 +46,8 @@ void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
                                       r.size.y));
     if (!(r.font_size >= 0.0f && std::isfinite(r.font_size)))
       ctx.fail_at("fontSize", "the font size must be finite and not negative");
-    const auto color = parse_color(r.color_text);
-    if (!color) ctx.fail_at("color", fmt::format("\"{}\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"", r.color_text));
-    const auto text = parse_color(r.text_color_text);
-    if (!text)
-      ctx.fail_at("textColor",
-                  fmt::format("\"{}\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"", r.text_color_text));
-    r.color = *color;
-    r.text_color = *text;
+    r.color = checked_color(r.color_text, "color", ctx);
+    r.text_color = checked_color(r.text_color_text, "textColor", ctx);
   });
 }
 

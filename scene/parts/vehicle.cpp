@@ -19,8 +19,10 @@ void Vehicle::describe(ClassBuilder<Vehicle>& c) {
       const char* field;
       float value;
     };
-    const Value values[] = {{"maxSpeed", v.max_speed},       {"reverseSpeed", v.reverse_speed},
-                            {"acceleration", v.acceleration}, {"braking", v.braking},
+    const Value values[] = {{"maxSpeed", v.max_speed},
+                            {"reverseSpeed", v.reverse_speed},
+                            {"acceleration", v.acceleration},
+                            {"braking", v.braking},
                             {"turnRate", v.turn_rate}};
     // A vehicle with no top speed or no acceleration can never reach a finish: a content mistake.
     for (const Value& x : values)

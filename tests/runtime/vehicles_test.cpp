@@ -104,8 +104,8 @@ TEST(Vehicles, StopsShortOfSolidCollidersAndDrivesThroughTriggers) {
   rig.wall(Vec3(0, 0, 30));
   rig.drive(DriveControl::kAccelerate, 10.0);
   const float z = rig.car->position().z;
-  EXPECT_GT(z, 20.0f);          // past the trigger
-  EXPECT_LT(z, 30.0f - 2.5f);   // the hull's front (2 m ahead) stays out of the wall (0.5 m deep)
+  EXPECT_GT(z, 20.0f);         // past the trigger
+  EXPECT_LT(z, 30.0f - 2.5f);  // the hull's front (2 m ahead) stays out of the wall (0.5 m deep)
   EXPECT_EQ(rig.vehicle->speed, 0.0f);
   // Backing away is never blocked.
   rig.drive(DriveControl::kBrake, 2.0);

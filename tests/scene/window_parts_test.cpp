@@ -26,11 +26,12 @@ std::string one_object(const std::string& parts) {
 
 TEST(WindowParts, ReadWhatTheFileSays) {
   Engine engine;
-  SceneFile::from_text(one_object(R"({ "type": "Renderer", "shape": "cylinder", "size": [2, 3, 4], "color": "#ff8000" },
+  SceneFile::from_text(
+      one_object(R"({ "type": "Renderer", "shape": "cylinder", "size": [2, 3, 4], "color": "#ff8000" },
       { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30, 0], "size": [140, 60, 0],
         "color": "#10203040", "textColor": "#000000", "fontSize": 30 },
       { "type": "Vehicle", "maxSpeed": 20, "acceleration": 3, "turnRate": 45, "accelerate": "pad" })"),
-                       "ok.json")
+      "ok.json")
       ->instantiate(engine);
   const GameObject* o = engine.find_by_name("thing");
   ASSERT_NE(o, nullptr);
@@ -86,7 +87,8 @@ TEST(WindowParts, BadValuesNameTheirField) {
 
 TEST(WindowParts, PlanesNeedNoHeight) {
   EXPECT_NO_THROW(
-      SceneFile::from_text(one_object(R"({ "type": "Renderer", "shape": "plane", "size": [10, 0, 30] })"), "p.json")
+      SceneFile::from_text(one_object(R"({ "type": "Renderer", "shape": "plane", "size": [10, 0, 30] })"),
+                           "p.json")
           ->validate());
 }
 

@@ -29,9 +29,7 @@ struct Rgb {
 
 class Png {
  public:
-  explicit Png(const fs::path& file) {
-    data_ = stbi_load(file.c_str(), &w_, &h_, nullptr, 3);
-  }
+  explicit Png(const fs::path& file) { data_ = stbi_load(file.c_str(), &w_, &h_, nullptr, 3); }
   ~Png() { stbi_image_free(data_); }
   Png(const Png&) = delete;
   Png& operator=(const Png&) = delete;
@@ -48,7 +46,8 @@ class Png {
 };
 
 bool near(Rgb a, Rgb b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 // `fill` at `alpha` over `under`, as the interface blends it.
 Rgb over(Rgb fill, double alpha, Rgb under) {
@@ -58,7 +57,10 @@ Rgb over(Rgb fill, double alpha, Rgb under) {
 // The vehicle's colour under the sun: a darker or lighter shade of the same hue.
 bool shade_of(Rgb px, Rgb colour) {
   for (double k = 0.4; k <= 1.05; k += 0.01)
-    if (near(px, Rgb{static_cast<int>(colour.r * k), static_cast<int>(colour.g * k), static_cast<int>(colour.b * k)}, 6))
+    if (near(px,
+             Rgb{static_cast<int>(colour.r * k), static_cast<int>(colour.g * k),
+                 static_cast<int>(colour.b * k)},
+             6))
       return true;
   return false;
 }
@@ -66,12 +68,17 @@ bool shade_of(Rgb px, Rgb colour) {
 bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // Plays `scenario` in a 1280x720 window; returns the exit status, with the PNG at `shot`.
-int play(const test::TempDir& dir, const std::string& scenario, const fs::path& shot, std::string* err = nullptr) {
+int play(const test::TempDir& dir, const std::string& scenario, const fs::path& shot,
+         std::string* err = nullptr) {
   dir.write("s.scenario", scenario);
   const fs::path log = dir / "err.txt";
-  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(CONVOY_BINARY) +
-                          "' play --memory-store --scenario '" + (dir / "s.scenario").string() +
-                          "' --screenshot '" + shot.string() + "' >/dev/null 2>'" + log.string() + "'";
+  // No sound device is looked for (OpenAL's null output), so the run says nothing about one. The GL
+  // driver's own allocations live in libraries unloaded before exit, which LeakSanitizer can neither
+  // attribute nor suppress; the engine under the window is leak-checked by the in-process tests.
+  const std::string cmd =
+      "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+      std::string(CONVOY_BINARY) + "' play --memory-store --scenario '" + (dir / "s.scenario").string() +
+      "' --screenshot '" + shot.string() + "' >/dev/null 2>'" + log.string() + "'";
   const int status = std::system(cmd.c_str());
   if (err) {
     std::ifstream in(log);
@@ -88,8 +95,8 @@ load MyGaMe
 frames 3
 )";
 
-const Rgb kHud{0x14, 0x1a, 0x24};      // the timer's fill, 0xc0 alpha
-const Rgb kPanel{0x1f, 0x26, 0x33};    // the panels' fill, 0xf0 alpha
+const Rgb kHud{0x14, 0x1a, 0x24};       // the timer's fill, 0xc0 alpha
+const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, 0xf0 alpha
 const Rgb kVehicle1{0xe0, 0xb4, 0x22};  // Vehicle1 of the first level set
 
 TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {

@@ -33,7 +33,7 @@ TEST(UiLayout, AnchorsHoldTheirEdgesAtAnySize) {
       {"top-left", 1280, 720, {10, 20, 100, 50}},
       {"bottom-right", 1280, 720, {1280 - 100 + 10, 720 - 50 + 20, 100, 50}},
       {"center", 1280, 720, {640 - 50 + 10, 360 - 25 + 20, 100, 50}},
-      {"top-left", 640, 360, {5, 10, 50, 25}},          // half the canvas: half the size
+      {"top-left", 640, 360, {5, 10, 50, 25}},  // half the canvas: half the size
       {"bottom-right", 1920, 720, {1920 - 100 + 10, 720 - 50 + 20, 100, 50}},  // wider: same scale
   };
   for (const Case& c : cases) {
