@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -19,6 +21,7 @@
 #include "window/audio.h"
 #include "window/desktop_app.h"
 #include "window/recorder.h"
+#include "window/reloadable_scenes.h"
 #include "window/screen.h"
 
 namespace convoy {
@@ -31,28 +34,6 @@ constexpr float kStep = 1.0f / 60.0f;
 // Steps one displayed frame may run to catch up; what is left waits for the next frames, so a stall
 // costs smoothness for a moment, never game time.
 constexpr int kMaxStepsPerFrame = 8;
-
-// The scene folder behind a handle the engine keeps: F5 reads the folder again and swaps it in only
-// when the scene still loads, so a broken edit never takes down the running scene.
-class ReloadableScenes : public SceneLibrary {
- public:
-  explicit ReloadableScenes(std::shared_ptr<SceneFolder> folder) : folder_(std::move(folder)) {}
-  int index_of(std::string_view name) const override { return folder_->index_of(name); }
-  std::string name_of(int index) const override { return folder_->name_of(index); }
-  void instantiate(std::string_view name, World& world, SceneIds* ids) const override {
-    folder_->instantiate(name, world, ids);
-  }
-  const SceneFolder& folder() const { return *folder_; }
-  // Throws SceneError (leaving the current folder in place) when the scene no longer builds.
-  void reload(const std::string& scene) {
-    auto fresh = std::make_shared<SceneFolder>(folder_->dir());
-    SceneFile::load(fresh->file_of(scene))->validate();
-    folder_ = std::move(fresh);
-  }
-
- private:
-  std::shared_ptr<SceneFolder> folder_;
-};
 
 const char* kNoDisplay =
     "convoy play: no display to open a window on; run it under a virtual one with `xvfb-run -a convoy play "
@@ -94,6 +75,20 @@ int play_scenario(const PlayCommand& cmd, Screen& screen, Audio& audio, RunOptio
                stopped_early ? "stopped before its end" : "every expectation held", result.frames);
   const bool saved = save_screenshot(screen, cmd, err);
   return result.exit_code != 0 ? result.exit_code : (saved ? 0 : 1);
+}
+
+// The driving control a button works on the shown player's vehicle, if it is one of its buttons.
+std::optional<DriveControl> control_of(const Engine& engine, const Button& b) {
+  const GameObject* player = engine.find_with_tag("Player");
+  const Vehicle* v = player ? player->find<Vehicle>() : nullptr;
+  if (!v) return std::nullopt;
+  const std::pair<const Ref<Button>*, DriveControl> buttons[] = {{&v->steer_left, DriveControl::kSteerLeft},
+                                                                 {&v->steer_right, DriveControl::kSteerRight},
+                                                                 {&v->accelerate, DriveControl::kAccelerate},
+                                                                 {&v->brake, DriveControl::kBrake}};
+  for (const auto& [ref, control] : buttons)
+    if (ref->get() == &b) return control;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -168,6 +163,12 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
   };
   listener.control = [&](DriveControl c, bool held) {
     if (cmd.record) recorder.control(c, held);
+  };
+  // A held pedal or steering button is recorded as the control it works, which drives the same way on
+  // replay (a scenario holds controls, not buttons).
+  listener.held = [&](Button& b, bool down) {
+    if (!cmd.record) return;
+    if (const auto c = control_of(engine, b)) recorder.control(*c, down);
   };
   listener.reload = [&] {
     const std::string scene = engine.scene_name();

@@ -113,7 +113,10 @@ void Screen::on_button(Engine& engine, int button, int action) {
   }
   if (action == GLFW_PRESS) {
     ui_.pointer_down(x, y);
+    if (Button* b = ui_.pressed(); b && listener_.held) listener_.held(*b, true);
   } else if (action == GLFW_RELEASE) {
+    Button* was = ui_.pressed();
+    if (was && listener_.held) listener_.held(*was, false);
     if (Button* b = ui_.pointer_up(x, y, engine); b && listener_.clicked) listener_.clicked(*b);
   }
 }

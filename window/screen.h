@@ -28,6 +28,8 @@ class Screen {
   struct Listener {
     std::function<void(Button&)> clicked;
     std::function<void(DriveControl, bool)> control;
+    // A button went down under the pointer, or let go (clicked or not).
+    std::function<void(Button&, bool)> held;
     std::function<void()> reload;  // F5
   };
 
