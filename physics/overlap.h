@@ -21,5 +21,7 @@ struct ShapeInWorld {
 // Where the collider is now, from its object's world placement.
 ShapeInWorld shape_in_world(const Collider& collider);
 bool overlaps(const ShapeInWorld& p, const ShapeInWorld& q);
+// A sphere about the centre that holds the whole shape: a cheap first test before the exact one.
+inline float bounding_radius(const ShapeInWorld& s) { return s.sphere ? s.radius : glm::length(s.half); }
 
 }  // namespace convoy

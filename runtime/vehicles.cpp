@@ -115,11 +115,16 @@ bool Vehicles::blocked(const Vehicle& v) const {
         !under(mine->game_object(), root))
       continue;
     const ShapeInWorld a = shape_in_world(*mine);
+    const float ra = bounding_radius(a);
     for (const Ref<Collider>& other_ref : colliders_) {
       const Collider* other = other_ref.get();
       if (!other || other->trigger || !other->enabled || !other->game_object().shown()) continue;
       if (under(other->game_object(), root)) continue;
-      if (overlaps(a, shape_in_world(*other))) return true;
+      const ShapeInWorld b = shape_in_world(*other);
+      const float reach = ra + bounding_radius(b);
+      const Vec3 d = b.center - a.center;
+      if (glm::dot(d, d) > reach * reach) continue;
+      if (overlaps(a, b)) return true;
     }
   }
   return false;

@@ -336,11 +336,13 @@ UI_RECTS = {
     "Brake": ("bottom-right", (-200, -30), (140, 110), "#d0433ac0"),
     "InstructionPanel": ("top", (0, 110), (820, 80), "#000000b0"),
     "InstructionOverlay": ("center", (0, 170), (420, 60), "#00000080"),
-    "LoadingScreen": ("center", (0, 0), (1280, 720), "#000000"),
+    "LoadingScreen": ("center", (0, 0), (1280, 720), "#000000", 2),
     "Title": ("top", (0, 60), (900, 110), "#00000060"),
 }
-# Panels centred on the screen; their children in a column, texts first, then buttons.
-PANEL_RECT = ("center", (0, 0), (620, 460), PANEL_FILL)
+# Panels centred on the screen, over the heads-up display (layer 1); their children in a column, texts
+# first, then buttons. The loading screen covers everything (layer 2).
+PANEL_LAYER = 1
+PANEL_RECT = ("center", (0, 0), (620, 460), PANEL_FILL, PANEL_LAYER)
 PANEL_ROW = 74  # reference pixels from one child's centre to the next
 PANEL_CHILD_SIZE = (440, 60)
 # The in-level button panel: a column along the right edge.
@@ -372,11 +374,11 @@ DRIVE_BUTTONS = {"steerLeft": "SteerLeft", "steerRight": "SteerRight", "accelera
                  "brake": "Brake"}
 
 
-def screen_rect(anchor, offset, size, colour, font=None):
+def screen_rect(anchor, offset, size, colour, layer=0):
     # Vectors in scene files have three numbers; a rectangle uses the first two.
     r = {"type": "ScreenRect", "anchor": anchor, "offset": [*offset, 0], "size": [*size, 0], "color": colour}
-    if font:
-        r["fontSize"] = font
+    if layer:
+        r["layer"] = layer
     return r
 
 
@@ -422,7 +424,7 @@ def dress(scene, doc, level_set: LevelSet | None = None):
             rows = sum(1 for c in objs if c.get("parent") == parent)
             y = (n - (rows - 1) / 2) * PANEL_ROW
             fill = BUTTON_FILL if has_part(o, "Button") else "#00000000"
-            rect = screen_rect("center", (0, y), PANEL_CHILD_SIZE, fill)
+            rect = screen_rect("center", (0, y), PANEL_CHILD_SIZE, fill, PANEL_LAYER)
         elif parent == side_parent:
             y = (side_index - (side_count - 1) / 2) * side_row
             side_index += 1

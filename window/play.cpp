@@ -203,6 +203,8 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
     audio.update(engine);
     screen->draw(engine, cmd.screenshot.has_value());
     if (cmd.frames && steps >= *cmd.frames) break;
+    // A display faster than the steps: rest until the next one is due rather than spin.
+    screen->wait(kStep - owed);
   }
   int code = save_screenshot(*screen, cmd, err) ? 0 : 1;
   if (cmd.record) {

@@ -82,6 +82,10 @@ void Screen::poll(Engine& engine) {
   glfwPollEvents();
 }
 
+void Screen::wait(double seconds) {
+  if (seconds > 0.0) glfwWaitEventsTimeout(seconds);
+}
+
 void Screen::on_key(int key, int action) {
   if (action == GLFW_REPEAT || !engine_) return;
   const bool down = action == GLFW_PRESS;
@@ -89,9 +93,12 @@ void Screen::on_key(int key, int action) {
   if (down && key == GLFW_KEY_F5 && listener_.reload) listener_.reload();
   if (down && key == GLFW_KEY_ESCAPE) glfwSetWindowShouldClose(window_, GLFW_TRUE);
   if (const auto c = control_for_key(key)) {
-    if (engine_->vehicles().held(*c) == down) return;
-    apply_drive_key(engine_->vehicles(), key, down);
-    if (listener_.control) listener_.control(*c, down);
+    int& n = keys_down_[static_cast<std::size_t>(*c)];
+    n = down ? n + 1 : std::max(n - 1, 0);
+    const bool held = n > 0;
+    if (engine_->vehicles().held(*c) == held) return;
+    apply_drive_key(engine_->vehicles(), key, held);
+    if (listener_.control) listener_.control(*c, held);
   }
 }
 

@@ -3,6 +3,7 @@
 // (pointer on the interface, driving keys, F1 overlay), and each frame drawn: the world, the
 // interface, the ads the SDK shows and the overlay. A screenshot reads the last frame drawn.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,6 +43,8 @@ class Screen {
   void set_listener(Listener l) { listener_ = std::move(l); }
   // Handles pending input against the engine's current scene.
   void poll(Engine& engine);
+  // Sleeps until input arrives or `seconds` pass (nothing to step or draw meanwhile).
+  void wait(double seconds);
   bool closed() const;
   // Draws the engine's state and shows it; `keep` keeps a copy of the pixels for a screenshot.
   void draw(Engine& engine, bool keep);
@@ -72,6 +75,8 @@ class Screen {
   std::vector<unsigned char> pixels_;
   int pixels_w_ = 0, pixels_h_ = 0;
   bool overlay_ = false;
+  // Keys down per driving control: an arrow and its WASD twin both hold it, and it lets go with the last.
+  std::array<int, static_cast<std::size_t>(DriveControl::kCount)> keys_down_{};
   std::string notice_;
   double step_seconds_ = 0.0;
   std::deque<double> frame_times_;

@@ -50,8 +50,10 @@ void Ui::layout(const Engine& engine, int width, int height) {
     items_.push_back(
         {&o, rect, layout_rect(*rect, width, height), o.find<Text>(), o.find<Button>(), o.find<Slider>()});
   });
-  std::sort(items_.begin(), items_.end(),
-            [](const UiItem& a, const UiItem& b) { return a.object->sequence() < b.object->sequence(); });
+  std::sort(items_.begin(), items_.end(), [](const UiItem& a, const UiItem& b) {
+    if (a.rect->layer != b.rect->layer) return a.rect->layer < b.rect->layer;
+    return a.object->sequence() < b.object->sequence();
+  });
   // A held button that went away (hidden, destroyed) lets go.
   if (Button* b = pressed_.get(); b && !b->game_object().shown()) cancel();
 }

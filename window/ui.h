@@ -39,7 +39,8 @@ struct UiItem {
 
 class Ui {
  public:
-  // Rebuilds the item list from the world (shown objects with a ScreenRect, in creation order).
+  // Rebuilds the item list from the world (shown objects with a ScreenRect, by layer, then in creation
+  // order).
   void layout(const Engine& engine, int width, int height);
   const std::vector<UiItem>& items() const { return items_; }
 

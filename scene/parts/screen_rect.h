@@ -31,6 +31,9 @@ class ScreenRect : public Part {
   std::string color_text = "#00000000";  // the image colour; fully transparent draws nothing
   std::string text_color_text = "#ffffff";
   float font_size = 0.0f;  // reference pixels; 0 takes half the height
+  // Higher layers are drawn over lower ones (and take the pointer first); within a layer, the scene's
+  // order. Modal panels sit above the heads-up display that comes later in a scene.
+  int32_t layer = 0;
 
   // Derived by the check.
   float anchor_x = 0.5f, anchor_y = 0.5f;  // 0 left/top .. 1 right/bottom

@@ -140,6 +140,8 @@ TEST_F(ScenarioTest, ABadLineIsReportedBeforeAnythingRuns) {
       {"dt 0", "must be above 0"},
       {"click", "wrong number of words for click; write: click ID"},
       {"move Car 1 2", "write: move ID X Y Z"},
+      {"hold gas", R"(unknown control "gas" (left, right, accelerate, brake))"},
+      {"release", "write: release CONTROL"},
       {R"(expect text Sign "unterminated)", "is not closed"},
       {R"(expect text Sign "a\q")", "unknown escape"},
       {R"(expect text Sign "x"y)", "must end its word"},
