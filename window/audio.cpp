@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string_view>
 
@@ -16,11 +17,24 @@ namespace {
 constexpr int kRate = 22050;
 constexpr float kSeconds = 0.16f;
 constexpr std::size_t kVoices = 8;
+
+// A machine without a sound card or sound server (a server, CI under Xvfb) is normal, and probing
+// one there makes ALSA print a screenful of errors: such a machine plays silent without asking.
+// ALSOFT_DRIVERS, when set, says which outputs to try, so it always asks.
+bool worth_asking() {
+  if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return true;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return true;
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  return run && (std::filesystem::exists(std::filesystem::path(run) / "pulse" / "native", ec) ||
+                 std::filesystem::exists(std::filesystem::path(run) / "pipewire-0", ec));
+}
+
 }  // namespace
 
 Audio::Audio() {
-  // A machine without a sound device (a server, CI) is normal, not an error worth OpenAL's own line:
-  // its log stays quiet unless asked for, and the game plays silent.
+  if (!worth_asking()) return;
+  // OpenAL's own log stays quiet unless asked for (ALSOFT_LOGLEVEL); a device it cannot open is silence.
   setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return;

@@ -142,6 +142,23 @@ TEST(PlayWindow, AFailedScenarioFailsThePlay) {
   EXPECT_NE(err.find("expect shown PausePanel"), std::string::npos) << err;
 }
 
+TEST(PlayWindow, ARecordedSessionReplaysThroughConvoyRun) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  test::TempDir dir;
+  const fs::path rec = dir / "session.scenario";
+  const std::string binary = std::string(CONVOY_BINARY);
+  const std::string record = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" + binary +
+                             "' play MyGaMe --memory-store --frames 20 --record '" + rec.string() +
+                             "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(record.c_str()), 0);
+  std::ifstream in(rec);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("load MyGaMe\nframes 19\n"), std::string::npos) << text.str();
+  const std::string replay = "'" + binary + "' run '" + rec.string() + "' --memory-store >/dev/null 2>&1";
+  EXPECT_EQ(std::system(replay.c_str()), 0) << text.str();
+}
+
 TEST(PlayWindow, NoDisplayNamesTheAlternatives) {
   test::TempDir dir;
   const fs::path log = dir / "err.txt";
