@@ -127,7 +127,8 @@ void WorldDraw::draw(const Engine& engine, const CameraView& camera, int width, 
     Quat q;
     o.world_pose(p, q);
     const Vec3 size = r->shape == Renderer::Shape::kPlane ? Vec3(r->size.x, 1.0f, r->size.z) : r->size;
-    add(r->shape, glm::scale(glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q), size), r->color);
+    add(r->shape, glm::scale(glm::translate(glm::mat4(1.0f), p + q * r->center) * glm::mat4_cast(q), size),
+        r->color);
   });
 
   const Color sky = sky_color(engine.sky().get());

@@ -38,7 +38,7 @@ void Renderer::describe(ClassBuilder<Renderer>& c) {
   c.field("shape", &Renderer::shape_name)
       .field("size", &Renderer::size)
       .field("color", &Renderer::color_text);
-  c.field("visible", &Renderer::visible);
+  c.field("center", &Renderer::center).field("visible", &Renderer::visible);
   c.check([](Renderer& r, FieldContext& ctx) {
     bool known = false;
     for (int s = 0; s < static_cast<int>(Shape::kCount); ++s)
@@ -58,6 +58,8 @@ void Renderer::describe(ClassBuilder<Renderer>& c) {
         ctx.fail_at("size", fmt::format("size [{}, {}, {}] needs finite extents above 0", r.size.x, r.size.y,
                                         r.size.z));
     }
+    if (!std::isfinite(r.center.x) || !std::isfinite(r.center.y) || !std::isfinite(r.center.z))
+      ctx.fail_at("center", "the centre must be finite");
     r.color = checked_color(r.color_text, "color", ctx);
   });
 }

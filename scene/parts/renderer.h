@@ -22,8 +22,9 @@ struct Material {
 };
 using MaterialRef = std::shared_ptr<Material>;
 
-// Draws its object as a shape of a size and colour, with shared materials. The shape is centred on the
-// object and turns with it; a plane lies flat (its size's y is ignored).
+// Draws its object as a shape of a size and colour, with shared materials. The shape is centred on
+// `center` in the object's frame (as a collider's is) and turns with it; a plane lies flat (its size's y
+// is ignored).
 class Renderer : public Part {
  public:
   static void describe(ClassBuilder<Renderer>& c);
@@ -33,6 +34,7 @@ class Renderer : public Part {
   // As written in the scene file ("shape", "size", "color"), checked when the part is read.
   std::string shape_name = "box";
   Vec3 size{1.0f};
+  Vec3 center{0.0f};
   std::string color_text = "#9a9a9a";
   // Derived from the two texts by the check, so drawing parses nothing.
   Shape shape = Shape::kBox;

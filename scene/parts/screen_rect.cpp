@@ -33,6 +33,7 @@ void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
       .field("size", &ScreenRect::size);
   c.field("color", &ScreenRect::color_text).field("textColor", &ScreenRect::text_color_text);
   c.field("fontSize", &ScreenRect::font_size).field("layer", &ScreenRect::layer);
+  c.field("textTop", &ScreenRect::text_top);
   c.check([](ScreenRect& r, FieldContext& ctx) {
     if (!parse_anchor(r.anchor, r.anchor_x, r.anchor_y))
       ctx.fail_at("anchor",

@@ -34,6 +34,8 @@ class ScreenRect : public Part {
   // Higher layers are drawn over lower ones (and take the pointer first); within a layer, the scene's
   // order. Modal panels sit above the heads-up display that comes later in a scene.
   int32_t layer = 0;
+  // The label sits in a band along the top instead of the middle (a panel's title over its buttons).
+  bool text_top = false;
 
   // Derived by the check.
   float anchor_x = 0.5f, anchor_y = 0.5f;  // 0 left/top .. 1 right/bottom
