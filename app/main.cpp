@@ -152,8 +152,10 @@ int main(int argc, char** argv) {
           ->type_name("PATH");
   play->add_flag("--memory-store", play_args.memory_store, "Keep progress in memory only")
       ->excludes(play_store_opt);
-  CLI::Option* play_scenes_opt =
-      play->add_option("--scenes", play_scenes, "Folder of the scene files and build.json")->type_name("DIR");
+  CLI::Option* play_scenes_opt = play->add_option("--scenes", play_scenes,
+                                                  "Folder of the scene files and build.json (default: "
+                                                  "$CONVOY_SCENES, else the project's scenes/)")
+                                     ->type_name("DIR");
   play->add_option("--size", play_size, "Window size in pixels")->capture_default_str()->type_name("WxH");
   CLI::Option* play_scenario_opt =
       play->add_option("--scenario", play_scenario,
