@@ -100,15 +100,15 @@ void Vehicles::drive(Vehicle& v, float dt) {
   const Quat rotation = glm::normalize(axis_angle_degrees(kUp, yaw) * old_rotation);
   object.set_rotation(rotation);
   object.set_position(old_position + rotation * kForward * (v.speed * dt));
-  if (blocked(v)) {
+  if (blocked(v, old_position, old_rotation)) {
     object.set_rotation(old_rotation);
     object.set_position(old_position);
     v.speed = 0.0f;
   }
 }
 
-bool Vehicles::blocked(const Vehicle& v) const {
-  const GameObject& root = v.game_object();
+bool Vehicles::blocked(Vehicle& v, Vec3 old_position, Quat old_rotation) const {
+  GameObject& root = v.game_object();
   for (const Ref<Collider>& mine_ref : colliders_) {
     const Collider* mine = mine_ref.get();
     if (!mine || mine->trigger || !mine->enabled || !mine->game_object().shown() ||
@@ -123,8 +123,17 @@ bool Vehicles::blocked(const Vehicle& v) const {
       const ShapeInWorld b = shape_in_world(*other);
       const float reach = ra + bounding_radius(b);
       const Vec3 d = b.center - a.center;
-      if (glm::dot(d, d) > reach * reach) continue;
-      if (overlaps(a, b)) return true;
+      if (glm::dot(d, d) > reach * reach || !overlaps(a, b)) continue;
+      // Only a new overlap stops the vehicle: one that began inside a solid (placed there by a
+      // script or a scene) may drive out of it rather than stay stuck for good.
+      const Vec3 new_position = root.position();
+      const Quat new_rotation = root.rotation();
+      root.set_rotation(old_rotation);
+      root.set_position(old_position);
+      const bool before = overlaps(shape_in_world(*mine), b);
+      root.set_rotation(new_rotation);
+      root.set_position(new_position);
+      if (!before) return true;
     }
   }
   return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The vehicle step: every shown vehicle moves from its controls once a frame, before contacts, so a
 // finish volume sees the vehicle where it drove to in the same frame. A vehicle whose rigid body is
-// kinematic stays where it is; one that would run into a solid collider stops short of it.
+// kinematic stays where it is; one that would run into a solid collider stops short of it (one that
+// is already inside a solid may drive out).
 //
 // The controls are the keyboard's (or a scenario's `hold`), shared by every vehicle, and each
 // vehicle's own on-screen buttons while they are held down.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/handle.h"
+#include "core/math.h"
 
 namespace convoy {
 
@@ -37,7 +39,8 @@ class Vehicles {
 
  private:
   void drive(Vehicle& vehicle, float dt);
-  bool blocked(const Vehicle& vehicle) const;
+  // Whether the move from the old placement put one of the vehicle's solid colliders into another.
+  bool blocked(Vehicle& vehicle, Vec3 old_position, Quat old_rotation) const;
 
   std::vector<Ref<Vehicle>> vehicles_;
   std::vector<Ref<Collider>> colliders_;

@@ -112,6 +112,13 @@ TEST(Vehicles, StopsShortOfSolidCollidersAndDrivesThroughTriggers) {
   EXPECT_LT(rig.car->position().z, z);
 }
 
+TEST(Vehicles, AVehiclePlacedInsideASolidDrivesOut) {
+  Rig rig;
+  rig.wall(Vec3(0, 0, 1));  // across the hull
+  rig.drive(DriveControl::kAccelerate, 2.0);
+  EXPECT_GT(rig.car->position().z, 5.0f);
+}
+
 TEST(Vehicles, ScenarioControlNames) {
   for (int i = 0; i < static_cast<int>(DriveControl::kCount); ++i) {
     const auto c = static_cast<DriveControl>(i);
