@@ -165,11 +165,16 @@ void Screen::draw(Engine& engine, bool keep) {
 void Screen::draw_ads(Engine& engine, float scale) {
   const auto* ads = dynamic_cast<const SimulatedAds*>(&engine.ads());
   if (!ads) return;
-  for (const SimulatedAds::Banner& b : ads->banners()) {
+  const auto& banners = ads->banners();
+  // Labels are made once per banner, not every frame.
+  for (std::size_t i = ad_labels_.size(); i < banners.size(); ++i)
+    ad_labels_.push_back(fmt::format("Ad {}", to_string(banners[i].size)));
+  for (std::size_t i = 0; i < banners.size(); ++i) {
+    const SimulatedAds::Banner& b = banners[i];
     if (!b.shown) continue;
     const PixelRect px = banner_rect(b.size, b.position, width_, height_);
     ui_draw_.rect(px, kAdFill);
-    ui_draw_.text(px, fmt::format("Ad {}", to_string(b.size)), std::min(px.h * 0.4f, 22.0f * scale), kAdInk);
+    ui_draw_.text(px, ad_labels_[i], std::min(px.h * 0.4f, 22.0f * scale), kAdInk);
   }
   const auto& inter = ads->interstitials();
   interstitial_shows_.resize(inter.size(), 0);

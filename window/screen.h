@@ -82,6 +82,7 @@ class Screen {
   std::deque<double> frame_times_;
   // Interstitials the SDK has shown that the player has not closed yet.
   std::vector<int> interstitial_shows_;
+  std::vector<std::string> ad_labels_;  // by banner handle
   bool interstitial_open_ = false;
 };
 
