@@ -171,7 +171,7 @@ void Screen::draw_ads(Engine& engine, float scale) {
     ad_labels_.push_back(fmt::format("Ad {}", to_string(banners[i].size)));
   for (std::size_t i = 0; i < banners.size(); ++i) {
     const SimulatedAds::Banner& b = banners[i];
-    if (!b.shown) continue;
+    if (!b.shown || !b.loaded) continue;  // an SDK shows nothing before the ad has loaded
     const PixelRect px = banner_rect(b.size, b.position, width_, height_);
     ui_draw_.rect(px, kAdFill);
     ui_draw_.text(px, ad_labels_[i], std::min(px.h * 0.4f, 22.0f * scale), kAdInk);
