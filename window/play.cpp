@@ -98,17 +98,9 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
     fmt::print(err, "convoy play: --frames must be at least 1\n");
     return 2;
   }
-  const auto scene_dir = scenes_path(cmd.scenes, "convoy play", err);
-  if (!scene_dir) return 2;
-  RunOptions options;
-  options.scene_dir = *scene_dir;
-  options.seed = cmd.seed;
-  options.debug_echo = out;
-  options.error_echo = err;
-  if (!cmd.memory_store) {
-    options.store_file = store_path(cmd.store, "convoy play", err);
-    if (!options.store_file) return 2;
-  }
+  const auto run = run_options(cmd.scenes, cmd.store, cmd.memory_store, cmd.seed, "convoy play", out, err);
+  if (!run) return 2;
+  const RunOptions& options = *run;
   if (cmd.scenario && (cmd.record || cmd.scene)) {
     fmt::print(err, "convoy play: --scenario plays its own scenes; it takes no SCENE and no --record\n");
     return 2;
@@ -117,7 +109,7 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
   std::shared_ptr<ReloadableScenes> scenes;
   if (!cmd.scenario) {
     try {
-      auto folder = std::make_shared<SceneFolder>(*scene_dir);
+      auto folder = std::make_shared<SceneFolder>(options.scene_dir);
       folder->validate_all();
       scenes = std::make_shared<ReloadableScenes>(std::move(folder));
     } catch (const std::exception& e) {
@@ -126,7 +118,7 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
     }
     if (cmd.scene && scenes->index_of(*cmd.scene) < 0) {
       fmt::print(err, "convoy play: scene \"{}\" is not in {}\n", *cmd.scene,
-                 (*scene_dir / "build.json").string());
+                 (options.scene_dir / "build.json").string());
       return 2;
     }
   }
