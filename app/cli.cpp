@@ -32,6 +32,8 @@ fs::path find_input(const fs::path& file) {
   return fs::exists(candidate, ec) ? candidate : file;
 }
 
+namespace {
+
 // The store file to use; nothing (with the reason on `err`) when there is none or it cannot be one.
 // The store itself reports a bad file and carries on in memory, which is right for the player but
 // would let a command run on without the store it was told to use.
@@ -68,6 +70,8 @@ std::optional<fs::path> scenes_path(const std::optional<std::string>& given, con
   }
   return default_scene_dir(given.value_or(""));
 }
+
+}  // namespace
 
 std::optional<RunOptions> run_options(const std::optional<std::string>& scenes,
                                       const std::optional<std::string>& store, bool memory_store,

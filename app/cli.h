@@ -33,14 +33,6 @@ std::optional<std::filesystem::path> default_store_path();
 // works from anywhere. An empty path stays empty.
 std::filesystem::path find_input(const std::filesystem::path& file);
 
-// The store file a command uses (`given`, else the default); nothing, with the reason on `err` after
-// "COMMAND: ", when it is empty, cannot be placed or names something that is not a store file.
-std::optional<std::filesystem::path> store_path(const std::optional<std::string>& given, const char* command,
-                                                std::FILE* err);
-// The scenes folder (`given`, else the default); nothing, with the reason, when given empty.
-std::optional<std::filesystem::path> scenes_path(const std::optional<std::string>& given, const char* command,
-                                                 std::FILE* err);
-
 // What a command that runs the game needs: the scenes folder, the store (none when memory_store),
 // the seed, the logs echoed to `out` and `err`; nothing, with the reason on `err`, for a bad path.
 std::optional<RunOptions> run_options(const std::optional<std::string>& scenes,
