@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target runs the setup script first.
-.PHONY: setup build run test sanitize clang bench format clean
+.PHONY: setup build run play test sanitize clang bench format clean
 
 setup:
 	@bash scripts/setup
@@ -10,6 +10,10 @@ build: setup
 
 run: build
 	@./build/release/convoy run scenarios/first-mission.scenario --memory-store
+
+# The game in a window, from the main menu, on the player's own progress store.
+play: build
+	@./build/release/convoy play
 
 test: build
 	@ctest --preset release

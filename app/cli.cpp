@@ -73,24 +73,33 @@ std::optional<fs::path> scenes_path(const std::optional<std::string>& given, con
 
 }  // namespace
 
+std::optional<RunOptions> run_options(const std::optional<std::string>& scenes,
+                                      const std::optional<std::string>& store, bool memory_store,
+                                      uint64_t seed, const char* command, std::FILE* out, std::FILE* err) {
+  const auto dir = scenes_path(scenes, command, err);
+  if (!dir) return std::nullopt;
+  RunOptions options;
+  options.scene_dir = *dir;
+  options.seed = seed;
+  options.debug_echo = out;
+  options.error_echo = err;
+  if (!memory_store) {
+    options.store_file = store_path(store, command, err);
+    if (!options.store_file) return std::nullopt;
+  }
+  return options;
+}
+
 int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
   if (command.scenario.empty()) {
     fmt::print(err, "convoy run: the scenario path is empty\n");
     return 2;
   }
-  RunOptions options;
-  const auto scenes = scenes_path(command.scenes, "convoy run", err);
-  if (!scenes) return 2;
-  options.scene_dir = *scenes;
-  options.seed = command.seed;
-  options.allow_faults = command.allow_faults;
-  options.debug_echo = out;
-  options.error_echo = err;
-  if (!command.memory_store) {
-    options.store_file = store_path(command.store, "convoy run", err);
-    if (!options.store_file) return 2;
-  }
-  const RunResult result = run_scenario_file(find_input(command.scenario), options);
+  auto options =
+      run_options(command.scenes, command.store, command.memory_store, command.seed, "convoy run", out, err);
+  if (!options) return 2;
+  options->allow_faults = command.allow_faults;
+  const RunResult result = run_scenario_file(find_input(command.scenario), *options);
   for (const std::string& message : result.messages) fmt::print(err, "{}\n", message);
   if (result.exit_code == 0) {
     // Allowed faults are still worth a look: say where each came from.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scenario_runner.h"
+
 namespace convoy {
 
 // What `convoy run` was asked to do. Path options are unset when not given; given as "" they are an
@@ -30,6 +32,12 @@ std::optional<std::filesystem::path> default_store_path();
 // in the project folder (the one holding the game's scenes/), so `convoy run scenarios/x.scenario`
 // works from anywhere. An empty path stays empty.
 std::filesystem::path find_input(const std::filesystem::path& file);
+
+// What a command that runs the game needs: the scenes folder, the store (none when memory_store),
+// the seed, the logs echoed to `out` and `err`; nothing, with the reason on `err`, for a bad path.
+std::optional<RunOptions> run_options(const std::optional<std::string>& scenes,
+                                      const std::optional<std::string>& store, bool memory_store,
+                                      uint64_t seed, const char* command, std::FILE* out, std::FILE* err);
 
 // Debug lines go to `out`; engine errors, store problems and failures to `err`.
 int run_command(const RunCommand& command, std::FILE* out, std::FILE* err);

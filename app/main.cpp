@@ -10,6 +10,7 @@
 
 #include "app/cli.h"
 #include "app/demo_scripts.h"
+#include "app/play_command.h"
 #include "game/game.h"
 
 namespace {
@@ -22,10 +23,12 @@ constexpr const char* kRunFooter =
   wait SECONDS               step ceil(SECONDS / dt) frames of the current dt
   dt SECONDS                 set the frame time (default 1/60 s)
   click ID                   click a button through its bindings (fails when hidden or not interactable)
-  press ID, release ID       press or release a held button (its press or release bindings)
+  press ID, lift ID          press a button and hold it, or lift the finger (its press or release bindings)
   call ID CLASS.OP [INT]     run a named operation of a script of ID
   touch ID OTHER_ID          deliver a contact between two objects
   move ID X Y Z              set the world position of ID
+  hold CONTROL, release CONTROL  hold or let go a driving control of the vehicles
+                             (left, right, accelerate, brake), as the keys do in convoy play
   set KEY INT, setf KEY FLOAT  write the progress store
   expect shown ID | hidden ID | text ID "TEXT" | position ID X Y Z | key KEY VALUE |
          scene NAME | log "LINE" | error "TEXT" | fault "TEXT" | timescale X | volume X |
@@ -53,6 +56,13 @@ expect fault accounts for (each such fault and its step go to standard error);
 2 for a bad scenario, a bad scene file or bad arguments. With --allow-faults, faults are
 listed but do not fail the run. Store problems are shown on standard error and never fail
 a run.)";
+
+constexpr const char* kPlayFooter =
+    R"(Keys: arrow keys or WASD drive (up/W accelerate, down/S brake and reverse, left/right steer);
+the mouse presses the on-screen buttons (steering and pedal buttons act while held);
+F1 shows frames per second, the engine step, object counts and the last log lines;
+F5 reads the current scene's files again and restarts it (a scene error is shown and the
+running scene stays); Esc or closing the window quits.)";
 
 }  // namespace
 
@@ -131,6 +141,49 @@ int main(int argc, char** argv) {
               "project's scenes/)")
           ->type_name("DIR");
 
+  convoy::PlayCommand play_args;
+  CLI::App* play = app.add_subcommand(
+      "play",
+      "Play the game in a window (OpenGL 3.3; Mesa's software renderer where there is no GPU), from the "
+      "first "
+      "scene of the build list or SCENE, on the player's progress store. Needs a display: without one it "
+      "says so and exits with status 2 (use xvfb-run, or convoy run to play headless).");
+  play->footer(kPlayFooter);
+  std::string play_scene, play_store, play_scenes, play_size = "1280x720", play_scenario, play_shot,
+                                                   play_record;
+  int64_t play_frames = 0;
+  CLI::Option* play_scene_opt =
+      play->add_option("SCENE", play_scene, "Scene to start in (default: build index 0)");
+  CLI::Option* play_store_opt =
+      play->add_option("--store", play_store,
+                       "Progress store file (default: the player's, as for convoy run)")
+          ->type_name("PATH");
+  play->add_flag("--memory-store", play_args.memory_store, "Keep progress in memory only")
+      ->excludes(play_store_opt);
+  CLI::Option* play_scenes_opt = play->add_option("--scenes", play_scenes,
+                                                  "Folder of the scene files and build.json (default: "
+                                                  "$CONVOY_SCENES, else the project's scenes/)")
+                                     ->type_name("DIR");
+  play->add_option("--size", play_size, "Window size in pixels")->capture_default_str()->type_name("WxH");
+  CLI::Option* play_scenario_opt =
+      play->add_option("--scenario", play_scenario,
+                       "Play a scenario in the window (each frame it steps is shown), then close; the exit "
+                       "status is the scenario's, as with convoy run")
+          ->type_name("FILE");
+  CLI::Option* play_frames_opt =
+      play->add_option("--frames", play_frames, "Close after N engine steps")->type_name("N");
+  CLI::Option* play_shot_opt =
+      play->add_option("--screenshot", play_shot, "Write the last frame shown as a PNG on closing")
+          ->type_name("FILE");
+  CLI::Option* play_record_opt =
+      play->add_option("--record", play_record,
+                       "Write the session as a scenario (frames, clicks, hold/release of the driving "
+                       "controls, closing expectations) that convoy run replays")
+          ->type_name("FILE");
+  play->add_option("--seed", play_args.seed, "Seed of the game's random numbers")
+      ->capture_default_str()
+      ->type_name("N");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -144,9 +197,35 @@ int main(int argc, char** argv) {
   };
   run_args.store = given(store_opt, run_store);
   run_args.scenes = given(run_scenes_opt, run_scenes);
+  play_args.scene = given(play_scene_opt, play_scene);
+  play_args.store = given(play_store_opt, play_store);
+  play_args.scenes = given(play_scenes_opt, play_scenes);
+  play_args.scenario = given(play_scenario_opt, play_scenario);
+  play_args.screenshot = given(play_shot_opt, play_shot);
+  play_args.record = given(play_record_opt, play_record);
+  if (play_frames_opt->count() > 0) play_args.frames = play_frames;
 
   try {
     if (*run) return convoy::run_command(run_args, stdout, stderr);
+    if (*play) {
+      const auto size = convoy::parse_window_size(play_size);
+      if (!size) {
+        std::fprintf(stderr, "convoy play: --size %s: write WxH, each from 64 to 8192 (1280x720)\n",
+                     play_size.c_str());
+        return 2;
+      }
+      play_args.width = size->first;
+      play_args.height = size->second;
+#ifdef CONVOY_WINDOW
+      return convoy::play_command(play_args, stdout, stderr);
+#else
+      std::fprintf(stderr,
+                   "convoy play: this build has no window (GLFW, libepoxy, OpenAL or stb were missing when "
+                   "it was built; "
+                   "run scripts/setup and build again); convoy run SCENARIO plays headless\n");
+      return 2;
+#endif
+    }
     if (*dump) return convoy::store_dump_command(given(dump_store_opt, dump_store), stdout, stderr);
     if (*validate)
       return convoy::validate_command(validate_files, given(validate_scenes_opt, validate_scenes), stdout,

@@ -40,11 +40,13 @@ enum class StepKind {
   kWait,
   kDt,
   kClick,
-  kPress,    // press ID: a button's press bindings (a held button)
-  kRelease,  // release ID: its release bindings
+  kPress,  // press ID: a button's press bindings (a button held down)
+  kLift,   // lift ID: its release bindings (the finger lifted)
   kCall,
   kTouch,
   kMove,
+  kHold,
+  kRelease,
   kSetInt,
   kSetFloat,
   kExpectShown,
@@ -83,7 +85,7 @@ struct Step {
   std::string object;   // click, call, touch, move, expect shown/hidden/text/position
   std::string other;    // touch: the second object
   std::string cls, op;  // call
-  std::string key;      // set, setf, expect key
+  std::string key;      // set, setf, expect key; hold and release: the control
   std::string text;     // expect text/log/error/fault/ad/no ad; the scene name of load and expect scene;
                         // the flag of expect flag, the class of expect script
   bool state = false;   // the two-word state of expect body/flag/sound/collider/script:

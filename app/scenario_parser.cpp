@@ -8,6 +8,7 @@
 
 #include "app/scenario_words.h"
 #include "core/file_text.h"
+#include "runtime/vehicles.h"
 #include "scene/registry.h"
 #include "scene/scene_library.h"
 
@@ -77,8 +78,8 @@ class LineParser {
       s.kind = StepKind::kDt;
       arity(2, "dt SECONDS");
       s.number = frame_time(1, false);
-    } else if (cmd == "click" || cmd == "press" || cmd == "release") {
-      s.kind = cmd == "click" ? StepKind::kClick : cmd == "press" ? StepKind::kPress : StepKind::kRelease;
+    } else if (cmd == "click" || cmd == "press" || cmd == "lift") {
+      s.kind = cmd == "click" ? StepKind::kClick : cmd == "press" ? StepKind::kPress : StepKind::kLift;
       arity(2, fmt::format("{} ID", cmd));
       s.object = word(1);
     } else if (cmd == "call") {
@@ -102,6 +103,12 @@ class LineParser {
       arity(5, "move ID X Y Z");
       s.object = word(1);
       s.position = Vec3(coordinate(2), coordinate(3), coordinate(4));
+    } else if (cmd == "hold" || cmd == "release") {
+      s.kind = cmd == "hold" ? StepKind::kHold : StepKind::kRelease;
+      arity(2, cmd + " CONTROL");
+      s.key = plain(1);
+      if (!control_by_name(s.key))
+        fail(fmt::format("unknown control \"{}\" (left, right, accelerate, brake)", s.key));
     } else if (cmd == "set") {
       s.kind = StepKind::kSetInt;
       arity(3, "set KEY INT");

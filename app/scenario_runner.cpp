@@ -22,7 +22,7 @@ namespace convoy {
 namespace {
 
 const char* step_word(StepKind kind) {
-  return kind == StepKind::kClick ? "click" : kind == StepKind::kPress ? "press" : "release";
+  return kind == StepKind::kClick ? "click" : kind == StepKind::kPress ? "press" : "lift";
 }
 
 bool close_enough(double a, double b) {
@@ -34,8 +34,12 @@ bool every_line(const std::string&) { return true; }
 // A scenario's state between steps: the log cursors, the faults seen.
 class Runner {
  public:
-  Runner(const Scenario& scenario, Engine& engine)
-      : scenario_(scenario), engine_(engine), objects_(engine), faults_(engine.log().error) {}
+  Runner(const Scenario& scenario, Engine& engine, std::function<void(Engine&)> after_frame)
+      : scenario_(scenario),
+        engine_(engine),
+        objects_(engine),
+        faults_(engine.log().error),
+        after_frame_(std::move(after_frame)) {}
 
   // The failure of a step, or nothing when it held.
   std::optional<std::string> run(const Step& step) {
@@ -61,6 +65,7 @@ class Runner {
     for (int64_t i = 0; i < count && !engine_.quit_requested(); ++i) {
       engine_.step(s.frame_dt);
       faults_.collect(s);
+      if (after_frame_) after_frame_(engine_);
     }
   }
 
@@ -85,7 +90,7 @@ class Runner {
         return std::nullopt;
       case StepKind::kClick:
       case StepKind::kPress:
-      case StepKind::kRelease: {
+      case StepKind::kLift: {
         GameObject* o = objects_.find(s.object);
         if (!o) return missing(s.object);
         Button* button = o->find<Button>();
@@ -153,6 +158,10 @@ class Runner {
         o->set_position(s.position);
         return std::nullopt;
       }
+      case StepKind::kHold:
+      case StepKind::kRelease:
+        engine_.vehicles().set_held(*control_by_name(s.key), s.kind == StepKind::kHold);
+        return std::nullopt;
       case StepKind::kSetInt:
         engine_.store().set_int(s.key, *s.int_value);
         return std::nullopt;
@@ -277,6 +286,7 @@ class Runner {
   Engine& engine_;
   ObjectLookup objects_;
   FaultLedger faults_;
+  std::function<void(Engine&)> after_frame_;
   uint64_t log_cursor_ = 0;
   uint64_t error_cursor_ = 0;
   std::size_t ad_cursor_ = 0;
@@ -333,7 +343,7 @@ RunResult run_scenario(const Scenario& scenario, const RunOptions& options) {
     engine.log().debug.echo_to(options.debug_echo);
     engine.log().error.echo_to(options.error_echo);
 
-    Runner runner(scenario, engine);
+    Runner runner(scenario, engine, options.after_frame);
     bool held = true;
     for (const Step& step : scenario.steps) {
       if (auto failure = runner.run(step)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "app/scenario.h"
 
 namespace convoy {
+
+class Engine;
 
 // Where a run finds its scenes and store, and where it echoes the logs as they are written.
 struct RunOptions {
@@ -23,6 +26,9 @@ struct RunOptions {
   bool allow_faults = false;
   std::FILE* debug_echo = nullptr;  // the game's debug lines, as they are written
   std::FILE* error_echo = nullptr;  // engine errors and store problems, as they happen
+  // Called after every frame a step takes (the window draws the run); quitting the engine from it
+  // ends the run there.
+  std::function<void(Engine&)> after_frame;
 };
 
 // How a run ended.

@@ -31,6 +31,7 @@
 #include "runtime/scheduler.h"
 #include "runtime/script.h"
 #include "runtime/shown_index.h"
+#include "runtime/vehicles.h"
 #include "scene/object.h"
 #include "scene/parts.h"
 #include "scene/registry.h"
@@ -139,6 +140,8 @@ class Engine final : public World {
   uint64_t fault_count() const { return faults_.total(); }
 
   // ---- services ----
+  // The driving controls of the keyboard and scenarios, and the vehicle step.
+  Vehicles& vehicles() { return vehicles_; }
   ProgressStore& store() { return *store_; }
   Log& log() { return log_; }
   AdsSdk& ads() { return *ads_; }
@@ -208,6 +211,7 @@ class Engine final : public World {
   ShownIndex shown_;
   Scheduler scheduler_{*this};
   ContactWorld contacts_;
+  Vehicles vehicles_;
   std::vector<ObjectId> destroy_queue_;
   std::vector<Camera*> cameras_;  // every camera part, in creation order: a scene has a handful
 

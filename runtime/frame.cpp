@@ -32,6 +32,8 @@ void Engine::step(float real_dt) {
   // 3. First activations.
   run_starts();
 
+  vehicles_.step(delta_time_);  // before contacts, so triggers see where the vehicles drove to
+
   // 4. Contacts.
   if (delta_time_ > 0.0f) {
     const std::vector<ContactPair>& enters = contacts_.update();

@@ -40,6 +40,12 @@ class World {
   // Any state, any scene, the oldest of that name; scans, so it is for tools and scenarios.
   GameObject* find_by_name(std::string_view name) const;
   std::size_t object_count() const { return live_objects_; }
+  // Every live object, in slot order (the window's draw lists, tools); scripts use the lookups.
+  template <class F>
+  void for_each_object(F&& f) const {
+    for (uint32_t i = 0; i < objects_.size(); ++i)
+      if (GameObject* o = objects_[i].get()) f(*o);
+  }
 
   const MaterialRef& sky() const { return sky_; }
   void set_sky(MaterialRef m) { sky_ = std::move(m); }

@@ -1322,12 +1322,264 @@ MENUS = (("MyMenu", my_menu), ("LevelSelection 1", level_selection_1), ("MainMen
          ("CarSelection", car_selection), ("LevelSelection", level_selection))
 
 
+# --- The window's dressing: where the interface sits, what the world shows, how vehicles drive. ---
+#
+# Kept apart from the layouts above and applied by dress() to a scene's finished object list, by
+# object id where a table names the object and by kind everywhere else, so a scene added or reshaped
+# above is dressed without edits here:
+#   - interface objects (a Text, Button or Slider part) the tables do not place flow into a grid
+#     inside their parent's rectangle; a parent hidden at the start is a modal panel centred over
+#     the rest (its own text is its title), a parent shown at the start an invisible frame;
+#   - vehicles (root objects tagged "Player") get a box, a colour and their level set's handling;
+#   - trigger volumes get a see-through box of their collider (green when a finish), solid colliders
+#     outside vehicles an opaque one; each level ("Level<n>") gets a road under its route.
+# Screen rectangles are on a 1280x720 reference canvas: (anchor, (x, y) offset, (w, h) size, colour),
+# offsets from the anchor, x right and y down.
+
+PANEL_FILL = "#1f2633f0"
+BUTTON_FILL = "#2f7de1"
+HUD_FILL = "#141a24c0"
+UI_RECTS = {
+    "TimerLabel": ("top", (0, 16), (200, 60), HUD_FILL),
+    "CoinCounter": ("top-right", (-20, 16), (200, 60), HUD_FILL),
+    "HealthBar": ("top-left", (170, 30), (220, 32), HUD_FILL),
+    "PauseButton": ("top-left", (20, 16), (130, 60), BUTTON_FILL),
+    "HomeButton": ("top-left", (20, 90), (130, 50), "#5a6578"),
+    "SteerLeft": ("bottom-left", (30, -30), (140, 140), "#2f7de1c0"),
+    "SteerRight": ("bottom-left", (190, -30), (140, 140), "#2f7de1c0"),
+    "Accelerate": ("bottom-right", (-30, -30), (150, 150), "#2fb35ac0"),
+    "Brake": ("bottom-right", (-200, -30), (140, 110), "#d0433ac0"),
+    "InstructionPanel": ("top", (0, 110), (820, 80), "#000000b0"),
+    "InstructionOverlay": ("center", (0, 170), (420, 60), "#00000080"),
+    "LoadingScreen": ("center", (0, 0), (1280, 720), "#000000", 2),
+    "LoadingPanel": ("center", (0, 0), (1280, 720), "#000000", 2),
+    "Title": ("top", (0, 60), (900, 110), "#00000060"),
+}
+# The in-level button panel: a column along the right edge (anchor, x, button size, row step).
+SIDE_COLUMNS = {"InLevelButtons": ("right", -20, (170, 48), 58)}
+# Modal panels sit over the heads-up display (layer 1, one more for a panel inside a panel).
+PANEL_SIZE = (620, 460)
+PANEL_TITLE_BAND = 72  # reference pixels a panel's own text takes at its top
+CELL = {"panel": (440, 60), "screen": (230, 60)}  # grid cells of a panel and of the open screen
+CELL_GAP = 14
+SCREEN_TOP = 150  # the open screen's grid starts below the title and the heads-up display
+# Labels of buttons that carry no text of their own; any other such button shows its id.
+BUTTON_LABELS = {
+    "SteerLeft": "<", "SteerRight": ">", "Accelerate": "GO", "Brake": "BRAKE", "PauseButton": "PAUSE",
+    "HomeButton": "HOME", "ResumeButton": "Resume", "PauseRetryButton": "Retry", "PauseHomeButton": "Home",
+    "NextButton": "Next", "CompleteRetryButton": "Retry", "CompleteHomeButton": "Home",
+    "FailedRetryButton": "Retry", "FailedHomeButton": "Home", "WatchVideoButton": "Watch video",
+    "SkipVideoButton": "No thanks", "AdPanelCloseButton": "Close", "MenuPauseButton": "Pause",
+    "MenuResumeButton": "Resume", "MenuRestartButton": "Restart", "MenuNextButton": "Next",
+    "MenuHomeButton": "Home",
+}
+# World shapes: vehicles take their set's colours in order.
+VEHICLE_COLOURS = {"MyGaMe": ("#d2551e", "#e0b422"), "MyGaMe 1": ("#2058c8", "#8a2be2")}
+DEFAULT_VEHICLE_COLOURS = ("#d2551e", "#e0b422", "#2058c8", "#8a2be2")
+VEHICLE_SIZE = (2.2, 1.8, 4.5)
+ROAD_WIDTH = 9
+ROAD_MARGIN = 15  # metres of road beyond the first and last point of a level
+ROAD_COLOURS = {"MyGaMe": "#4a4a4a", "MyGaMe 1": "#6c6f78"}
+TRIGGER_COLOURS = {"Finish": "#30e03070"}  # by tag or id ending; any other trigger:
+TRIGGER_COLOUR = "#f0d03050"
+SOLID_COLOUR = "#7a6a55"
+# Handling per level set, tuned so that each level's finish is a comfortable drive within its limit:
+# 80 m of road takes about 9 s in the first set and 11 s in the snow.
+VEHICLE_HANDLING = {
+    "MyGaMe": {"maxSpeed": 14.0, "reverseSpeed": 5.0, "acceleration": 6.0, "braking": 14.0, "turnRate": 75.0},
+    "MyGaMe 1": {"maxSpeed": 11.0, "reverseSpeed": 4.0, "acceleration": 4.5, "braking": 9.0, "turnRate": 60.0},
+}
+DRIVE_BUTTONS = {"steerLeft": "SteerLeft", "steerRight": "SteerRight", "accelerate": "Accelerate",
+                 "brake": "Brake"}
+UI_PARTS = ("Text", "Button", "Slider")
+
+
+def screen_rect(anchor, offset, size, colour, layer=0, title=False):
+    # Vectors in scene files have three numbers; a rectangle uses the first two.
+    r = {"type": "ScreenRect", "anchor": anchor, "offset": [*offset, 0], "size": [*size, 0], "color": colour}
+    if layer:
+        r["layer"] = layer
+    if title:
+        r["textTop"] = True
+    return r
+
+
+def renderer(shape, size, colour, center=None):
+    r = {"type": "Renderer", "shape": shape, "size": list(size), "color": colour}
+    if center:
+        r["center"] = list(center)
+    return r
+
+
+def part(o, kind):
+    return next((p for p in o.get("parts", ()) if p.get("type") == kind), None)
+
+
+def add_parts(o, *parts):
+    o["parts"] = list(o.get("parts", ())) + list(parts)
+
+
+def centre_of(rect):
+    """The centre of a table rectangle, as an offset from the screen's centre (reference canvas)."""
+    anchor, (ox, oy), (w, h) = rect[0], rect[1], rect[2]
+    ax = 0.0 if "left" in anchor else 1.0 if "right" in anchor else 0.5
+    ay = 0.0 if "top" in anchor else 1.0 if "bottom" in anchor else 0.5
+    return (ax * 1280 + ox - ax * w + w / 2 - 640, ay * 720 + oy - ay * h + h / 2 - 360), (w, h)
+
+
+MIN_ROW = 16  # the least row height of a grid, in reference pixels
+
+
+def grid(n, area_centre, area_size, cell, top=0):
+    """Centres of n cells in rows filling an area (below `top` of it), shrinking rows that would not fit."""
+    (cx, cy), (aw, ah) = area_centre, area_size
+    w, h = cell
+    cols = max(1, min(n, int((aw + CELL_GAP) // (w + CELL_GAP))))
+    rows = (n + cols - 1) // cols
+    # Rows shrink to fit, down to a readable least; a crowded area overflows rather than vanish.
+    step = max(MIN_ROW, min(h + CELL_GAP, (ah - top) / max(rows, 1)))
+    y0 = cy - ah / 2 + top + (ah - top - rows * step) / 2 + step / 2  # centred in what is left
+    x0 = cx - (cols * (w + CELL_GAP) - CELL_GAP) / 2 + w / 2
+    return [(x0 + (i % cols) * (w + CELL_GAP), y0 + (i // cols) * step) for i in range(n)], (w, min(h, step - 4))
+
+
+def dress_interface(objs):
+    by_id = {o["id"]: o for o in objs}
+    children = {}
+    for o in objs:
+        children.setdefault(o.get("parent"), []).append(o)
+
+    def under_vehicle(o):
+        while o:
+            if o.get("tag") == "Player" and not o.get("parent"):
+                return True
+            o = by_id.get(o.get("parent"))
+        return False
+
+    def is_ui(o):
+        return any(part(o, k) for k in UI_PARTS) or any(is_ui(c) for c in children.get(o["id"], ()))
+
+    def place(container_id, area, layer):
+        kids = [c for c in children.get(container_id, ()) if is_ui(c) and not under_vehicle(c)]
+        if container_id in SIDE_COLUMNS:
+            anchor, x, size, row = SIDE_COLUMNS[container_id]
+            for i, c in enumerate(kids):
+                y = (i - (len(kids) - 1) / 2) * row
+                dress_one(c, screen_rect(anchor, (x, y), size, "#3a4458d0", layer))
+            return
+        flow = [c for c in kids if c["id"] not in UI_RECTS and not (c.get("shown") is False and
+                                                                     children.get(c["id"]))]
+        modal = [c for c in kids if c not in flow and c["id"] not in UI_RECTS]
+        fixed = [c for c in kids if c["id"] in UI_RECTS]
+        for c in fixed:
+            dress_one(c, screen_rect(*UI_RECTS[c["id"]]))
+            place(c["id"], centre_of(UI_RECTS[c["id"]]), layer)
+        if flow:
+            in_panel = area[1][0] < 1280
+            top = PANEL_TITLE_BAND if in_panel else SCREEN_TOP
+            centres, cell = grid(len(flow), area[0], area[1], CELL["panel" if in_panel else "screen"], top)
+            for c, (x, y) in zip(flow, centres):
+                fill = BUTTON_FILL if part(c, "Button") else "#00000000"
+                dress_one(c, screen_rect("center", (x, y), cell, fill, layer))
+                place(c["id"], ((x, y), cell), layer)
+        for c in modal:
+            dress_one(c, screen_rect("center", (0, 0), PANEL_SIZE, PANEL_FILL, layer + 1,
+                                     title=bool(part(c, "Text"))))
+            place(c["id"], ((0, 0), PANEL_SIZE), layer + 1)
+
+    def dress_one(o, rect):
+        add_parts(o, rect)
+        if part(o, "Button") and not part(o, "Text"):
+            add_parts(o, text(BUTTON_LABELS.get(o["id"], o["id"])))
+
+    # Root objects: the table's own places; a hidden root with content is a modal panel, and the rest
+    # flows on the open screen (what has content flows as a frame for its children).
+    place(None, ((0, 0), (1280, 720)), 0)
+
+
+def world_position(o, by_id):
+    x = y = z = 0.0
+    while o:
+        px, py, pz = o.get("position", (0, 0, 0))
+        x, y, z = x + px, y + py, z + pz
+        o = by_id.get(o.get("parent"))
+    return x, y, z
+
+
+def dress_world(scene, objs):
+    by_id = {o["id"]: o for o in objs}
+    vehicles = [o for o in objs if o.get("tag") == "Player" and not o.get("parent") and part(o, "RigidBody")]
+    colours = VEHICLE_COLOURS.get(scene, DEFAULT_VEHICLE_COLOURS)
+    handling = VEHICLE_HANDLING.get(scene, next(iter(VEHICLE_HANDLING.values())))
+    buttons = {f: b for f, b in DRIVE_BUTTONS.items() if b in by_id and part(by_id[b], "Button")}
+    for i, v in enumerate(vehicles):
+        add_parts(v, renderer("box", VEHICLE_SIZE, colours[i % len(colours)]),
+                  {"type": "Vehicle", **handling, **buttons})
+    vehicle_ids = {v["id"] for v in vehicles}
+
+    def in_vehicle(o):
+        while o:
+            if o["id"] in vehicle_ids:
+                return True
+            o = by_id.get(o.get("parent"))
+        return False
+
+    for o in objs:
+        c = part(o, "Collider")
+        if not c or part(o, "Renderer") or in_vehicle(o) or c.get("shape", "box") != "box":
+            continue
+        if c.get("trigger"):
+            key = next((k for k in TRIGGER_COLOURS if o.get("tag") == k or o["id"].endswith(k)), None)
+            colour = TRIGGER_COLOURS.get(key, TRIGGER_COLOUR)
+        else:
+            colour = SOLID_COLOUR
+        add_parts(o, renderer("box", c.get("size", (1, 1, 1)), colour, c.get("center")))
+    # Roads: one plane under each level's points (its own objects and its spawn point), on its "Road"
+    # object, which stands at the spawn point.
+    for o in objs:
+        lid = o["id"]
+        if not (lid.startswith("Level") and lid[5:].isdigit() and lid + "Road" in by_id):
+            continue
+        road = by_id[lid + "Road"]
+        points = [world_position(d, by_id) for d in objs if d is not road and descends_from(d, lid, by_id)]
+        spawn = by_id.get("Spawn" + lid[5:])
+        if spawn:
+            points.append(world_position(spawn, by_id))
+        rx, _, rz = world_position(road, by_id)
+        points.append((rx, 0, rz))
+        xs, zs = [p[0] for p in points], [p[2] for p in points]
+        lo_x, hi_x, lo_z, hi_z = min(xs), max(xs), min(zs), max(zs)
+        along_x = hi_x - lo_x > hi_z - lo_z
+        size = ((hi_x - lo_x + 2 * ROAD_MARGIN, 0, ROAD_WIDTH) if along_x else
+                (max(ROAD_WIDTH, hi_x - lo_x + ROAD_WIDTH), 0, hi_z - lo_z + 2 * ROAD_MARGIN))
+        centre = ((lo_x + hi_x) / 2 - rx, 0, (lo_z + hi_z) / 2 - rz)
+        add_parts(road, renderer("plane", size, ROAD_COLOURS.get(scene, "#4a4a4a"), centre))
+
+
+def descends_from(o, ancestor, by_id):
+    """Whether `ancestor` is a parent, grandparent, ... of `o`."""
+    p = by_id.get(o.get("parent"))
+    while p:
+        if p["id"] == ancestor:
+            return True
+        p = by_id.get(p.get("parent"))
+    return False
+
+
+def dress(scene, doc):
+    """Adds the window's parts to a scene's objects (see the tables above); returns the document."""
+    dress_interface(doc["objects"])
+    dress_world(scene, doc["objects"])
+    return doc
+
+
 # --- Writing and checking. ---
 
 
 def owned_files():
     """Every owned file name with the exact text this script writes into it."""
-    docs = [(s.scene, level_scene(s)) for s in LEVEL_SETS] + [(m, make()) for m, make in MENUS]
+    docs = [(s.scene, dress(s.scene, level_scene(s))) for s in LEVEL_SETS] + \
+        [(m, dress(m, make())) for m, make in MENUS]
     names = [n for n, _ in docs]
     dupes = sorted({n for n in names if names.count(n) > 1})
     if dupes:

@@ -50,6 +50,8 @@ class Button : public Part {
   std::vector<ButtonBinding> bindings;  // on click
   std::vector<ButtonBinding> press_bindings;
   std::vector<ButtonBinding> release_bindings;
+  // Held down by a pointer or a scenario right now (steering and pedal buttons act while held).
+  bool held = false;
   // Each returns false when refused (not interactable or not shown).
   bool click();
   bool press();

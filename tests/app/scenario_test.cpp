@@ -78,7 +78,7 @@ expect facing Car Beacon
 expect tagged Nothing 0
 expect animator Gauge enabled
 press go
-release go
+lift go
 
 call Broken DemoBeacon.Reset          # a fault the run expects
 expect error "DemoBeacon.Reset (object 'Broken')"
@@ -140,7 +140,7 @@ TEST_F(ScenarioTest, AFailedStepNamesFileLineTheStepAndWhatWasFound) {
       {"", "expect tagged Player 3", "found 0"},
       {"", "expect animator Gauge disabled", "found enabled"},
       {"", "press Locked", R"(button "Locked" is not interactable)"},
-      {"", "release Tucked", R"(button "Tucked" is hidden)"},
+      {"", "lift Tucked", R"(button "Tucked" is hidden)"},
   };
   for (const FailingCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -172,6 +172,8 @@ TEST_F(ScenarioTest, ABadLineIsReportedBeforeAnythingRuns) {
       {"dt 0", "must be above 0"},
       {"click", "wrong number of words for click; write: click ID"},
       {"move Car 1 2", "write: move ID X Y Z"},
+      {"hold gas", R"(unknown control "gas" (left, right, accelerate, brake))"},
+      {"release", "write: release CONTROL"},
       {R"(expect text Sign "unterminated)", "is not closed"},
       {R"(expect text Sign "a\q")", "unknown escape"},
       {R"(expect text Sign "x"y)", "must end its word"},

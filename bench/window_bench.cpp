@@ -1,0 +1,88 @@
+// The window's frame at 1280x720: the largest level drawn (world, interface, text) on whatever GL the
+// display gives (Mesa's software renderer under Xvfb), beside the engine step of the same scene, and
+// the draw calls of a frame as the number of objects of one shape grows. Needs a display: run under
+// `xvfb-run -a -s '-screen 0 1280x720x24'`; without one the benchmarks are skipped.
+
+#ifdef CONVOY_WINDOW
+
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/demo_scripts.h"
+#include "game/game.h"
+#include "runtime/engine.h"
+#include "scene/scene_folder.h"
+#include "window/screen.h"
+
+namespace convoy {
+namespace {
+
+Screen* screen() {
+  static std::unique_ptr<Screen> s = [] {
+    std::string error;
+    return Screen::open(1280, 720, error);
+  }();
+  return s.get();
+}
+
+// The largest level scene (by object count) at level 1 with a vehicle, driving.
+std::unique_ptr<Engine> largest_level(int extra_boxes) {
+  register_game();
+  register_demo_scripts();
+  auto folder = std::make_shared<SceneFolder>(default_scene_dir());
+  std::string largest;
+  std::size_t most = 0;
+  for (const std::string& name : {std::string("MyGaMe"), std::string("MyGaMe 1")}) {
+    World w;
+    folder->instantiate(name, w, nullptr);
+    if (w.object_count() > most) {
+      most = w.object_count();
+      largest = name;
+    }
+  }
+  EngineOptions o;
+  o.scenes = folder;
+  o.config = folder->config();
+  auto engine = std::make_unique<Engine>(std::move(o));
+  engine->store().set_int("LevelSelected", 1);
+  engine->load_scene(largest);
+  engine->advance(2.5);
+  for (int i = 0; i < extra_boxes; ++i) {
+    GameObject& b = engine->create_object("Crate");
+    b.set_position(
+        Vec3(static_cast<float>(i % 40) * 3.0f - 60.0f, 0.5f, 10.0f + static_cast<float>(i / 40) * 3.0f));
+    static_cast<Renderer&>(engine->add_part(b, Registry::global().of<Renderer>())).size = Vec3(1.0f);
+  }
+  engine->activate_constructed();
+  engine->vehicles().set_held(DriveControl::kAccelerate, true);
+  return engine;
+}
+
+void BM_WindowFrame(benchmark::State& state) {
+  Screen* s = screen();
+  if (!s) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  auto engine = largest_level(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    s->poll(*engine);
+    s->draw(*engine, /*keep=*/false);
+  }
+  state.counters["draw_calls"] = static_cast<double>(s->draw_calls());
+  state.counters["objects"] = static_cast<double>(engine->object_count());
+}
+BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WindowEngineStep(benchmark::State& state) {
+  auto engine = largest_level(0);
+  for (auto _ : state) engine->step(1.0f / 60.0f);
+}
+BENCHMARK(BM_WindowEngineStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace convoy
+
+#endif  // CONVOY_WINDOW

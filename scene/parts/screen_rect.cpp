@@ -1,0 +1,55 @@
+#include "scene/parts/screen_rect.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "scene/registry.h"
+
+namespace convoy {
+
+bool parse_anchor(const std::string& name, float& x, float& y) {
+  struct Anchor {
+    const char* name;
+    float x, y;
+  };
+  static constexpr Anchor kAnchors[] = {
+      {"top-left", 0.0f, 0.0f},    {"top", 0.5f, 0.0f},    {"top-right", 1.0f, 0.0f},
+      {"left", 0.0f, 0.5f},        {"center", 0.5f, 0.5f}, {"right", 1.0f, 0.5f},
+      {"bottom-left", 0.0f, 1.0f}, {"bottom", 0.5f, 1.0f}, {"bottom-right", 1.0f, 1.0f},
+  };
+  for (const Anchor& a : kAnchors)
+    if (name == a.name) {
+      x = a.x;
+      y = a.y;
+      return true;
+    }
+  return false;
+}
+
+void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
+  c.field("anchor", &ScreenRect::anchor)
+      .field("offset", &ScreenRect::offset)
+      .field("size", &ScreenRect::size);
+  c.field("color", &ScreenRect::color_text).field("textColor", &ScreenRect::text_color_text);
+  c.field("fontSize", &ScreenRect::font_size).field("layer", &ScreenRect::layer);
+  c.field("textTop", &ScreenRect::text_top);
+  c.check([](ScreenRect& r, FieldContext& ctx) {
+    if (!parse_anchor(r.anchor, r.anchor_x, r.anchor_y))
+      ctx.fail_at("anchor",
+                  fmt::format("unknown anchor \"{}\" (top-left, top, top-right, left, center, right, "
+                              "bottom-left, bottom, bottom-right)",
+                              r.anchor));
+    if (!std::isfinite(r.offset.x) || !std::isfinite(r.offset.y))
+      ctx.fail_at("offset", "the offset must be finite");
+    if (!(r.size.x >= 0.0f && r.size.y >= 0.0f && std::isfinite(r.size.x) && std::isfinite(r.size.y)))
+      ctx.fail_at("size", fmt::format("size [{}, {}] needs finite, non-negative width and height", r.size.x,
+                                      r.size.y));
+    if (!(r.font_size >= 0.0f && std::isfinite(r.font_size)))
+      ctx.fail_at("fontSize", "the font size must be finite and not negative");
+    r.color = checked_color(r.color_text, "color", ctx);
+    r.text_color = checked_color(r.text_color_text, "textColor", ctx);
+  });
+}
+
+}  // namespace convoy

@@ -1,0 +1,103 @@
+// The parts the window reads from scene files: renderer shapes and colours, screen rectangles and
+// vehicle handling, read and checked at load with the file, object, part and field of each problem.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "runtime/engine.h"
+#include "scene/parts/color.h"
+#include "scene/scene_file.h"
+
+namespace convoy {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string one_object(const std::string& parts) {
+  return fmt::format(R"({{ "objects": [
+    {{ "id": "pad", "parts": [ {{ "type": "Button" }} ] }},
+    {{ "id": "thing", "parts": [ {} ] }} ] }})",
+                     parts);
+}
+
+TEST(WindowParts, ReadWhatTheFileSays) {
+  Engine engine;
+  SceneFile::from_text(
+      one_object(R"({ "type": "Renderer", "shape": "cylinder", "size": [2, 3, 4], "color": "#ff8000" },
+      { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30, 0], "size": [140, 60, 0],
+        "color": "#10203040", "textColor": "#000000", "fontSize": 30 },
+      { "type": "Vehicle", "maxSpeed": 20, "acceleration": 3, "turnRate": 45, "accelerate": "pad" })"),
+      "ok.json")
+      ->instantiate(engine);
+  const GameObject* o = engine.find_by_name("thing");
+  ASSERT_NE(o, nullptr);
+  const Renderer& r = *o->find<Renderer>();
+  EXPECT_EQ(r.shape, Renderer::Shape::kCylinder);
+  EXPECT_EQ(r.size, Vec3(2, 3, 4));
+  EXPECT_NEAR(r.color.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(r.color.y, 128.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(r.color.w, 1.0f);
+  const ScreenRect& s = *o->find<ScreenRect>();
+  EXPECT_EQ(s.anchor_x, 1.0f);
+  EXPECT_EQ(s.anchor_y, 1.0f);
+  EXPECT_NEAR(s.color.w, 64.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(s.text_color, Color(0, 0, 0, 1));
+  const Vehicle& v = *o->find<Vehicle>();
+  EXPECT_EQ(v.max_speed, 20.0f);
+  EXPECT_EQ(v.turn_rate, 45.0f);
+  EXPECT_EQ(v.accelerate.get(), engine.find_by_name("pad")->find<Button>());
+  EXPECT_EQ(v.brake.get(), nullptr);
+}
+
+TEST(WindowParts, BadValuesNameTheirField) {
+  struct Case {
+    const char* part;
+    const char* field;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({ "type": "Renderer", "shape": "cone" })", "shape", "unknown shape \"cone\""},
+      {R"({ "type": "Renderer", "size": [1, 0, 1] })", "size", "finite extents above 0"},
+      {R"({ "type": "Renderer", "color": "red" })", "color", "is not a colour"},
+      {R"({ "type": "Renderer", "color": "#12345g" })", "color", "is not a colour"},
+      {R"({ "type": "ScreenRect", "anchor": "middle" })", "anchor", "unknown anchor \"middle\""},
+      {R"({ "type": "ScreenRect", "size": [-1, 10, 0] })", "size", "non-negative"},
+      {R"({ "type": "ScreenRect", "textColor": "#fff" })", "textColor", "is not a colour"},
+      {R"({ "type": "Vehicle", "maxSpeed": 0 })", "maxSpeed", "top speed above 0"},
+      {R"({ "type": "Vehicle", "turnRate": -5 })", "turnRate", "not negative"},
+      {R"({ "type": "Vehicle", "brake": "thing" })", "brake", "Button"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    try {
+      SceneFile::from_text(one_object(c.part), "bad.json")->validate();
+      ADD_FAILURE() << "accepted";
+    } catch (const SceneError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("bad.json"));
+      EXPECT_THAT(e.what(), HasSubstr("\"thing\""));
+      EXPECT_THAT(e.what(), HasSubstr(fmt::format("\"{}\"", c.field)));
+      EXPECT_THAT(e.what(), HasSubstr(c.message));
+    }
+  }
+}
+
+TEST(WindowParts, PlanesNeedNoHeight) {
+  EXPECT_NO_THROW(
+      SceneFile::from_text(one_object(R"({ "type": "Renderer", "shape": "plane", "size": [10, 0, 30] })"),
+                           "p.json")
+          ->validate());
+}
+
+TEST(Colors, ReadHexWithOptionalAlpha) {
+  EXPECT_EQ(parse_color("#000000"), Color(0, 0, 0, 1));
+  EXPECT_EQ(parse_color("#FFffFF00"), Color(1, 1, 1, 0));
+  for (const char* bad : {"", "#", "000000", "#00000", "#0000000", "#zz0000", "#000000000"})
+    EXPECT_FALSE(parse_color(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace convoy

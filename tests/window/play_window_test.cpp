@@ -1,0 +1,138 @@
+// `convoy play` in a real window under Xvfb: the PNG of a scripted session shows what a player must
+// see where it must be (a label's colour in its rectangle, the vehicle near the centre behind the
+// chase camera, a hidden panel absent and a shown one present), and a machine without a display is
+// told what to use instead.
+
+#ifdef CONVOY_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support.h"
+#include "tests/window/png.h"
+
+namespace convoy {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// Plays `scenario` in a 1280x720 window; returns the exit status, with the PNG at `shot`.
+int play(const test::TempDir& dir, const std::string& scenario, const fs::path& shot,
+         std::string* err = nullptr) {
+  dir.write("s.scenario", scenario);
+  const fs::path log = dir / "err.txt";
+  // No sound device is looked for (OpenAL's null output), so the run says nothing about one. The GL
+  // driver's own allocations live in libraries unloaded before exit, which LeakSanitizer can neither
+  // attribute nor suppress; the engine under the window is leak-checked by the in-process tests.
+  const std::string cmd =
+      "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+      std::string(CONVOY_BINARY) + "' play --memory-store --scenario '" + (dir / "s.scenario").string() +
+      "' --screenshot '" + shot.string() + "' >/dev/null 2>'" + log.string() + "'";
+  const int status = std::system(cmd.c_str());
+  if (err) {
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *err = ss.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr const char* kLevelStart = R"(set LevelSelected 1
+set Car 1
+load MyGaMe
+frames 3
+)";
+
+const Rgb kHud{0x14, 0x1a, 0x24};       // the timer's fill, 0xc0 alpha
+const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, 0xf0 alpha
+const Rgb kVehicle1{0xe0, 0xb4, 0x22};  // Vehicle1 of the first level set
+
+TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  test::TempDir dir;
+  std::string err;
+  ASSERT_EQ(play(dir, kLevelStart, dir / "shot.png", &err), 0) << err;
+  Png png(dir / "shot.png");
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.width(), 1280);
+  const Rgb sky = png.at(400, 4);
+  // The timer label's rectangle (top, 200x60 at 16 from the edge), away from its digits.
+  EXPECT_TRUE(near(png.at(548, 22), over(kHud, 0xc0 / 255.0, sky), 4));
+  // The vehicle sits in the middle of the screen, a little below the centre, behind the camera.
+  int hits = 0;
+  for (int y = 330; y < 470; y += 4)
+    for (int x = 580; x < 700; x += 4) hits += shade_of(png.at(x, y), kVehicle1);
+  EXPECT_GT(hits, 100);
+  // The pause panel is hidden: its rectangle shows the road and the ground, not the panel.
+  EXPECT_FALSE(near(png.at(345, 300), kPanel, 24));
+}
+
+TEST(PlayWindow, ClickedPauseButtonShowsThePausePanel) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  test::TempDir dir;
+  std::string err;
+  ASSERT_EQ(play(dir, std::string(kLevelStart) + "click PauseButton\nframes 2\nexpect shown PausePanel\n",
+                 dir / "shot.png", &err),
+            0)
+      << err;
+  Png png(dir / "shot.png");
+  ASSERT_TRUE(png.ok());
+  // Inside the panel (620x460, centred), between its buttons.
+  EXPECT_TRUE(near(png.at(345, 220), kPanel, 16));
+  EXPECT_TRUE(near(png.at(930, 580), kPanel, 16));
+}
+
+TEST(PlayWindow, AFailedScenarioFailsThePlay) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  test::TempDir dir;
+  std::string err;
+  EXPECT_EQ(play(dir, std::string(kLevelStart) + "expect shown PausePanel\n", dir / "shot.png", &err), 1);
+  EXPECT_NE(err.find("expect shown PausePanel"), std::string::npos) << err;
+}
+
+TEST(PlayWindow, ARecordedSessionReplaysThroughConvoyRun) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  test::TempDir dir;
+  const fs::path rec = dir / "session.scenario";
+  const std::string binary = std::string(CONVOY_BINARY);
+  const std::string record = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" + binary +
+                             "' play MyGaMe --memory-store --frames 20 --record '" + rec.string() +
+                             "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(record.c_str()), 0);
+  std::ifstream in(rec);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("load MyGaMe\nframes 19\n"), std::string::npos) << text.str();
+  const std::string replay = "'" + binary + "' run '" + rec.string() + "' --memory-store >/dev/null 2>&1";
+  EXPECT_EQ(std::system(replay.c_str()), 0) << text.str();
+}
+
+TEST(PlayWindow, NoDisplayNamesTheAlternatives) {
+  test::TempDir dir;
+  const fs::path log = dir / "err.txt";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(CONVOY_BINARY) +
+                          "' play --memory-store 2>'" + log.string() + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(log);
+  std::string line, more;
+  std::getline(in, line);
+  EXPECT_NE(line.find("xvfb-run"), std::string::npos) << line;
+  EXPECT_NE(line.find("convoy run"), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(in, more)) << "one line only";
+}
+
+}  // namespace
+}  // namespace convoy
+
+#endif  // CONVOY_WINDOW
