@@ -36,11 +36,7 @@ void MyMenu::describe(ClassBuilder<MyMenu>& c) {
 void MyMenu::on_start() {
   // Without a reachable ads manager the banner step is the one fault; the menu still sets up its
   // policy panel rather than losing the rest of its entry to it.
-  try {
-    AdsManager::Instance(engine())->ShowBannerTopLeft();
-  } catch (const ScriptFault& fault) {
-    engine().report_fault(this, "on_start", fault.what());
-  }
+  attempt("on_start", [&] { AdsManager::Instance(engine())->ShowBannerTopLeft(); });
   Policy->set_active(store().get_int(keys::kPanel) != 1);
   call_later("Adcall", 1.0);
 }

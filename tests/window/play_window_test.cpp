@@ -25,6 +25,9 @@ using namespace test;
 bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // Plays `scenario` in a 1280x720 window; returns the exit status, with the PNG at `shot`.
+// The same file as the suite's other Xvfb start (CMakeLists.txt), whatever TMPDIR says.
+fs::path xvfb_lock() { return "/tmp/convoy-xvfb.lock"; }
+
 int play(const test::TempDir& dir, const std::string& scenario, const fs::path& shot,
          std::string* err = nullptr) {
   dir.write("s.scenario", scenario);
@@ -32,8 +35,11 @@ int play(const test::TempDir& dir, const std::string& scenario, const fs::path& 
   // No sound device is looked for (OpenAL's null output), so the run says nothing about one. The GL
   // driver's own allocations live in libraries unloaded before exit, which LeakSanitizer can neither
   // attribute nor suppress; the engine under the window is leak-checked by the in-process tests.
+  // xvfb-run -a picks a free display number, but two started at once can pick the same one and one
+  // of them fails: every start in the suite takes the same lock first.
   const std::string cmd =
-      "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" +
+      "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 flock '" + xvfb_lock().string() +
+      "' xvfb-run -a -s '-screen 0 1280x720x24' '" +
       std::string(CONVOY_BINARY) + "' play --memory-store --scenario '" + (dir / "s.scenario").string() +
       "' --screenshot '" + shot.string() + "' >/dev/null 2>'" + log.string() + "'";
   const int status = std::system(cmd.c_str());
