@@ -1381,9 +1381,9 @@ UI_RECTS = {
     "AdsButton": ("bottom-right", (-24, -24), (180, 60), BACK_FILL),
     "PolicyPanel": ("center", (0, 0), (620, 300), PANEL_FILL, 2, True),
     # The mode menus' tabs (the vehicle picker's button takes the last tab on that screen).
-    "NormalTab": ("top", (-330, 20), (200, 60), BUTTON_FILL),
-    "SnowTab": ("top", (-110, 20), (200, 60), BUTTON_FILL),
-    "JeepShopTab": ("top", (110, 20), (200, 60), GOLD_FILL),
+    "NormalTab": ("top", (-310, 20), (190, 60), BUTTON_FILL),
+    "SnowTab": ("top", (-100, 20), (190, 60), BUTTON_FILL),
+    "JeepShopTab": ("top", (110, 20), (190, 60), GOLD_FILL),
     # The garage.
     "GarageBack": ("top-left", (24, 24), (160, 60), BACK_FILL),
     "GarageHome": ("top-left", (200, 24), (160, 60), BACK_FILL),
@@ -1419,7 +1419,7 @@ def level_cell(n, lock=False):
     col, row = (n - 1) % cols, (n - 1) // cols
     x = (col - (cols - 1) / 2) * (w + gx)
     if lock:  # a padlock badge over the button's lower part, the level's number still readable
-        return ("top", (x, top + row * (h + gy) + h * 0.55), (w, h * 0.45), LOCK_FILL)
+        return ("top", (x, top + row * (h + gy) + h * 0.68), (w, h * 0.32), LOCK_FILL)
     return ("top", (x, top + row * (h + gy)), (w, h), BUTTON_FILL)
 
 
@@ -1483,21 +1483,26 @@ UI_PATTERNS = (
 )
 # Containers that are neither panels nor screens: their children take their own places on the whole
 # screen (a level holds its mission labels; a showcase its vehicles).
-FRAMES = (r"Level\d+", r"\w*Showcase", r"CharacterPanel")
+FRAMES = (r"Level\d+", r"\w*Showcase", r"CharacterPanel", r"(Normal|Snow)Mode")
 # Titles for screens that have none of their own text, drawn along the top of the frame.
 TITLES = {"Levels": "Select a level", "CarPanel": "Choose your vehicle", "CharacterPanel": "Choose your driver",
-          "GarageShop": "Garage", "JeepShop": "Jeep shop", "NormalMode": "Normal mode", "SnowMode": "Snow mode"}
+          "GarageShop": "Garage", "NormalMode": "Normal mode", "SnowMode": "Snow mode",
+          "PausePanel": "Paused", "CompletePanel": "Mission complete", "FailedPanel": "Mission failed",
+          "VideoOfferPanel": "Watch a video to continue?", "AdPanel": "Advertisement",
+          "LevelsPanel": "Ready?", "NormalQuitPanel": "Quit the game?", "SnowQuitPanel": "Quit the game?"}
 TITLE_RECT = ("top", (0, 88), (600, 56), "#00000000")
 TITLE_FONT = 36
 PANEL_TITLE_FONT = 32  # a panel's title, in its middle; its buttons in the band below it
 # Places of objects whose id two scenes use for different things: by scene, then id.
-SCENE_RECTS = {"LevelSelection 1": {"PickerButton": ("top", (330, 20), (200, 60), BUTTON_FILL)}}
+SCENE_RECTS = {"LevelSelection 1": {"PickerButton": ("top", (320, 20), (190, 60), BUTTON_FILL)}}
 # The in-level button panel: a column down the right edge (anchor, x, first y, button size, row step).
 SIDE_COLUMNS = {"InLevelButtons": ("top-right", -20, 200, (150, 42), 50)}
 # Modal panels sit over the heads-up display (layer 1, one more for a panel inside a panel).
 PANEL_SIZE = (620, 460)
 PANEL_TITLE_BAND = 72  # reference pixels a panel's own text takes at its top
-CELL = {"panel": (270, 64), "screen": (230, 60)}  # grid cells of a panel and of the open screen
+# Grid cells: a panel's buttons and labels, the open screen's objects.
+CELL = {"panel": (270, 64), "label": (270, 50), "screen": (230, 60)}
+PANEL_BAND_MARGIN = 20  # reference pixels between a panel's edge and its bands of labels and buttons
 CELL_GAP = 14
 SCREEN_TOP = 150  # the open screen's grid starts below the title and the heads-up display
 # Labels of buttons that carry no text of their own; any other such button shows its id in words.
@@ -1527,6 +1532,9 @@ BUTTON_ENDINGS = {"Left": "<", "Right": ">", "Buy": "Buy", "Select": "Select", "
                   "Next": "PLAY", "Character0": "Driver", "Character1": "Commander", "Garage": "Garage",
                   "Back": "Back", "Quit": "Quit", "Yes": "Yes", "No": "No", "MoreGames": "More games",
                   "RateUs": "Rate us"}
+# Fills of buttons that flow in a panel, by what they do: going on in green, backing out in grey.
+FLOW_FILLS = ((r"(Next|Resume|WatchVideo|WatchAd|Accept|Agree|Yes|LevelsGo|PolicyOk)\w*|\w*Yes", GO_FILL),
+              (r"\w*(Home|Skip|NoAd|Close|Disagree|No)\w*", BACK_FILL))
 # Labels (their text colour) that read better than white: coins and prices in gold.
 TEXT_COLOURS = ((r"\w*Coins(Label)?|CoinCounter|\w*PriceTag", GOLD_TEXT),)
 # Images that carry no text of their own get this label (a lock reads as a padlock badge).
@@ -1692,14 +1700,29 @@ def dress_interface(objs, scene=None):
             if titled(c):
                 add_parts(c, screen_rect(*TITLE_RECT, layer, font=TITLE_FONT))
             place(c["id"], area, layer)
-        if flow:
-            in_panel = area[1][0] < 1280
+        in_panel = area[1][0] < 1280
+        if flow and in_panel and part(by_id.get(container_id, {}), "Text"):
+            # The panel's title stands in its middle: its labels flow in the band above, its buttons
+            # in the band below, up to three of them in one row.
+            (cx, cy), (aw, ah) = area
+            labels = [c for c in flow if not part(c, "Button")]
+            btns = [c for c in flow if part(c, "Button")]
+            bands = ((labels, cy - ah / 2 + PANEL_BAND_MARGIN, cy - PANEL_TITLE_FONT, CELL["label"]),
+                     (btns, cy + PANEL_TITLE_FONT, cy + ah / 2 - PANEL_BAND_MARGIN, CELL["panel"]))
+            placed = []
+            for items, y0, y1, (w, h) in bands:
+                if items:
+                    w = w if len(items) > 3 else min(w, (aw - 2 * PANEL_BAND_MARGIN - (len(items) - 1) * CELL_GAP)
+                                                     / len(items))
+                    centres, cell = grid(len(items), (cx, (y0 + y1) / 2), (aw, y1 - y0), (w, h))
+                    placed += [(c, xy, cell) for c, xy in zip(items, centres)]
+        elif flow:
             top = PANEL_TITLE_BAND if in_panel else SCREEN_TOP
-            if in_panel and part(by_id.get(container_id, {}), "Text"):
-                top = area[1][1] / 2 + PANEL_TITLE_FONT  # below the title in the panel's middle
             centres, cell = grid(len(flow), area[0], area[1], CELL["panel" if in_panel else "screen"], top)
-            for c, (x, y) in zip(flow, centres):
-                fill = BUTTON_FILL if part(c, "Button") else "#00000000"
+            placed = [(c, xy, cell) for c, xy in zip(flow, centres)]
+        if flow:
+            for c, (x, y), cell in placed:
+                fill = (first_match(FLOW_FILLS, c["id"]) or BUTTON_FILL) if part(c, "Button") else "#00000000"
                 dress_one(c, screen_rect("center", (x, y), cell, fill, layer, text_colour=text_colour(c)))
                 place(c["id"], ((x, y), cell), layer)
         for c in modal:
