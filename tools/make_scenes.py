@@ -1394,7 +1394,7 @@ UI_RECTS = {
     "LinkMoreGames": ("bottom", (-110, -24), (200, 60), BACK_FILL),
     "LinkRateUs": ("bottom", (110, -24), (200, 60), BACK_FILL),
     "Announcement": ("center", (0, 0), (620, 300), PANEL_FILL, 2, True),
-    "PolicyText": ("center", (0, 0), (620, 300), PANEL_FILL, 3, True),
+    "PolicyText": ("center", (0, 0), (700, 380), "#1f2633", 3, True),  # opaque over the announcement
     # The vehicle and character pickers.
     "PickerLeft": ("center", (-400, -20), (120, 120), BUTTON_FILL),
     "PickerRight": ("center", (400, -20), (120, 120), BUTTON_FILL),
@@ -1423,14 +1423,14 @@ def level_cell(n, lock=False):
     return ("top", (x, top + row * (h + gy)), (w, h), BUTTON_FILL)
 
 
-# The shops' carousel, in the garage's full screen and on the jeep shop's panel (centre offsets).
+# The shops' carousel, in the garage's full screen and on the jeep shop's panel (centre offsets). Buy and
+# select share a place: a shop shows one of them, buy for a vehicle still locked.
 SHOP_LAYOUTS = {
     "Garage": {"Car": ((0, -40), (520, 140)), "Left": ((-380, -40), (120, 120)),
                "Right": ((380, -40), (120, 120)), "PriceTag": ((0, 80), (280, 56)),
-               "Buy": ((-150, 180), (260, 80)), "Select": ((150, 180), (260, 80))},
+               "Buy": ((0, 180), (300, 80)), "Select": ((0, 180), (300, 80))},
     "Jeep": {"Car": ((0, -70), (340, 100)), "Left": ((-240, -70), (90, 90)), "Right": ((240, -70), (90, 90)),
-             "PriceTag": ((0, 20), (240, 50)), "Buy": ((-120, 100), (220, 70)),
-             "Select": ((120, 100), (220, 70))},
+             "PriceTag": ((0, 20), (240, 50)), "Buy": ((0, 100), (260, 70)), "Select": ((0, 100), (260, 70))},
 }
 SHOP_FILLS = {"Car": SHOWCASE_FILL, "Left": BUTTON_FILL, "Right": BUTTON_FILL, "PriceTag": HUD_FILL,
               "Buy": GOLD_FILL, "Select": GO_FILL}
