@@ -1455,6 +1455,9 @@ def mode_bar(m):
 
 # The heads-up row under the top bar: mission labels of whichever level runs, by id ending.
 HUD_ROW_Y = 88
+# The counters a level has sit left to right in this order from HUD_CHIP_X, packed without gaps.
+HUD_CHIPS = ("ScoreText", "CountText", "KillCount")
+HUD_CHIP_X, HUD_CHIP_STEP = 170, 110
 UI_PATTERNS = (
     (r"(?:Normal|Snow)?Level(\d+)Button", lambda m: level_cell(int(m.group(1)))),
     (r"(?:Lock|(?:Normal|Snow)Level)(\d+)(?:Lock)?", lambda m: level_cell(int(m.group(1)), lock=True)),
@@ -1470,9 +1473,8 @@ UI_PATTERNS = (
     (r"(Normal|Snow)Coins", ("top-right", (-24, 20), (180, 60), HUD_FILL)),
     (r"PickerCar\d+", ("center", (0, -40), (560, 150), SHOWCASE_FILL)),
     (r"Character\d+", ("center", (0, 130), (360, 80), SHOWCASE_FILL)),  # the driver beside the vehicle
-    (r"Level\d+ScoreText", ("top-left", (170, HUD_ROW_Y), (100, 44), CHIP_FILL)),
-    (r"Level\d+CountText", ("top-left", (280, HUD_ROW_Y), (100, 44), CHIP_FILL)),
-    (r"Level\d+KillCount", ("top-left", (390, HUD_ROW_Y), (100, 44), "#6a1a1aa0")),
+    (r"Level\d+(ScoreText|CountText)", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (100, 44), CHIP_FILL)),
+    (r"Level\d+KillCount", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (100, 44), "#6a1a1aa0")),
     (r"Level\d+BombTimer", ("top", (0, HUD_ROW_Y), (240, 44), "#b02020d0")),
     (r"Level\d+Carried", ("top-right", (-20, HUD_ROW_Y), (300, 44), CHIP_FILL)),
     (r"Level\d+WaitingCargo", ("top-right", (-20, HUD_ROW_Y + 52), (300, 44), "#00000060")),
@@ -1688,8 +1690,12 @@ def dress_interface(objs, scene=None):
         frames = [c for c in kids if c not in fixed and is_frame(c)]
         modal = [c for c in kids if c not in fixed and c not in frames and is_modal(c)]
         flow = [c for c in kids if c not in fixed and c not in frames and c not in modal]
+        chips = sorted((c["id"] for c in fixed if c["id"].endswith(HUD_CHIPS)),
+                       key=lambda i: [i.endswith(e) for e in HUD_CHIPS].index(True))
         for c in fixed:
             anchor, offset, size, colour, *rest = table_rect(c["id"], scene)
+            if c["id"] in chips:
+                offset = (HUD_CHIP_X + chips.index(c["id"]) * HUD_CHIP_STEP, offset[1])
             own_layer = rest[0] if rest else layer
             title = len(rest) > 1 and rest[1]
             dress_one(c, screen_rect(anchor, offset, size, colour, own_layer, title, text_colour(c),
