@@ -1486,7 +1486,8 @@ UI_PATTERNS = (
 # Containers that are neither panels nor screens: their children take their own places on the whole
 # screen (a level holds its mission labels; a showcase its vehicles).
 FRAMES = (r"Level\d+", r"\w*Showcase", r"CharacterPanel", r"(Normal|Snow)Mode")
-# Titles for screens that have none of their own text, drawn along the top of the frame.
+# Titles for screens and panels that have none of their own text: a screen's along its top (only a
+# screen of buttons gets one), a panel's in its middle.
 TITLES = {"Levels": "Select a level", "CarPanel": "Choose your vehicle", "CharacterPanel": "Choose your driver",
           "GarageShop": "Garage", "NormalMode": "Normal mode", "SnowMode": "Snow mode",
           "PausePanel": "Paused", "CompletePanel": "Mission complete", "FailedPanel": "Mission failed",
