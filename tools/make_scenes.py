@@ -30,6 +30,7 @@ import argparse
 import difflib
 import json
 import pathlib
+import re
 import sys
 from dataclasses import dataclass
 
@@ -1339,31 +1340,175 @@ MENUS = (("MyMenu", my_menu), ("LevelSelection 1", level_selection_1), ("MainMen
 PANEL_FILL = "#1f2633f0"
 BUTTON_FILL = "#2f7de1"
 HUD_FILL = "#141a24c0"
+GO_FILL = "#2fb35a"      # play, select, go on
+BACK_FILL = "#5a6578"    # back, close, no
+WARN_FILL = "#d0433a"    # quit
+GOLD_FILL = "#e0a420"    # buy, rewards
+CHIP_FILL = "#141a24a0"  # the heads-up row's chips
+GOLD_TEXT = "#ffd54a"
+SHOWCASE_FILL = "#00000050"
+LOCK_FILL = "#101418c8"
 UI_RECTS = {
+    # In a level: the top bar, the driving controls by the bottom corners.
     "TimerLabel": ("top", (0, 16), (200, 60), HUD_FILL),
     "CoinCounter": ("top-right", (-20, 16), (200, 60), HUD_FILL),
     "HealthBar": ("top-left", (170, 30), (220, 32), HUD_FILL),
     "PauseButton": ("top-left", (20, 16), (130, 60), BUTTON_FILL),
-    "HomeButton": ("top-left", (20, 90), (130, 50), "#5a6578"),
+    "HomeButton": ("top-left", (20, 88), (130, 44), BACK_FILL),
     "SteerLeft": ("bottom-left", (30, -30), (140, 140), "#2f7de1c0"),
     "SteerRight": ("bottom-left", (190, -30), (140, 140), "#2f7de1c0"),
     "Accelerate": ("bottom-right", (-30, -30), (150, 150), "#2fb35ac0"),
     "Brake": ("bottom-right", (-200, -30), (140, 110), "#d0433ac0"),
-    "InstructionPanel": ("top", (0, 110), (820, 80), "#000000b0"),
+    "FlipButton": ("bottom-left", (40, -200), (96, 96), "#e08a20c8"),
+    "SlowButton": ("bottom-left", (160, -200), (96, 96), "#7a55c8c8"),
+    "NitroButton": ("bottom-right", (-210, -160), (110, 110), "#20b8d0c8"),
+    "InstructionPanel": ("top", (0, 196), (820, 70), "#000000b0"),
     "InstructionOverlay": ("center", (0, 170), (420, 60), "#00000080"),
-    "LoadingScreen": ("center", (0, 0), (1280, 720), "#000000", 2),
-    "LoadingPanel": ("center", (0, 0), (1280, 720), "#000000", 2),
-    "Title": ("top", (0, 60), (900, 110), "#00000060"),
+    "LoadingScreen": ("center", (0, 0), (1280, 720), "#000000", 3),
+    "LoadingPanel": ("center", (0, 0), (1280, 720), "#000000", 3),
+    # The main menu.
+    "MenuPanel": ("center", (0, 0), (1280, 720), "#00000000"),
+    "Title": ("top", (0, 40), (640, 110), "#00000060"),
+    "CoinsLabel": ("top-right", (-24, 24), (220, 56), HUD_FILL),
+    "PlayButton": ("center", (0, -40), (400, 120), GO_FILL),
+    "GarageButton": ("center", (-300, 100), (270, 80), BUTTON_FILL),
+    "PickerButton": ("center", (0, 100), (270, 80), BUTTON_FILL),
+    "AdOfferButton": ("center", (300, 100), (270, 80), GOLD_FILL),
+    "QuitButton": ("bottom-left", (24, -24), (180, 60), WARN_FILL),
+    "MoreGamesButton": ("bottom", (-220, -24), (200, 60), BACK_FILL),
+    "RateUsButton": ("bottom", (0, -24), (200, 60), BACK_FILL),
+    "RetryButton": ("bottom", (220, -24), (200, 60), BACK_FILL),
+    "AdsButton": ("bottom-right", (-24, -24), (180, 60), BACK_FILL),
+    "PolicyPanel": ("center", (0, 0), (620, 300), PANEL_FILL, 2, True),
+    # The mode menus' tabs (the vehicle picker's button takes the last tab on that screen).
+    "NormalTab": ("top", (-310, 20), (190, 60), BUTTON_FILL),
+    "SnowTab": ("top", (-100, 20), (190, 60), BUTTON_FILL),
+    "JeepShopTab": ("top", (110, 20), (190, 60), GOLD_FILL),
+    # The garage.
+    "GarageBack": ("top-left", (24, 24), (160, 60), BACK_FILL),
+    "GarageHome": ("top-left", (200, 24), (160, 60), BACK_FILL),
+    "GarageReward": ("top-right", (-264, 24), (220, 56), GOLD_FILL),
+    "GarageOn": ("bottom-right", (-24, -24), (260, 80), GO_FILL),
+    "NormalEnv": ("bottom-left", (24, -24), (170, 60), BUTTON_FILL),
+    "SnowEnv": ("bottom-left", (210, -24), (170, 60), BUTTON_FILL),
+    "LinkMoreGames": ("bottom", (-110, -24), (200, 60), BACK_FILL),
+    "LinkRateUs": ("bottom", (110, -24), (200, 60), BACK_FILL),
+    "Announcement": ("center", (0, 0), (620, 300), PANEL_FILL, 2, True),
+    "PolicyText": ("center", (0, 0), (700, 380), "#1f2633", 3, True),  # opaque over the announcement
+    # The vehicle and character pickers.
+    "PickerLeft": ("center", (-400, -20), (120, 120), BUTTON_FILL),
+    "PickerRight": ("center", (400, -20), (120, 120), BUTTON_FILL),
+    "PickerLevels": ("bottom-right", (-24, -24), (260, 80), GO_FILL),
+    "PickerMenu": ("top-left", (24, 24), (160, 60), BACK_FILL),
+    "PickerCharacters": ("bottom-left", (24, -24), (260, 80), BUTTON_FILL),
+    "CharacterLeft": ("center", (-400, 130), (120, 100), BUTTON_FILL),
+    "CharacterRight": ("center", (400, 130), (120, 100), BUTTON_FILL),
+    "CharacterSelect": ("bottom-right", (-24, -24), (260, 80), GO_FILL),
+    "CharacterBack": ("top-left", (24, 24), (160, 60), BACK_FILL),
+    # The twenty-level screen.
+    "BackButton": ("top-left", (24, 24), (160, 60), BACK_FILL),
 }
-# The in-level button panel: a column along the right edge (anchor, x, button size, row step).
-SIDE_COLUMNS = {"InLevelButtons": ("right", -20, (170, 48), 58)}
+# Objects whose ids vary with their level or their screen, placed by pattern (matched against the whole
+# id; the first that matches wins): (pattern, rectangle, or a function of the match giving one).
+LEVEL_GRID = {"cols": 5, "cell": (150, 90), "gap": (20, 18), "top": 150}  # the level buttons' grid
+
+
+def level_cell(n, lock=False):
+    """The level buttons' grid: level n's cell, five to a row below the screen's title."""
+    cols, (w, h), (gx, gy), top = LEVEL_GRID["cols"], LEVEL_GRID["cell"], LEVEL_GRID["gap"], LEVEL_GRID["top"]
+    col, row = (n - 1) % cols, (n - 1) // cols
+    x = (col - (cols - 1) / 2) * (w + gx)
+    if lock:  # a padlock badge over the button's lower part, the level's number still readable
+        return ("top", (x, top + row * (h + gy) + h * 0.68), (w, h * 0.32), LOCK_FILL)
+    return ("top", (x, top + row * (h + gy)), (w, h), BUTTON_FILL)
+
+
+# The shops' carousel, in the garage's full screen and on the jeep shop's panel (centre offsets). Buy and
+# select share a place: a shop shows one of them, buy for a vehicle still locked.
+SHOP_LAYOUTS = {
+    "Garage": {"Car": ((0, -40), (520, 140)), "Left": ((-380, -40), (120, 120)),
+               "Right": ((380, -40), (120, 120)), "PriceTag": ((0, 80), (280, 56)),
+               "Buy": ((0, 180), (300, 80)), "Select": ((0, 180), (300, 80))},
+    "Jeep": {"Car": ((0, -70), (340, 100)), "Left": ((-240, -70), (90, 90)), "Right": ((240, -70), (90, 90)),
+             "PriceTag": ((0, 20), (240, 50)), "Buy": ((0, 100), (260, 70)), "Select": ((0, 100), (260, 70))},
+}
+SHOP_FILLS = {"Car": SHOWCASE_FILL, "Left": BUTTON_FILL, "Right": BUTTON_FILL, "PriceTag": HUD_FILL,
+              "Buy": GOLD_FILL, "Select": GO_FILL}
+
+
+def shop_rect(m):
+    prefix, what = m.group(1), m.group(2)
+    what = "Car" if what.startswith("Car") or what == "Lock" else what
+    (x, y), size = SHOP_LAYOUTS[prefix][what]
+    fill = LOCK_FILL if m.group(2) == "Lock" else SHOP_FILLS[what]
+    return ("center", (x, y), size, fill, 1 if prefix == "Jeep" else 0)
+
+
+MODE_BAR = ("Quit", "Character0", "Character1", "Garage", "MoreGames", "RateUs")  # the mode menus' bottom row
+
+
+def mode_bar(m):
+    i = MODE_BAR.index(m.group(2))
+    fill = WARN_FILL if m.group(2) == "Quit" else BACK_FILL if i > 3 else BUTTON_FILL
+    return ("bottom", ((i - (len(MODE_BAR) - 1) / 2) * 164, -24), (150, 60), fill)
+
+
+# The heads-up row under the top bar: mission labels of whichever level runs, by id ending.
+HUD_ROW_Y = 88
+# The counters a level has sit left to right in this order from HUD_CHIP_X, packed without gaps.
+HUD_CHIPS = ("ScoreText", "CountText", "KillCount")
+HUD_CHIP_X, HUD_CHIP_STEP = 170, 110
+UI_PATTERNS = (
+    (r"(?:Normal|Snow)?Level(\d+)Button", lambda m: level_cell(int(m.group(1)))),
+    (r"(?:Lock|(?:Normal|Snow)Level)(\d+)(?:Lock)?", lambda m: level_cell(int(m.group(1)), lock=True)),
+    (r"(Garage|Jeep)(Car\d+|Left|Right|PriceTag|Buy|Select|Lock)", shop_rect),
+    (r"(Garage|Jeep)Coins", lambda m: ("top-right", (-24, 24), (200, 56), HUD_FILL) if m.group(1) == "Garage"
+     else ("center", (200, -190), (180, 48), HUD_FILL, 1)),
+    (r"JeepBack", ("center", (-150, 180), (200, 56), BACK_FILL, 1)),
+    (r"JeepClose", ("center", (150, 180), (200, 56), BACK_FILL, 1)),
+    (r"(Garage|Jeep)NoCash", ("center", (0, 0), (460, 240), PANEL_FILL, 3, True)),
+    (r"(Normal|Snow)(Quit|Character0|Character1|Garage|MoreGames|RateUs)", mode_bar),
+    (r"(Normal|Snow)Next", ("bottom-right", (-24, -96), (180, 64), GO_FILL)),
+    (r"(Normal|Snow)Back", ("top-left", (24, 20), (150, 60), BACK_FILL)),
+    (r"(Normal|Snow)Coins", ("top-right", (-24, 20), (180, 60), HUD_FILL)),
+    (r"PickerCar\d+", ("center", (0, -40), (560, 150), SHOWCASE_FILL)),
+    (r"Character\d+", ("center", (0, 130), (360, 80), SHOWCASE_FILL)),  # the driver beside the vehicle
+    (r"Level\d+(ScoreText|CountText)", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (100, 44), CHIP_FILL)),
+    (r"Level\d+KillCount", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (100, 44), "#6a1a1aa0")),
+    (r"Level\d+BombTimer", ("top", (0, HUD_ROW_Y), (240, 44), "#b02020d0")),
+    (r"Level\d+Carried", ("top-right", (-20, HUD_ROW_Y), (300, 44), CHIP_FILL)),
+    (r"Level\d+WaitingCargo", ("top-right", (-20, HUD_ROW_Y + 52), (300, 44), "#00000060")),
+    (r"Level\d+Soldiers(Boarding)?", ("top", (0, HUD_ROW_Y + 52), (300, 44), CHIP_FILL)),
+    (r"Level\d+(Load|Drop)Button", lambda m: ("bottom", (0, -40), (320, 100),
+                                              GO_FILL if m.group(1) == "Load" else GOLD_FILL)),
+    (r"Level\d+PickUpCut", ("center", (0, -90), (520, 70), "#000000a0")),
+)
+# Containers that are neither panels nor screens: their children take their own places on the whole
+# screen (a level holds its mission labels; a showcase its vehicles).
+FRAMES = (r"Level\d+", r"\w*Showcase", r"CharacterPanel", r"(Normal|Snow)Mode")
+# Titles for screens and panels that have none of their own text: a screen's along its top (only a
+# screen of buttons gets one), a panel's in its middle.
+TITLES = {"Levels": "Select a level", "CarPanel": "Choose your vehicle", "CharacterPanel": "Choose your driver",
+          "GarageShop": "Garage", "NormalMode": "Normal mode", "SnowMode": "Snow mode",
+          "PausePanel": "Paused", "CompletePanel": "Mission complete", "FailedPanel": "Mission failed",
+          "VideoOfferPanel": "Watch a video to continue?", "AdPanel": "Advertisement",
+          "LevelsPanel": "Ready?", "NormalQuitPanel": "Quit the game?", "SnowQuitPanel": "Quit the game?"}
+TITLE_RECT = ("top", (0, 88), (600, 56), "#00000000")
+TITLE_FONT = 36
+PANEL_TITLE_FONT = 32  # a panel's title, in its middle; its buttons in the band below it
+# Places of objects whose id two scenes use for different things: by scene, then id.
+SCENE_RECTS = {"LevelSelection 1": {"PickerButton": ("top", (320, 20), (190, 60), BUTTON_FILL)}}
+# The in-level button panel: a column down the right edge (anchor, x, first y, button size, row step).
+SIDE_COLUMNS = {"InLevelButtons": ("top-right", -20, 200, (150, 42), 50)}
 # Modal panels sit over the heads-up display (layer 1, one more for a panel inside a panel).
 PANEL_SIZE = (620, 460)
 PANEL_TITLE_BAND = 72  # reference pixels a panel's own text takes at its top
-CELL = {"panel": (440, 60), "screen": (230, 60)}  # grid cells of a panel and of the open screen
+# Grid cells: a panel's buttons and labels, the open screen's objects.
+CELL = {"panel": (270, 64), "label": (270, 50), "screen": (230, 60)}
+PANEL_BAND_MARGIN = 20  # reference pixels between a panel's edge and its bands of labels and buttons
 CELL_GAP = 14
 SCREEN_TOP = 150  # the open screen's grid starts below the title and the heads-up display
-# Labels of buttons that carry no text of their own; any other such button shows its id.
+# Labels of buttons that carry no text of their own; any other such button shows its id in words.
 BUTTON_LABELS = {
     "SteerLeft": "<", "SteerRight": ">", "Accelerate": "GO", "Brake": "BRAKE", "PauseButton": "PAUSE",
     "HomeButton": "HOME", "ResumeButton": "Resume", "PauseRetryButton": "Retry", "PauseHomeButton": "Home",
@@ -1371,8 +1516,32 @@ BUTTON_LABELS = {
     "FailedRetryButton": "Retry", "FailedHomeButton": "Home", "WatchVideoButton": "Watch video",
     "SkipVideoButton": "No thanks", "AdPanelCloseButton": "Close", "MenuPauseButton": "Pause",
     "MenuResumeButton": "Resume", "MenuRestartButton": "Restart", "MenuNextButton": "Next",
-    "MenuHomeButton": "Home",
+    "MenuHomeButton": "Home", "FlipButton": "FLIP", "SlowButton": "SLOW", "NitroButton": "NITRO",
+    "PlayButton": "PLAY", "GarageButton": "Garage", "PickerButton": "Vehicles", "AdOfferButton": "Free coins",
+    "QuitButton": "Quit", "MoreGamesButton": "More games", "RateUsButton": "Rate us", "RetryButton": "Restart",
+    "AdsButton": "Ads", "YesButton": "Yes", "NoButton": "No", "WatchAdButton": "Watch ad",
+    "NoAdButton": "No thanks", "AcceptButton": "Accept", "ShowInterstitialButton": "Interstitial",
+    "ShowBannerButton": "Show banner", "ShowBannerLargeButton": "Show large banner",
+    "HideBannerButton": "Hide banner", "HideBannerLargeButton": "Hide large banner", "AdsCloseButton": "Close",
+    "NormalTab": "Normal", "SnowTab": "Snow", "JeepShopTab": "Jeep shop", "GarageBack": "Back",
+    "GarageHome": "Home", "GarageReward": "Free coins", "GarageOn": "PLAY", "NormalEnv": "Normal",
+    "SnowEnv": "Snow", "AgreeButton": "Agree", "DisagreeButton": "Disagree", "ReadPolicyButton": "Read policy",
+    "PolicyOk": "OK", "LinkMoreGames": "More games", "LinkRateUs": "Rate us", "PickerLevels": "Levels",
+    "PickerMenu": "Menu", "PickerCharacters": "Change driver", "CharacterSelect": "Select", "CharacterBack": "Back",
+    "LevelsGo": "Go to levels", "BackButton": "Back", "JeepBack": "Back", "JeepClose": "Close",
 }
+# Buttons of several screens, labelled by id ending (a shop's or a mode menu's prefix before it).
+BUTTON_ENDINGS = {"Left": "<", "Right": ">", "Buy": "Buy", "Select": "Select", "NoCashClose": "OK",
+                  "Next": "PLAY", "Character0": "Driver", "Character1": "Commander", "Garage": "Garage",
+                  "Back": "Back", "Quit": "Quit", "Yes": "Yes", "No": "No", "MoreGames": "More games",
+                  "RateUs": "Rate us"}
+# Fills of buttons that flow in a panel, by what they do: going on in green, backing out in grey.
+FLOW_FILLS = ((r"(Next|Resume|WatchVideo|WatchAd|Accept|Agree|Yes|LevelsGo|PolicyOk)\w*|\w*Yes", GO_FILL),
+              (r"\w*(Home|Skip|NoAd|Close|Disagree|No)\w*", BACK_FILL))
+# Labels (their text colour) that read better than white: coins and prices in gold.
+TEXT_COLOURS = ((r"\w*Coins(Label)?|CoinCounter|\w*PriceTag", GOLD_TEXT),)
+# Images that carry no text of their own get this label (a lock reads as a padlock badge).
+IMAGE_LABELS = ((r"\w*Lock\d*", "LOCKED"),)
 # World shapes: vehicles take their set's colours in order.
 VEHICLE_COLOURS = {"MyGaMe": ("#d2551e", "#e0b422"), "MyGaMe 1": ("#2058c8", "#8a2be2")}
 DEFAULT_VEHICLE_COLOURS = ("#d2551e", "#e0b422", "#2058c8", "#8a2be2")
@@ -1394,9 +1563,13 @@ DRIVE_BUTTONS = {"steerLeft": "SteerLeft", "steerRight": "SteerRight", "accelera
 UI_PARTS = ("Text", "Button", "Slider")
 
 
-def screen_rect(anchor, offset, size, colour, layer=0, title=False):
+def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=None, font=0):
     # Vectors in scene files have three numbers; a rectangle uses the first two.
     r = {"type": "ScreenRect", "anchor": anchor, "offset": [*offset, 0], "size": [*size, 0], "color": colour}
+    if text_colour:
+        r["textColor"] = text_colour
+    if font:
+        r["fontSize"] = font
     if layer:
         r["layer"] = layer
     if title:
@@ -1443,7 +1616,36 @@ def grid(n, area_centre, area_size, cell, top=0):
     return [(x0 + (i % cols) * (w + CELL_GAP), y0 + (i // cols) * step) for i in range(n)], (w, min(h, step - 4))
 
 
-def dress_interface(objs):
+def table_rect(id, scene=None):
+    """The place the tables give an object, by id or by pattern: (anchor, offset, size, colour[, layer[,
+    title]]), or None where the object flows."""
+    if id in SCENE_RECTS.get(scene, {}):
+        return SCENE_RECTS[scene][id]
+    if id in UI_RECTS:
+        return UI_RECTS[id]
+    for pattern, rect in UI_PATTERNS:
+        m = re.fullmatch(pattern, id)
+        if m:
+            return rect(m) if callable(rect) else rect
+    return None
+
+
+def first_match(table, id):
+    return next((v for pattern, v in table if re.fullmatch(pattern, id)), None)
+
+
+def label_for(id):
+    """A button's label: the table's, then its id ending's, then its id in words."""
+    if id in BUTTON_LABELS:
+        return BUTTON_LABELS[id]
+    ending = max((e for e in BUTTON_ENDINGS if id.endswith(e)), key=len, default=None)
+    if ending:
+        return BUTTON_ENDINGS[ending]
+    words = re.findall(r"[A-Z]?[a-z]+|[A-Z]+(?![a-z])|\d+", id.removesuffix("Button"))
+    return " ".join(words).capitalize() or id
+
+
+def dress_interface(objs, scene=None):
     by_id = {o["id"]: o for o in objs}
     children = {}
     for o in objs:
@@ -1456,44 +1658,101 @@ def dress_interface(objs):
             o = by_id.get(o.get("parent"))
         return False
 
+    def own_ui(o):
+        return any(part(o, k) for k in UI_PARTS)
+
     def is_ui(o):
-        return any(part(o, k) for k in UI_PARTS) or any(is_ui(c) for c in children.get(o["id"], ()))
+        return own_ui(o) or table_rect(o["id"], scene) is not None or any(is_ui(c) for c in children.get(o["id"], ()))
+
+    def is_frame(c):
+        """A container that only groups: no interface part of its own, not a hidden panel."""
+        if any(re.fullmatch(p, c["id"]) for p in FRAMES):
+            return True
+        return not own_ui(c) and children.get(c["id"]) and c.get("shown") is not False
+
+    def is_modal(c):
+        return c.get("shown") is False and bool(children.get(c["id"]))
+
+    def titled(c):
+        title = TITLES.get(c["id"])
+        if title and not part(c, "Text") and any(part(k, "Button") for k in children.get(c["id"], ())):
+            add_parts(c, text(title))
+            return True
+        return False
 
     def place(container_id, area, layer):
         kids = [c for c in children.get(container_id, ()) if is_ui(c) and not under_vehicle(c)]
         if container_id in SIDE_COLUMNS:
-            anchor, x, size, row = SIDE_COLUMNS[container_id]
+            anchor, x, y0, size, row = SIDE_COLUMNS[container_id]
             for i, c in enumerate(kids):
-                y = (i - (len(kids) - 1) / 2) * row
-                dress_one(c, screen_rect(anchor, (x, y), size, "#3a4458d0", layer))
+                dress_one(c, screen_rect(anchor, (x, y0 + i * row), size, "#3a4458d0", layer))
             return
-        flow = [c for c in kids if c["id"] not in UI_RECTS and not (c.get("shown") is False and
-                                                                     children.get(c["id"]))]
-        modal = [c for c in kids if c not in flow and c["id"] not in UI_RECTS]
-        fixed = [c for c in kids if c["id"] in UI_RECTS]
+        fixed = [c for c in kids if table_rect(c["id"], scene)]
+        frames = [c for c in kids if c not in fixed and is_frame(c)]
+        modal = [c for c in kids if c not in fixed and c not in frames and is_modal(c)]
+        flow = [c for c in kids if c not in fixed and c not in frames and c not in modal]
+        chips = sorted((c["id"] for c in fixed if c["id"].endswith(HUD_CHIPS)),
+                       key=lambda i: [i.endswith(e) for e in HUD_CHIPS].index(True))
         for c in fixed:
-            dress_one(c, screen_rect(*UI_RECTS[c["id"]]))
-            place(c["id"], centre_of(UI_RECTS[c["id"]]), layer)
-        if flow:
-            in_panel = area[1][0] < 1280
+            anchor, offset, size, colour, *rest = table_rect(c["id"], scene)
+            if c["id"] in chips:
+                offset = (HUD_CHIP_X + chips.index(c["id"]) * HUD_CHIP_STEP, offset[1])
+            own_layer = rest[0] if rest else layer
+            title = len(rest) > 1 and rest[1]
+            dress_one(c, screen_rect(anchor, offset, size, colour, own_layer, title, text_colour(c),
+                                     PANEL_TITLE_FONT if title else 0))
+            place(c["id"], centre_of((anchor, offset, size)), own_layer)
+        for c in frames:
+            # Its children take their places on the frame's area; a frame with a title shows it.
+            if titled(c):
+                add_parts(c, screen_rect(*TITLE_RECT, layer, font=TITLE_FONT))
+            place(c["id"], area, layer)
+        in_panel = area[1][0] < 1280
+        if flow and in_panel and part(by_id.get(container_id, {}), "Text"):
+            # The panel's title stands in its middle: its labels flow in the band above, its buttons
+            # in the band below, up to three of them in one row.
+            (cx, cy), (aw, ah) = area
+            labels = [c for c in flow if not part(c, "Button")]
+            btns = [c for c in flow if part(c, "Button")]
+            bands = ((labels, cy - ah / 2 + PANEL_BAND_MARGIN, cy - PANEL_TITLE_FONT, CELL["label"]),
+                     (btns, cy + PANEL_TITLE_FONT, cy + ah / 2 - PANEL_BAND_MARGIN, CELL["panel"]))
+            placed = []
+            for items, y0, y1, (w, h) in bands:
+                if items:
+                    w = w if len(items) > 3 else min(w, (aw - 2 * PANEL_BAND_MARGIN - (len(items) - 1) * CELL_GAP)
+                                                     / len(items))
+                    centres, cell = grid(len(items), (cx, (y0 + y1) / 2), (aw, y1 - y0), (w, h))
+                    placed += [(c, xy, cell) for c, xy in zip(items, centres)]
+        elif flow:
             top = PANEL_TITLE_BAND if in_panel else SCREEN_TOP
             centres, cell = grid(len(flow), area[0], area[1], CELL["panel" if in_panel else "screen"], top)
-            for c, (x, y) in zip(flow, centres):
-                fill = BUTTON_FILL if part(c, "Button") else "#00000000"
-                dress_one(c, screen_rect("center", (x, y), cell, fill, layer))
+            placed = [(c, xy, cell) for c, xy in zip(flow, centres)]
+        if flow:
+            for c, (x, y), cell in placed:
+                fill = (first_match(FLOW_FILLS, c["id"]) or BUTTON_FILL) if part(c, "Button") else "#00000000"
+                dress_one(c, screen_rect("center", (x, y), cell, fill, layer, text_colour=text_colour(c)))
                 place(c["id"], ((x, y), cell), layer)
         for c in modal:
-            dress_one(c, screen_rect("center", (0, 0), PANEL_SIZE, PANEL_FILL, layer + 1,
-                                     title=bool(part(c, "Text"))))
+            titled(c)
+            title = bool(part(c, "Text"))
+            dress_one(c, screen_rect("center", (0, 0), PANEL_SIZE, PANEL_FILL, layer + 1, title=title,
+                                     font=PANEL_TITLE_FONT if title else 0))
             place(c["id"], ((0, 0), PANEL_SIZE), layer + 1)
+
+    def text_colour(o):
+        return first_match(TEXT_COLOURS, o["id"])
 
     def dress_one(o, rect):
         add_parts(o, rect)
-        if part(o, "Button") and not part(o, "Text"):
-            add_parts(o, text(BUTTON_LABELS.get(o["id"], o["id"])))
+        if part(o, "Text"):
+            return
+        if part(o, "Button"):
+            add_parts(o, text(label_for(o["id"])))
+        elif first_match(IMAGE_LABELS, o["id"]):
+            add_parts(o, text(first_match(IMAGE_LABELS, o["id"])))
 
-    # Root objects: the table's own places; a hidden root with content is a modal panel, and the rest
-    # flows on the open screen (what has content flows as a frame for its children).
+    # Root objects: the tables' own places; a hidden root with content is a modal panel, a shown one a
+    # frame over the whole screen, and the rest flows on the open screen.
     place(None, ((0, 0), (1280, 720)), 0)
 
 
@@ -1568,7 +1827,7 @@ def descends_from(o, ancestor, by_id):
 
 def dress(scene, doc):
     """Adds the window's parts to a scene's objects (see the tables above); returns the document."""
-    dress_interface(doc["objects"])
+    dress_interface(doc["objects"], scene)
     dress_world(scene, doc["objects"])
     return doc
 
