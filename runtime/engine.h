@@ -120,6 +120,7 @@ class Engine final : public World {
   bool click(Button& button) override;
   // Delivers an enter between two objects as if they had just begun to overlap.
   void inject_contact(GameObject& a, GameObject& b);
+  const ContactWorld& contacts() const { return contacts_; }
   // The class-wide values of class T in this run (see class_values.h).
   template <class T>
   typename T::ClassValues& class_values() {
