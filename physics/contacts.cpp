@@ -313,16 +313,15 @@ void ContactWorld::test_pair(std::size_t p, std::size_t q) {
 
 namespace {
 
-bool overlap_yz(const float* p, const float* q) {
-  // p and q are (lo.y, lo.z, hi.y, hi.z); non-short-circuit so the test compiles without branches.
-  return (q[0] <= p[2]) & (p[0] <= q[2]) & (q[1] <= p[3]) & (p[1] <= q[3]);
+bool overlap_yz(const ContactWorld::SpanYZ& p, const ContactWorld::SpanYZ& q) {
+  // Non-short-circuit, so that the test compiles without branches.
+  return (q.lo_y <= p.hi_y) & (p.lo_y <= q.hi_y) & (q.lo_z <= p.hi_z) & (p.lo_z <= q.hi_z);
 }
 
 }  // namespace
 
 void ContactWorld::sweep() {
   const std::size_t n = order_.size();
-  const float* yz = &span_yz_.data()->lo_y;
   // Candidates go into a small buffer without a branch on the test (about half pass, which a branch
   // would mispredict), then the ones that passed are tested as pairs.
   constexpr std::size_t kBatch = 64;
@@ -335,7 +334,7 @@ void ContactWorld::sweep() {
   };
   auto candidate = [&](std::size_t p, std::size_t q, bool also) {
     batch[batched] = static_cast<uint32_t>(q);
-    batched += static_cast<std::size_t>(overlap_yz(yz + 4 * p, yz + 4 * q) & also);
+    batched += static_cast<std::size_t>(overlap_yz(span_yz_[p], span_yz_[q]) & also);
     if (batched == kBatch) flush();
   };
   std::size_t end = 0;

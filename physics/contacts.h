@@ -70,12 +70,16 @@ class ContactWorld {
     float from_radius;
     uint64_t body_epoch;  // the structure epoch `body` was looked up in
   };
-  // Sweep-order copies, dense: x for the scan, y and z for the candidate test, the rest for pairs.
-  struct SpanX {
-    float lo, hi;
-  };
+
+ public:
+  // Sweep-order copies, dense: y and z for the candidate test, the rest further down.
   struct SpanYZ {
     float lo_y, lo_z, hi_y, hi_z;
+  };
+
+ private:
+  struct SpanX {  // x, for the scan
+    float lo, hi;
   };
   struct Meta {
     uint32_t index;
