@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <simdjson.h>
 
 #include "runtime/engine.h"
 #include "scene/scene_file.h"
@@ -419,10 +420,24 @@ struct SceneText {
   std::string text;
 };
 
+// simdjson's DOM parse of the same text, the floor the loader is measured against; it must see as many
+// objects as the engine built.
+double simdjson_parse_seconds(const std::string& text, std::size_t& objects) {
+  static simdjson::dom::parser parser;  // keeps its buffers from one run to the next, as it is meant to
+  const simdjson::padded_string padded(text);
+  const auto t0 = Clock::now();
+  simdjson::dom::element doc = parser.parse(padded);
+  const auto t1 = Clock::now();
+  objects = simdjson::dom::array(doc["objects"]).size();
+  return seconds_between(t0, t1);
+}
+
 void BM_SceneLoad(benchmark::State& state) {
   const std::string& text = scene_of_size<SceneText>(state.range(0)).text;
-  double parse = 0.0, build = 0.0, activate = 0.0;
+  double parse = 0.0, build = 0.0, activate = 0.0, peer = 0.0;
   for (auto _ : state) {
+    std::size_t peer_objects = 0;
+    peer += simdjson_parse_seconds(text, peer_objects);
     auto engine = std::make_unique<Engine>();
     const auto t0 = Clock::now();
     auto file = SceneFile::from_text(text, "bench.json");
@@ -435,7 +450,8 @@ void BM_SceneLoad(benchmark::State& state) {
     parse += seconds_between(t0, t1);
     build += seconds_between(t1, t2);
     activate += seconds_between(t2, t3);
-    if (engine->object_count() != static_cast<std::size_t>(state.range(0)))
+    if (engine->object_count() != static_cast<std::size_t>(state.range(0)) ||
+        peer_objects != engine->object_count())
       state.SkipWithError("objects missing");
   }
   const double runs = static_cast<double>(state.iterations());
@@ -443,6 +459,8 @@ void BM_SceneLoad(benchmark::State& state) {
   state.counters["build_ms"] = build * 1e3 / runs;
   state.counters["activate_ms"] = activate * 1e3 / runs;
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["simdjson_ms"] = peer * 1e3 / runs;
+  state.counters["vs_simdjson"] = (parse + build + activate) / peer;
 }
 BENCHMARK(BM_SceneLoad)
     ->ArgName("objects")
