@@ -98,13 +98,19 @@ void run_hooks_of(const std::vector<HookSlot>& list, std::size_t end, std::size_
   // not wait on memory for each one.
   constexpr std::size_t kAhead = 8;
   const HookRun self = list[at].run;
-  for (; at < end && list[at].run == self; ++at) {
-    if (at + 2 * kAhead < end) __builtin_prefetch(list[at + 2 * kAhead].part);
-    if (at + kAhead < end && list[at + kAhead].part)
-      __builtin_prefetch(&list[at + kAhead].part->game_object());
-    const HookSlot& e = list[at];
-    if (e.runnable) Call{}(static_cast<T&>(*e.part));
+  // A local index, written out before each hook (so that a throw leaves `at` on it) but never read
+  // back: through the reference the next iteration would wait on the store.
+  std::size_t i = at;
+  for (; i < end && list[i].run == self; ++i) {
+    if (i + 2 * kAhead < end) __builtin_prefetch(list[i + 2 * kAhead].part);
+    if (i + kAhead < end && list[i + kAhead].part) __builtin_prefetch(&list[i + kAhead].part->game_object());
+    const HookSlot& e = list[i];
+    if (e.runnable) {
+      at = i;
+      Call{}(static_cast<T&>(*e.part));
+    }
   }
+  at = i;
 }
 }  // namespace detail
 
