@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <simdjson.h>
 
 #include "runtime/engine.h"
 #include "scene/scene_file.h"
@@ -43,7 +44,7 @@ class BenchBobber : public Script {
   }
   static void describe(ClassBuilder<BenchBobber>& c) { c.field("Speed", &BenchBobber::speed_); }
 
- private:
+  // Public so that the virtual-call peer can start from and be checked against the same state.
   float speed_ = 0.5f;
   float elapsed_ = 0.0f;
 };
@@ -119,11 +120,12 @@ struct FrameScene {
     for (std::size_t i = 0; i < n; ++i) {
       GameObject& o = engine.create_object(fmt::format("obj{}", i));
       o.set_local_position(Vec3(static_cast<float>(i % 1000), 0.5f, static_cast<float>(i / 1000)));
-      if (i % (n / scripted) == 0) engine.add_script<BenchBobber>(o);
+      if (i % (n / scripted) == 0) bobbers.push_back(&engine.add_script<BenchBobber>(o));
     }
     engine.step(kDt);  // creation hooks and on_start, so the measured frames are steady-state
   }
   Engine engine;
+  std::vector<BenchBobber*> bobbers;  // in frame order
 };
 
 struct AllScripted : FrameScene {
@@ -133,20 +135,68 @@ struct OnePercentScripted : FrameScene {
   explicit OnePercentScripted(std::size_t n) : FrameScene(n, n / 100) {}
 };
 
+// The floor a frame hook is measured against: the same work on objects behind a base with one virtual
+// update, each a heap allocation of its own, the position in the object itself.
+struct PeerBase {
+  virtual ~PeerBase() = default;
+  virtual void update(float dt) = 0;
+};
+struct PeerBobber final : PeerBase {
+  void update(float dt) override {
+    position.y += speed * dt;
+    if (position.y > 1.0f || position.y < 0.0f) speed = -speed;
+    elapsed += dt;
+  }
+  Vec3 position{0.0f};
+  float speed = 0.5f;
+  float elapsed = 0.0f;
+};
+
+// Copies the bobbers' state into peer objects, in frame order.
+std::vector<std::unique_ptr<PeerBase>> peers_of(const FrameScene& scene) {
+  std::vector<std::unique_ptr<PeerBase>> peers;
+  for (const BenchBobber* b : scene.bobbers) {
+    auto p = std::make_unique<PeerBobber>();
+    p->position = b->game_object().local_position();
+    p->speed = b->speed_;
+    p->elapsed = b->elapsed_;
+    peers.push_back(std::move(p));
+  }
+  return peers;
+}
+
+bool peers_agree(const FrameScene& scene, const std::vector<std::unique_ptr<PeerBase>>& peers) {
+  for (std::size_t i = 0; i < peers.size(); ++i) {
+    const auto& p = static_cast<const PeerBobber&>(*peers[i]);
+    const BenchBobber& b = *scene.bobbers[i];
+    if (p.position != b.game_object().local_position() || p.speed != b.speed_ || p.elapsed != b.elapsed_)
+      return false;
+  }
+  return true;
+}
+
 template <class Scene>
 void run_frames(benchmark::State& state, std::size_t scripted) {
-  Engine& engine = scene_of_size<Scene>(state.range(0)).engine;
-  double total = 0.0;
+  Scene& scene = scene_of_size<Scene>(state.range(0));
+  Engine& engine = scene.engine;
+  std::vector<std::unique_ptr<PeerBase>> peers = peers_of(scene);
+  double total = 0.0, peer = 0.0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     engine.step(kDt);
     const auto t1 = Clock::now();
+    for (const auto& p : peers) p->update(kDt);
+    const auto t2 = Clock::now();
     state.SetIterationTime(seconds_between(t0, t1));
     total += seconds_between(t0, t1);
+    peer += seconds_between(t1, t2);
   }
+  if (!peers_agree(scene, peers)) state.SkipWithError("the virtual-call peer ended in another state");
   const double frames = static_cast<double>(state.iterations());
   state.counters["scripted"] = static_cast<double>(scripted);
   state.counters["ns_per_scripted"] = total * 1e9 / (frames * static_cast<double>(scripted));
+  state.counters["virtual_ns"] = peer * 1e9 / (frames * static_cast<double>(scripted));
+  state.counters["vs_virtual"] = total / peer;
 }
 
 void BM_FrameStep(benchmark::State& state) {
@@ -370,10 +420,24 @@ struct SceneText {
   std::string text;
 };
 
+// simdjson's DOM parse of the same text, the floor the loader is measured against; it must see as many
+// objects as the engine built.
+double simdjson_parse_seconds(const std::string& text, std::size_t& objects) {
+  static simdjson::dom::parser parser;  // keeps its buffers from one run to the next, as it is meant to
+  const simdjson::padded_string padded(text);
+  const auto t0 = Clock::now();
+  simdjson::dom::element doc = parser.parse(padded);
+  const auto t1 = Clock::now();
+  objects = simdjson::dom::array(doc["objects"]).size();
+  return seconds_between(t0, t1);
+}
+
 void BM_SceneLoad(benchmark::State& state) {
   const std::string& text = scene_of_size<SceneText>(state.range(0)).text;
-  double parse = 0.0, build = 0.0, activate = 0.0;
+  double parse = 0.0, build = 0.0, activate = 0.0, peer = 0.0;
   for (auto _ : state) {
+    std::size_t peer_objects = 0;
+    peer += simdjson_parse_seconds(text, peer_objects);
     auto engine = std::make_unique<Engine>();
     const auto t0 = Clock::now();
     auto file = SceneFile::from_text(text, "bench.json");
@@ -386,7 +450,8 @@ void BM_SceneLoad(benchmark::State& state) {
     parse += seconds_between(t0, t1);
     build += seconds_between(t1, t2);
     activate += seconds_between(t2, t3);
-    if (engine->object_count() != static_cast<std::size_t>(state.range(0)))
+    if (engine->object_count() != static_cast<std::size_t>(state.range(0)) ||
+        peer_objects != engine->object_count())
       state.SkipWithError("objects missing");
   }
   const double runs = static_cast<double>(state.iterations());
@@ -394,6 +459,8 @@ void BM_SceneLoad(benchmark::State& state) {
   state.counters["build_ms"] = build * 1e3 / runs;
   state.counters["activate_ms"] = activate * 1e3 / runs;
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["simdjson_ms"] = peer * 1e3 / runs;
+  state.counters["vs_simdjson"] = (parse + build + activate) / peer;
 }
 BENCHMARK(BM_SceneLoad)
     ->ArgName("objects")

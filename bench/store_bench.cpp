@@ -219,5 +219,58 @@ BENCHMARK(BM_StoreDirectSqliteSixValues)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// One durable write: a set, the frame's end, and the caller waiting in `flush` until the writer has
+// committed it, beside a prepared SQLite upsert committed on the calling thread (WAL, synchronous=NORMAL).
+// Both sides alternate in one loop so that they see the same machine; the values are read back from
+// both files afterwards.
+void BM_StoreDurableWriteVsSqlite(benchmark::State& state) {
+  BenchFile ours_file, peer_file;
+  sqlite3* db = nullptr;
+  sqlite3_open(peer_file.file().c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+               "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(
+      db, "INSERT INTO progress VALUES('coins', ?1) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+      -1, &upsert, nullptr);
+  float last = 0.0f;
+  double ours = 0.0, peer = 0.0;
+  {
+    std::unique_ptr<ProgressStore> store = MakeStore(true, ours_file);
+    for (auto _ : state) {
+      last += 1.0f;
+      const auto t0 = Clock::now();
+      store->set_float("coins", last);
+      store->end_frame();
+      store->flush();
+      const auto t1 = Clock::now();
+      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+      sqlite3_bind_double(upsert, 1, static_cast<double>(last));
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      const auto t2 = Clock::now();
+      ours += std::chrono::duration<double>(t1 - t0).count();
+      peer += std::chrono::duration<double>(t2 - t1).count();
+      state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+  }
+  sqlite3_finalize(upsert);
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = 'coins'", -1, &read, nullptr);
+  const bool peer_ok =
+      sqlite3_step(read) == SQLITE_ROW && static_cast<float>(sqlite3_column_double(read, 0)) == last;
+  sqlite3_finalize(read);
+  sqlite3_close(db);
+  const bool ours_ok = ProgressStore::open(ours_file.file(), PrintError)->get_float("coins") == last;
+  if (!peer_ok || !ours_ok) state.SkipWithError("a value read back differs from the last one written");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sqlite_us"] = peer * 1e6 / n;
+  state.counters["vs_sqlite"] = ours / peer;
+}
+BENCHMARK(BM_StoreDurableWriteVsSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 }  // namespace
 }  // namespace convoy

@@ -1,9 +1,13 @@
 #pragma once
 // Contact detection: finds the collider pairs whose overlap began this frame. The broad phase cuts the
 // world into strips across z and sweeps each strip, and its neighbour, along x; the order is kept from
-// frame to frame so sorting costs little when little moved. The narrow phase is exact box/sphere tests.
+// frame to frame so sorting costs little when little moved. The pairs persist from one update to the
+// next beside the colliders that found them, so telling a new pair from an old one reads memory near
+// the sweep rather than a hash table. Colliders that did not move keep their bounds, their place in the
+// order and, with another such collider, the outcome of the exact box/sphere test.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/math.h"
@@ -21,16 +25,6 @@ struct ContactPair {
 
 class ContactWorld {
  public:
-  // World bounds in sweep order, packed for the broad phase.
-  struct Bounds {
-    float lo_x, hi_x, lo_y, hi_y, lo_z, hi_z;
-    uint32_t index;
-    uint32_t uid;
-    const GameObject* object;
-    const GameObject* body;
-    bool aligned;  // an axis-aligned box: overlapping bounds are a contact, no narrow test needed
-  };
-
   void add(Collider& collider);
   void remove(Collider& collider);
   // The enters of this frame, in a deterministic order (by the colliders' creation order).
@@ -39,53 +33,94 @@ class ContactWorld {
   // up again at the next update.
   void structure_changed() { ++structure_epoch_; }
   std::size_t size() const { return live_; }
+  // The pairs touching after the last update, as (uid, uid) with the smaller first, in no set order.
+  std::vector<std::pair<uint32_t, uint32_t>> touching() const;
 
  private:
+  // The pairs a collider found as the earlier of the two in sweep order, as a range of pairs_.
+  struct Run {
+    uint32_t first = 0;
+    uint32_t count = 0;
+  };
+  // What the strips and the sweep read of each collider, one cache line, so that gathering it in sweep
+  // order costs one miss per collider.
+  struct alignas(64) Hot {
+    Vec3 lo, hi;  // world bounds
+    uint32_t uid;
+    Run run;  // its pairs at the last update
+    bool active;
+    bool moved;  // bounds or shape changed since the last update (or never computed)
+    bool aligned;
+    const GameObject* object;
+    const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
+  };
+  // The exact shape, for the narrow test, and what it was made from, to tell that nothing moved.
   struct Proxy {
-    Vec3 lo, hi;   // world bounds
     Vec3 center;   // box or sphere centre
     Vec3 axis[3];  // box axes
     Vec3 half;     // box half extents
     float radius;  // sphere
-    uint32_t uid;
+    Vec3 extent;   // half the bounds' size
     bool sphere;
-    bool active;
-    bool aligned;
+    bool valid;  // the fields below hold what the current shape was made from
+    uint8_t from_shape;
+    Vec3 from_position;
+    Quat from_rotation;
+    Vec3 from_center, from_size;
+    float from_radius;
+    uint64_t body_epoch;  // the structure epoch `body` was looked up in
+  };
+
+ public:
+  // Sweep-order copies, dense: y and z for the candidate test, the rest further down.
+  struct SpanYZ {
+    float lo_y, lo_z, hi_y, hi_z;
+  };
+
+ private:
+  struct SpanX {  // x, for the scan
+    float lo, hi;
+  };
+  struct Meta {
+    uint32_t index;
+    uint32_t uid;
     const GameObject* object;
-    const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
-    uint64_t body_epoch;     // the structure epoch `body` was looked up in
+    const GameObject* body;
+    Run run;
+    bool aligned;
+    bool moved;
   };
-  // The pairs that overlapped in the last contact step: an open-addressing set of pair keys.
-  class PairSet {
-   public:
-    void rebuild(const std::vector<uint64_t>& keys);
-    bool contains(uint64_t key) const;
-
-   private:
-    std::vector<uint64_t> slots_;  // 0 is empty: no pair key is 0
-    uint64_t mask_ = 0;
-  };
-
-  void compact();
-  void fill(std::size_t i);
-  void sort_order();
-  void sweep_strip(std::size_t a, std::size_t b);
-  void sweep_across(std::size_t a, std::size_t b, std::size_t c, std::size_t d);
-  void consider(const Bounds& p, const Bounds& q);
-  bool narrow(const Proxy& p, const Proxy& q) const;
-
-  std::vector<Collider*> colliders_;
-  std::vector<Proxy> proxies_;  // parallel to colliders_
-  std::vector<int32_t> strip_;  // parallel to colliders_: strip index, or kLarge / kInactive
   struct Keyed {
     uint64_t key;  // (strip, lo.x), packed to sort as one integer
     uint32_t index;
   };
+
+  void compact();
+  void fill(std::size_t i);
+  void assign_strips();
+  void sort_order();
+  void gather();
+  void sweep();
+  void test_pair(std::size_t p, std::size_t q);
+  bool was_touching(const Meta& p, const Meta& q) const;
+  static bool narrow(const Proxy& p, const Proxy& q);
+
+  std::vector<Collider*> colliders_;
+  std::vector<Hot> hot_;        // parallel to colliders_
+  std::vector<Proxy> proxies_;  // parallel to colliders_
+  std::vector<uint64_t> key_;   // parallel to colliders_: sort key, ~0 for inactive
   std::vector<Keyed> order_;    // collider indices by (strip, lo.x)
-  std::vector<Bounds> sorted_;  // the bounds in that order
+  std::vector<int32_t> strip_;  // parallel to colliders_: strip index, or kLarge / kInactive
+  // In sweep order:
+  std::vector<int32_t> sorted_strip_;
+  std::vector<SpanX> span_x_;
+  std::vector<SpanYZ> span_yz_;
+  std::vector<Meta> meta_;
   float strip_width_ = 0.0f;
-  std::vector<uint64_t> current_;  // pair keys overlapping this frame
-  PairSet previous_;
+  // Partner uids, grouped by the collider that found them: last update's, and this one's as it is built.
+  std::vector<uint32_t> pairs_;
+  std::vector<uint32_t> next_pairs_;
+  std::vector<Run> next_runs_;  // parallel to colliders_
   std::vector<ContactPair> enters_;
   std::vector<std::pair<uint64_t, ContactPair>> fresh_;
   uint32_t next_uid_ = 1;

@@ -162,8 +162,8 @@ void Engine::destroy_now(GameObject& o, bool bulk) {
     if (part->type_key() == part_type_key<Camera>()) std::erase(cameras_, static_cast<Camera*>(part.get()));
   }
   for (Script* s : o.scripts_) {
-    if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr, false};
-    if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr, false};
+    if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr};
+    if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr};
     hooks_dirty_ = true;
   }
   // Built but unloaded or destroyed before it was activated.

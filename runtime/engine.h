@@ -131,6 +131,7 @@ class Engine final : public World {
   const Camera* current_camera() const;
   // Delivers an enter between two objects as if they had just begun to overlap.
   void inject_contact(GameObject& a, GameObject& b);
+  const ContactWorld& contacts() const { return contacts_; }
   // The class-wide values of class T in this run (see class_values.h).
   template <class T>
   typename T::ClassValues& class_values() {
@@ -163,13 +164,8 @@ class Engine final : public World {
 
  private:
   friend class Scheduler;
-  // The frame loops read only these entries until they call a hook: the runnable flag is a copy of
-  // the script's own, so skipped scripts cost no trip to their memory.
-  struct HookEntry {
-    Script* script;
-    HookFn fn;
-    bool runnable = false;
-  };
+  // The frame loops read only these entries until they call a hook (see HookSlot).
+  using HookEntry = HookSlot;
   // The start queue names each object by id as well, so an entry whose object went (by any path) is
   // skipped rather than read.
   struct StartEntry {
@@ -188,7 +184,7 @@ class Engine final : public World {
   void on_script_added(Script& script);
   void queue_start(Script& script) { start_queue_.push_back({&script, script.game_object().id()}); }
   void call_hook(Script& script, HookFn fn, const char* hook);
-  void run_hooks(std::vector<HookEntry>& list, const char* hook);
+  void run_hooks(const std::vector<HookEntry>& list, const char* hook);
   void deliver_contact(GameObject& a, GameObject& b, bool trigger);
   bool run_bindings(Button& button, const std::vector<ButtonBinding>& bindings);
   // `bulk`: a whole scene goes, and the shown index is rebuilt once afterwards.

@@ -87,29 +87,41 @@ void Engine::run_starts() {
   start_queue_.clear();
 }
 
-void Engine::run_hooks(std::vector<HookEntry>& list, const char* hook) {
-  // Scripts and objects are separate allocations: fetch them a few entries ahead so that the loop
-  // does not wait on memory for each one. Entries added meanwhile wait for the next frame.
-  constexpr std::size_t kAhead = 8;
+void Engine::run_hooks(const std::vector<HookEntry>& list, const char* hook) {
+  // One fault boundary for the whole loop rather than one per call: a hook that throws leaves `i` on
+  // its entry, the fault is logged as any other, and the loop resumes after it. Entries added meanwhile
+  // wait for the next frame.
   const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + 2 * kAhead < n) __builtin_prefetch(list[i + 2 * kAhead].script);
-    if (i + kAhead < n && list[i + kAhead].script)
-      __builtin_prefetch(&list[i + kAhead].script->game_object());
-    const HookEntry e = list[i];  // a copy: a hook may add scripts and so move the list
-    if (e.runnable) call_hook(*e.script, e.fn, hook);
+  std::size_t i = 0;
+  while (i < n) {
+    try {
+      while (i < n) {
+        if (list[i].run)
+          list[i].run(list, n, i);
+        else
+          ++i;  // a script that went; tidied at the end of the frame
+      }
+    } catch (const ScriptFault& e) {
+      report_fault(static_cast<const Script*>(list[i].part), hook, e.what());
+      ++i;
+    } catch (const std::exception& e) {
+      report_fault(static_cast<const Script*>(list[i].part), hook,
+                   std::string("unexpected error: ") + e.what());
+      ++i;
+    }
   }
 }
 
 void Engine::tidy_hooks(bool sort) {
   auto tidy = [sort](std::vector<HookEntry>& list, uint32_t Script::*index) {
-    std::erase_if(list, [](const HookEntry& e) { return e.script == nullptr; });
+    std::erase_if(list, [](const HookEntry& e) { return e.part == nullptr; });
     if (sort) {
       std::stable_sort(list.begin(), list.end(), [](const HookEntry& a, const HookEntry& b) {
-        return a.script->game_object().sequence() < b.script->game_object().sequence();
+        return a.part->game_object().sequence() < b.part->game_object().sequence();
       });
     }
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].script->*index = static_cast<uint32_t>(i);
+    for (std::size_t i = 0; i < list.size(); ++i)
+      static_cast<Script*>(list[i].part)->*index = static_cast<uint32_t>(i);
   };
   tidy(frame_hooks_, &Script::frame_index_);
   tidy(late_hooks_, &Script::late_index_);

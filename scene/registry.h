@@ -66,6 +66,54 @@ class FieldContext {
 using HookFn = void (*)(Part&);
 using ContactFn = void (*)(Part&, GameObject&);
 
+// One entry of the runtime's dense frame-hook lists, which are in creation order.
+struct HookSlot;
+// Runs the hooks of the consecutive entries from `at` whose `run` is this one (the scripts of one class),
+// up to `end`, advancing `at`. One call per run of a class rather than per script, so the hook itself is
+// inlined into the loop. A hook that throws leaves `at` on its own entry. The list is indexed afresh for
+// each entry: a hook may add scripts, and so move it.
+using HookRun = void (*)(const std::vector<HookSlot>& list, std::size_t end, std::size_t& at);
+struct HookSlot {
+  Part* part;  // nullptr once its script went
+  HookRun run;
+  bool runnable = false;  // a copy of the script's own flag, so skipped scripts cost no trip to it
+};
+
+namespace detail {
+struct CallOnFrame {
+  template <class T>
+  void operator()(T& script) const {
+    script.on_frame();
+  }
+};
+struct CallOnLateFrame {
+  template <class T>
+  void operator()(T& script) const {
+    script.on_late_frame();
+  }
+};
+template <class T, class Call>
+void run_hooks_of(const std::vector<HookSlot>& list, std::size_t end, std::size_t& at) {
+  // Scripts and objects are separate allocations: fetch them a few entries ahead so that the loop does
+  // not wait on memory for each one.
+  constexpr std::size_t kAhead = 8;
+  const HookRun self = list[at].run;
+  // A local index, written out before each hook (so that a throw leaves `at` on it) but never read
+  // back: through the reference the next iteration would wait on the store.
+  std::size_t i = at;
+  for (; i < end && list[i].run == self; ++i) {
+    if (i + 2 * kAhead < end) __builtin_prefetch(list[i + 2 * kAhead].part);
+    if (i + kAhead < end && list[i + kAhead].part) __builtin_prefetch(&list[i + kAhead].part->game_object());
+    const HookSlot& e = list[i];
+    if (e.runnable) {
+      at = i;
+      Call{}(static_cast<T&>(*e.part));
+    }
+  }
+  at = i;
+}
+}  // namespace detail
+
 struct OpInfo {
   std::string name;
   bool takes_int = false;
@@ -98,8 +146,8 @@ struct ClassInfo {
   HookFn on_show = nullptr;
   HookFn on_hide = nullptr;
   HookFn on_start = nullptr;
-  HookFn on_frame = nullptr;
-  HookFn on_late_frame = nullptr;
+  HookRun on_frame = nullptr;
+  HookRun on_late_frame = nullptr;
   ContactFn on_trigger_enter = nullptr;
   ContactFn on_collision_enter = nullptr;
 
@@ -318,9 +366,9 @@ class Registry {
     if constexpr (requires(T & t) { t.on_start(); })
       info->on_start = [](Part& s) { static_cast<T&>(s).on_start(); };
     if constexpr (requires(T & t) { t.on_frame(); })
-      info->on_frame = [](Part& s) { static_cast<T&>(s).on_frame(); };
+      info->on_frame = &detail::run_hooks_of<T, detail::CallOnFrame>;
     if constexpr (requires(T & t) { t.on_late_frame(); })
-      info->on_late_frame = [](Part& s) { static_cast<T&>(s).on_late_frame(); };
+      info->on_late_frame = &detail::run_hooks_of<T, detail::CallOnLateFrame>;
     if constexpr (requires(T & t, GameObject & o) { t.on_trigger_enter(o); })
       info->on_trigger_enter = [](Part& s, GameObject& o) { static_cast<T&>(s).on_trigger_enter(o); };
     if constexpr (requires(T & t, GameObject & o) { t.on_collision_enter(o); })

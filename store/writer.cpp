@@ -85,8 +85,24 @@ void ProgressStore::Writer::hand_over() {
 
 void ProgressStore::Writer::flush() {
   std::unique_lock lock(mutex_);
-  // An empty request still wakes the writer, which makes it retry anything a failed commit left behind.
+  // An empty request still makes a commit run, which retries anything a failed commit left behind.
   const uint64_t target = ++handed_;
+  if (!busy_ && !stop_) {
+    // The writer is idle: commit here rather than wake it and wait to be woken in turn, which costs more
+    // than the commit itself. Same commit, same retries and messages; only the thread differs.
+    busy_ = true;
+    taken_ = handed_;
+    std::swap(queue_, work_);
+    lock.unlock();
+    commit();
+    work_.clear();
+    lock.lock();
+    busy_ = false;
+    done_ = target;
+    done_changed_.notify_all();
+    if (writer_waits_) wake_.notify_one();
+    return;
+  }
   wake_.notify_one();
   done_changed_.wait(lock, [&] { return done_ >= target; });
 }
@@ -112,7 +128,14 @@ std::vector<std::string> ProgressStore::Writer::take_messages() {
 void ProgressStore::Writer::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    auto ready = [&] { return stop_ || handed_ != taken_; };
+    if (busy_) {
+      // flush() is committing on the game thread and owns the writer side until it is done.
+      writer_waits_ = true;
+      wake_.wait(lock, [&] { return !busy_; });
+      writer_waits_ = false;
+    }
+    // Not while flush() commits on the game thread: the batch and the connection are its meanwhile.
+    auto ready = [&] { return !busy_ && (stop_ || handed_ != taken_); };
     // While frames keep coming the writer polls for them, so the game thread need not wake it (a wake-up
     // costs the game thread microseconds). Once the game has gone quiet it sleeps and is woken.
     if (unsaved_.empty() && polls_left_ > 0) {
@@ -132,12 +155,14 @@ void ProgressStore::Writer::run() {
       }
       asleep_ = false;
     }
+    if (busy_) continue;  // a timed wait ran out while flush() was committing
     const bool request = handed_ != taken_;
     if (request) polls_left_ = kPollsBeforeSleep;
     if (!request && stop_) break;
     const uint64_t target = handed_;
     taken_ = handed_;
     std::swap(queue_, work_);
+    busy_ = true;
     lock.unlock();
     if (request || !unsaved_.empty()) commit();
     work_.clear();
@@ -156,6 +181,7 @@ void ProgressStore::Writer::run() {
       since_checkpoint_ = 0;
       lock.lock();
     }
+    busy_ = false;
   }
 }
 

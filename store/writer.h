@@ -82,6 +82,7 @@ class ProgressStore::Writer {
 
  private:
   void run();
+  // Takes what was handed over and commits it; called with busy_ set and the lock released.
   void commit();
   void merge(const Batch& batch);
   bool connect(std::string& error);
@@ -99,6 +100,10 @@ class ProgressStore::Writer {
   uint64_t done_ = 0;                     // requests the writer has finished
   bool stop_ = false;
   bool asleep_ = true;  // the writer waits to be woken rather than polling
+  // A thread is committing or checkpointing: the writer, or the game thread in flush() while the writer
+  // was idle. Whoever sets it owns the fields below "Writer side" until it clears it.
+  bool busy_ = false;
+  bool writer_waits_ = false;  // the writer waits for flush() to clear busy_
   std::vector<std::string> messages_;
   std::atomic<bool> has_messages_{false};  // lets end_frame skip the lock when there is nothing to report
   std::atomic<uint64_t> commits_{0};
@@ -108,7 +113,7 @@ class ProgressStore::Writer {
   std::vector<QueueSpot*> spots_;  // the spot of each record in frame_
   uint64_t queued_batch_ = 0;      // counts batches swapped into the queue; names the one in it, if any
 
-  // Writer thread only (set up before the thread starts).
+  // Writer side: the writer thread, or flush() while it holds busy_ (set up before the thread starts).
   unsigned polls_left_ = 0;
   Batch work_;
   std::unique_ptr<Database> db_;

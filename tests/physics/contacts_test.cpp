@@ -296,5 +296,111 @@ TEST(ContactBroadPhase, FindsTheSameEntersAsTestingEveryPair) {
   }
 }
 
+// The incremental broad phase against a test of every pair over many small frames: most things drift a
+// little or stand still (so their pairs persist and their tests are kept), parents carry children along,
+// and colliders are switched off, hidden, resized, destroyed and added. The enters must be the same, in
+// the same order (by the pair's creation order), every frame.
+TEST(ContactBroadPhase, IncrementalEntersMatchTestingEveryPairOverRandomMotion) {
+  struct Thing {
+    GameObject* object;
+    Collider* collider;
+    Vec3 step;
+  };
+  Engine engine(test::test_options());
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<Thing> things;  // in collider creation order
+  int made = 0;
+  auto make = [&](GameObject* parent) {
+    GameObject& o = engine.create_object(fmt::format("T{}", made++), {}, true, parent);
+    o.set_local_position(parent ? Vec3(unit(rng) - 0.5f, 0, unit(rng) - 0.5f)
+                                : Vec3(unit(rng) * 12.0f, unit(rng), unit(rng) * 12.0f));
+    if (unit(rng) < 0.5f) o.add<RigidBody>();
+    Collider& c = o.add<Collider>();
+    if (unit(rng) < 0.5f) {
+      c.shape = Collider::Shape::kSphere;
+      c.radius = 0.2f + 0.6f * unit(rng);
+    } else {
+      c.size = Vec3(0.3f) + Vec3(unit(rng), unit(rng), unit(rng)) * (unit(rng) < 0.05f ? 6.0f : 1.2f);
+    }
+    c.trigger = unit(rng) < 0.2f;
+    engine.add_script<TestRecorder>(o);
+    // A third stand still; the rest drift up to 5 cm a frame.
+    const Vec3 step = unit(rng) < 0.33f ? Vec3(0) : Vec3(unit(rng) - 0.5f, 0, unit(rng) - 0.5f) * 0.1f;
+    things.push_back({&o, &c, step});
+  };
+  for (int i = 0; i < 150; ++i) make(i % 10 == 9 ? things[things.size() - 3].object : nullptr);
+
+  auto body_of = [](const GameObject* o) -> const GameObject* {
+    for (; o; o = o->parent())
+      if (o->find<RigidBody>()) return o;
+    return nullptr;
+  };
+  // Axis-aligned boxes and spheres only, so the reference is plain arithmetic.
+  auto touch = [](const GameObject& a, const Collider& ca, const GameObject& b, const Collider& cb) {
+    const Vec3 pa = a.position() + ca.center, pb = b.position() + cb.center;
+    const bool sa = ca.shape == Collider::Shape::kSphere, sb = cb.shape == Collider::Shape::kSphere;
+    if (sa && sb) return glm::distance(pa, pb) <= ca.radius + cb.radius;
+    if (!sa && !sb) {
+      const Vec3 gap = glm::abs(pa - pb) - (ca.size + cb.size) * 0.5f;
+      return gap.x <= 0 && gap.y <= 0 && gap.z <= 0;
+    }
+    const Vec3 sc = sa ? pa : pb, bc = sa ? pb : pa, half = (sa ? cb.size : ca.size) * 0.5f;
+    return glm::distance(sc, glm::clamp(sc, bc - half, bc + half)) <= (sa ? ca.radius : cb.radius);
+  };
+  using Key = std::pair<uint32_t, uint32_t>;
+  std::set<Key> before;
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(frame);
+    for (Thing& t : things)
+      if (t.object->parent() == nullptr) t.object->set_local_position(t.object->local_position() + t.step);
+    // Changes of state, a few per frame.
+    Thing& pick = things[rng() % things.size()];
+    switch (rng() % 6) {
+      case 0:
+        pick.collider->enabled = !pick.collider->enabled;
+        break;
+      case 1:
+        pick.object->set_active(!pick.object->active_self());
+        break;
+      case 2:
+        pick.collider->size *= 1.3f;
+        pick.collider->radius *= 1.3f;
+        break;
+      case 3:
+        if (pick.object->children().empty()) {
+          engine.destroy(*pick.object);
+          std::erase_if(things, [&](const Thing& t) { return t.object == pick.object; });
+        }
+        break;
+      case 4:
+        make(nullptr);
+        break;
+      default:
+        break;
+    }
+    engine.step(0.25f);  // first, so that what it activates and destroys is in effect for the reference
+    std::set<Key> now;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < things.size(); ++i)
+      for (std::size_t j = i + 1; j < things.size(); ++j) {
+        const Thing &a = things[i], &b = things[j];
+        const GameObject* body = body_of(a.object);
+        if (!a.collider->enabled || !b.collider->enabled || !a.object->shown() || !b.object->shown() ||
+            a.object->destroy_pending() || b.object->destroy_pending())
+          continue;
+        if (body == body_of(b.object) || !touch(*a.object, *a.collider, *b.object, *b.collider)) continue;
+        const Key k{a.collider->uid(), b.collider->uid()};
+        now.insert(k);
+        if (before.count(k)) continue;
+        const char* kind = a.collider->trigger || b.collider->trigger ? "trigger" : "collision";
+        expected.push_back(fmt::format("{}.{}({})", a.object->name(), kind, b.object->name()));
+        expected.push_back(fmt::format("{}.{}({})", b.object->name(), kind, a.object->name()));
+      }
+    EXPECT_EQ(contacts(engine), expected);
+    before = now;
+  }
+}
+
 }  // namespace
 }  // namespace convoy

@@ -55,6 +55,17 @@ class TestFaulty : public Script {
   }
 };
 
+// A frame hook of a class of its own, so that the frame list holds runs of two classes; faults when told.
+class TestFrameFaulter : public Script {
+ public:
+  void on_frame() {
+    values<TestRecorder>().journal.push_back(game_object().name() + ".on_frame");
+    if (Faults) (void)Items[3];
+  }
+  bool Faults = false;
+  List<int32_t> Items;
+};
+
 class FaultsTest : public ::testing::Test {
  protected:
   FaultsTest() {
@@ -63,6 +74,7 @@ class FaultsTest : public ::testing::Test {
   }
   static EngineOptions options() {
     register_class<TestFaulty>("TestFaulty");
+    register_class<TestFrameFaulter>("TestFrameFaulter");
     return test::test_options();
   }
   const std::deque<std::string>& errors() { return engine.log().error.lines(); }
@@ -145,6 +157,27 @@ TEST_F(FaultsTest, AfterAFaultInAHookTheNextHooksStillRun) {
           "list of size 0",
           "script fault in TestRecorder.on_frame (object 'First'): index 0 out of range of a list of "
           "size 0"));
+}
+
+// Frame hooks run class by class over runs of one class; a fault anywhere in a run, or at its end, is
+// logged and the frame goes on with the very next script, in creation order.
+TEST_F(FaultsTest, AFaultingFrameHookMidRunOrAtItsEndResumesWithTheNextScript) {
+  auto faulter = [&](const char* name, bool faults) {
+    engine.add_script<TestFrameFaulter>(engine.create_object(name)).Faults = faults;
+  };
+  test::recorder(engine, "R1");
+  faulter("F1", true);
+  faulter("F2", false);
+  faulter("F3", true);
+  test::recorder(engine, "R2");
+  engine.step(0.25f);
+  TestRecorder::take(engine);
+  engine.log().error.clear();
+  engine.step(0.25f);
+  EXPECT_THAT(only(TestRecorder::take(engine), "on_frame"),
+              ElementsAre("R1.on_frame", "F1.on_frame", "F2.on_frame", "F3.on_frame", "R2.on_frame"));
+  EXPECT_THAT(errors(), ElementsAre(::testing::HasSubstr("TestFrameFaulter.on_frame (object 'F1')"),
+                                    ::testing::HasSubstr("TestFrameFaulter.on_frame (object 'F3')")));
 }
 
 TEST_F(FaultsTest, UnknownClassOrOperationOfANamedCallIsLogged) {
