@@ -37,11 +37,10 @@ int play(const test::TempDir& dir, const std::string& scenario, const fs::path& 
   // attribute nor suppress; the engine under the window is leak-checked by the in-process tests.
   // xvfb-run -a picks a free display number, but two started at once can pick the same one and one
   // of them fails: every start in the suite takes the same lock first.
-  const std::string cmd =
-      "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 flock '" + xvfb_lock().string() +
-      "' xvfb-run -a -s '-screen 0 1280x720x24' '" +
-      std::string(CONVOY_BINARY) + "' play --memory-store --scenario '" + (dir / "s.scenario").string() +
-      "' --screenshot '" + shot.string() + "' >/dev/null 2>'" + log.string() + "'";
+  const std::string cmd = "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 flock '" + xvfb_lock().string() +
+                          "' xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(CONVOY_BINARY) +
+                          "' play --memory-store --scenario '" + (dir / "s.scenario").string() +
+                          "' --screenshot '" + shot.string() + "' >/dev/null 2>'" + log.string() + "'";
   const int status = std::system(cmd.c_str());
   if (err) {
     std::ifstream in(log);
@@ -60,6 +59,7 @@ frames 3
 
 const Rgb kHud{0x14, 0x1a, 0x24};       // the timer's fill, 0xc0 alpha
 const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, 0xf0 alpha
+const Rgb kVehicle0{0xd2, 0x55, 0x1e};  // Vehicle0 of the first level set
 const Rgb kVehicle1{0xe0, 0xb4, 0x22};  // Vehicle1 of the first level set
 
 TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
@@ -97,6 +97,37 @@ TEST(PlayWindow, ClickedPauseButtonShowsThePausePanel) {
   EXPECT_TRUE(near(png.at(930, 580), kPanel, 16));
 }
 
+// From the first screen to a level the way a player goes: accept the policy, play, pick level 1 on
+// the mode menu, go; the level then shows its heads-up display and the free vehicle.
+TEST(PlayWindow, TheMainMenuLeadsIntoALevel) {
+  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  test::TempDir dir;
+  std::string err;
+  const char* road = R"(load MyMenu
+expect shown PolicyPanel
+click AcceptButton
+click PlayButton
+frames 1
+expect scene "LevelSelection 1"
+click NormalLevel1Button
+click NormalNext
+wait 0.2
+expect scene MyGaMe
+expect shown Level1
+expect shown Vehicle0
+frames 3
+)";
+  ASSERT_EQ(play(dir, road, dir / "shot.png", &err), 0) << err;
+  Png png(dir / "shot.png");
+  ASSERT_TRUE(png.ok());
+  const Rgb sky = png.at(400, 4);
+  EXPECT_TRUE(near(png.at(548, 22), over(kHud, 0xc0 / 255.0, sky), 4));
+  int hits = 0;
+  for (int y = 330; y < 470; y += 4)
+    for (int x = 580; x < 700; x += 4) hits += shade_of(png.at(x, y), kVehicle0);
+  EXPECT_GT(hits, 100);
+}
+
 TEST(PlayWindow, AFailedScenarioFailsThePlay) {
   if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
   test::TempDir dir;
@@ -110,7 +141,8 @@ TEST(PlayWindow, ARecordedSessionReplaysThroughConvoyRun) {
   test::TempDir dir;
   const fs::path rec = dir / "session.scenario";
   const std::string binary = std::string(CONVOY_BINARY);
-  const std::string record = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" + binary +
+  const std::string record = "ASAN_OPTIONS=detect_leaks=0 flock '" + xvfb_lock().string() +
+                             "' xvfb-run -a -s '-screen 0 1280x720x24' '" + binary +
                              "' play MyGaMe --memory-store --frames 20 --record '" + rec.string() +
                              "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(record.c_str()), 0);
