@@ -1,7 +1,6 @@
 #include "scene/parts/animator.h"
 
-#include <nlohmann/json.hpp>
-
+#include "scene/json_view.h"
 #include "scene/registry.h"
 
 namespace convoy {
@@ -9,10 +8,11 @@ namespace convoy {
 void Animator::describe(ClassBuilder<Animator>& c) {
   c.field("enabled", &Animator::enabled);
   c.field("parameters", "object of names to true or false",
-          [](Animator& a, const nlohmann::json& j, FieldContext& ctx) {
+          [](Animator& a, const JsonView& j, FieldContext& ctx) {
             if (!j.is_object()) ctx.fail("expected a JSON object of names to true or false");
-            for (auto it = j.begin(); it != j.end(); ++it)
-              a.set_bool(it.key(), detail::read_bool(it.value(), ctx));
+            j.each_member([&](std::string_view key, const JsonView& value) {
+              a.set_bool(std::string(key), detail::read_bool(value, ctx));
+            });
           });
 }
 
