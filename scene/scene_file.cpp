@@ -1,7 +1,9 @@
 #include "scene/scene_file.h"
 
-#include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +37,64 @@ struct TemplateSet : std::enable_shared_from_this<TemplateSet> {
     auto it = by_id.find(id);
     return it == by_id.end() ? nullptr : TemplateRef(shared_from_this(), it->second.get());
   }
+};
+
+// A key against a name of the format; the name's length is known here, so the comparison is inlined.
+template <std::size_t N>
+bool is(std::string_view key, const char (&name)[N]) {
+  return key.size() == N - 1 && __builtin_memcmp(key.data(), name, N - 1) == 0;
+}
+
+// The objects of one build by the ids the file gave them: open addressing over views into the document,
+// as every reference between objects is a lookup here.
+class IdTable {
+ public:
+  void reserve(std::size_t n) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * n) capacity *= 2;
+    if (capacity <= slots_.size()) return;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{});
+    for (const Slot& e : old)
+      if (e.object) place(e);
+  }
+  GameObject* find(std::string_view id) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& e = slots_[i];
+      if (!e.object) return nullptr;
+      if (e.hash == hash && e.id == id) return e.object;
+    }
+  }
+  // False when the id is taken.
+  bool insert(std::string_view id, GameObject* object) {
+    if (find(id)) return false;
+    reserve(size_ + 1);
+    place(Slot{std::hash<std::string_view>{}(id), id, object});
+    ++size_;
+    return true;
+  }
+  std::size_t size() const { return size_; }
+  template <class F>
+  void each(F&& f) const {
+    for (const Slot& e : slots_)
+      if (e.object) f(e.id, *e.object);
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::string_view id;
+    GameObject* object = nullptr;
+  };
+  void place(const Slot& slot) {
+    std::size_t i = slot.hash & (slots_.size() - 1);
+    while (slots_[i].object) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = slot;
+  }
+  std::vector<Slot> slots_;
+  std::size_t size_ = 0;
 };
 
 // Of the keys a JSON object has that it should not, the one reported is the first in sorted order: the
@@ -77,21 +137,21 @@ class Builder : public FieldContext {
       Value id, name, tag, shown;
       Unknown unknown;
       d.each_member([&](std::string_view key, const JsonView& v) {
-        if (key == "id")
+        if (is(key, "id"))
           id = v;
-        else if (key == "name")
+        else if (is(key, "name"))
           name = v;
-        else if (key == "tag")
+        else if (is(key, "tag"))
           tag = v;
-        else if (key == "shown")
+        else if (is(key, "shown"))
           shown = v;
-        else if (key == "parent")
+        else if (is(key, "parent"))
           desc.parent = v;
-        else if (key == "position")
+        else if (is(key, "position"))
           desc.position = v;
-        else if (key == "rotation")
+        else if (is(key, "rotation"))
           desc.rotation = v;
-        else if (key == "parts")
+        else if (is(key, "parts"))
           desc.parts = v;
         else
           unknown.note(key);
@@ -100,7 +160,7 @@ class Builder : public FieldContext {
       desc.id = id->string();
       loc_.id = desc.id;
       if (unknown) fail(unknown.message());
-      if (ids_.count(desc.id)) fail("duplicate object id");
+      if (ids_.find(desc.id)) fail("duplicate object id");
       std::string object_name = name ? field_string(*name, "name") : std::string(desc.id);
       std::string object_tag = tag ? field_string(*tag, "tag") : std::string();
       bool is_shown = true;
@@ -110,7 +170,7 @@ class Builder : public FieldContext {
         field_ = {};
       }
       GameObject& o = world_.create_object(std::move(object_name), std::move(object_tag), is_shown);
-      ids_.emplace(desc.id, &o);
+      ids_.insert(desc.id, &o);
       made.push_back(&o);
       descs_.push_back(desc);
     });
@@ -166,10 +226,7 @@ class Builder : public FieldContext {
     return made;
   }
 
-  GameObject* object(std::string_view id) override {
-    auto it = ids_.find(id);
-    return it == ids_.end() ? nullptr : it->second;
-  }
+  GameObject* object(std::string_view id) override { return ids_.find(id); }
   MaterialRef material(std::string_view id) override {
     auto it = materials_.find(id);
     return it == materials_.end() ? nullptr : it->second;
@@ -178,7 +235,7 @@ class Builder : public FieldContext {
   void export_ids(SceneIds& out) const {
     out.clear();
     out.reserve(ids_.size());
-    for (const auto& [id, o] : ids_) out.emplace(std::string(id), o->id());
+    ids_.each([&](std::string_view id, const GameObject& o) { out.emplace(std::string(id), o.id()); });
   }
 
  protected:
@@ -234,7 +291,7 @@ class Builder : public FieldContext {
     const Value type = p.is_object() ? p.find("type") : Value();
     if (!type || !type->is_string()) fail("a part needs a \"type\" string");
     loc_.type = type->string();
-    const ClassInfo* info = Registry::global().find(*loc_.type);
+    const ClassInfo* info = find_class(*loc_.type);
     if (!info) fail(fmt::format("unknown class \"{}\"", *loc_.type));
     const bool script = info->kind == PartKind::kScript;
     slots_.assign(info->fields.size(), Value());
@@ -242,11 +299,11 @@ class Builder : public FieldContext {
     bool late = false;
     Unknown unknown;
     p.each_member([&](std::string_view key, const JsonView& v) {
-      if (key == "type") return;
+      if (is(key, "type")) return;
       if (script) {
-        if (key == "enabled")
+        if (is(key, "enabled"))
           enabled = v;
-        else if (key == "fields")
+        else if (is(key, "fields"))
           fields = v;
         else
           unknown.note(key);
@@ -278,6 +335,18 @@ class Builder : public FieldContext {
     return {&part, info, late ? Value(p) : Value()};
   }
 
+  // A file names few classes many times: the last ones found are kept, so most parts cost no hash.
+  const ClassInfo* find_class(std::string_view type) {
+    for (const ClassInfo* c : recent_classes_)
+      if (c && c->name == type) return c;
+    const ClassInfo* info = Registry::global().find(type);
+    if (info) {
+      recent_classes_[next_recent_] = info;
+      next_recent_ = (next_recent_ + 1) % recent_classes_.size();
+    }
+    return info;
+  }
+
   void read_late_fields(const ClassInfo& info, Part& part, const JsonView& p) {
     for (const FieldInfo& f : info.fields)
       if (f.late)
@@ -290,8 +359,10 @@ class Builder : public FieldContext {
     if (!fields.is_object()) fail("\"fields\" must be a JSON object");
     members_.clear();
     fields.each_member([&](std::string_view key, const JsonView& v) { members_.emplace_back(key, v); });
-    std::stable_sort(members_.begin(), members_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // An insertion sort: a script has a handful of fields, and it keeps repeated names in file order.
+    for (std::size_t m = 1; m < members_.size(); ++m)
+      for (std::size_t k = m; k > 0 && members_[k].first < members_[k - 1].first; --k)
+        std::swap(members_[k], members_[k - 1]);
     for (std::size_t m = 0; m < members_.size(); ++m) {
       if (m + 1 < members_.size() && members_[m + 1].first == members_[m].first) continue;
       field_ = members_[m].first;
@@ -311,7 +382,7 @@ class Builder : public FieldContext {
   const std::string& file_;
   const MaterialMap& materials_;
   const TemplateSet& templates_;
-  std::unordered_map<std::string_view, GameObject*> ids_;
+  IdTable ids_;
   // Where the builder is, kept as views and formatted only when something fails.
   struct Loc {
     Loc(const char* in_list = nullptr, std::size_t at = 0, std::optional<std::string_view> object = {},
@@ -330,6 +401,8 @@ class Builder : public FieldContext {
   std::vector<PartMade> parts_;
   std::vector<Value> slots_;
   std::vector<std::pair<std::string_view, JsonView>> members_;
+  std::array<const ClassInfo*, 8> recent_classes_{};
+  std::size_t next_recent_ = 0;
 };
 
 // A template of a scene file: its objects are built anew for every spawn.
@@ -365,39 +438,72 @@ class FileTemplate : public Template {
 
 const char* const kBom = "\xEF\xBB\xBF";
 
+// A document whose file is gone goes back here for the next file to fill. simdjson sizes a document for
+// the largest text it may hold, and fresh memory of that size costs more in page faults than parsing
+// the file into it: a document that is already mapped is most of the way to simdjson's own speed.
+class SpareDocument {
+ public:
+  static SpareDocument& get() {
+    static auto* spare = new SpareDocument;  // never destroyed: documents may go after static destructors
+    return *spare;
+  }
+  std::shared_ptr<SceneDocument> take() {
+    std::unique_ptr<SceneDocument> doc;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      doc = std::move(spare_);
+    }
+    if (!doc) doc = std::make_unique<SceneDocument>();
+    return std::shared_ptr<SceneDocument>(doc.release(), [](SceneDocument* d) { get().give_back(d); });
+  }
+
+ private:
+  void give_back(SceneDocument* d) {
+    std::unique_ptr<SceneDocument> doc(d);
+    doc->objects = doc->templates = doc->materials = doc->sky = std::nullopt;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_ || spare_->dom.capacity() < doc->dom.capacity()) spare_ = std::move(doc);
+  }
+  std::mutex mutex_;
+  std::unique_ptr<SceneDocument> spare_;
+};
+
 std::shared_ptr<const SceneDocument> parse_scene(const std::string& text, const std::string& label) {
-  // Its buffers are kept from one file to the next; the documents it fills are each file's own.
+  // Its buffers, and the padded copy of the text simdjson reads, are kept from one file to the next.
   thread_local simdjson::dom::parser parser;
-  auto doc = std::make_shared<SceneDocument>();
+  thread_local std::unique_ptr<char[]> padded;
+  thread_local std::size_t padded_capacity = 0;
   // nlohmann, which read scene files before, skips a byte order mark; simdjson does not.
   const std::string_view body =
       std::string_view(text).starts_with(kBom) ? std::string_view(text).substr(3) : std::string_view(text);
-  const simdjson::padded_string padded(body);
+  if (padded_capacity < body.size() + simdjson::SIMDJSON_PADDING) {
+    padded_capacity = body.size() + simdjson::SIMDJSON_PADDING;
+    padded = std::make_unique<char[]>(padded_capacity);
+  }
+  std::memcpy(padded.get(), body.data(), body.size());
+  std::memset(padded.get() + body.size(), 0, simdjson::SIMDJSON_PADDING);
+  std::shared_ptr<SceneDocument> doc = SpareDocument::get().take();
   simdjson::dom::element root;
-  if (parser
-          .parse_into_document(doc->dom, reinterpret_cast<const uint8_t*>(padded.data()), padded.size(),
-                               false)
-          .get(root)) {
+  const auto error =
+      parser.parse_into_document(doc->dom, reinterpret_cast<const uint8_t*>(padded.get()), body.size(), false)
+          .get(root);
+  if (error) {
     // simdjson says only what is wrong; nlohmann's message says where too, in the words the loader has
     // always used. Bad JSON is rare enough that it may be read twice.
     parse_json_text(text, label);
-    const auto error = parser
-                           .parse_into_document(doc->dom, reinterpret_cast<const uint8_t*>(padded.data()),
-                                                padded.size(), false)
-                           .error();
     throw SceneError(fmt::format("{}: malformed JSON: {}", label, simdjson::error_message(error)));
   }
   const JsonView top(root);
   if (!top.is_object()) throw SceneError(label + ": a scene file must be a JSON object");
   Unknown unknown;
   top.each_member([&](std::string_view key, const JsonView& v) {
-    if (key == "objects")
+    if (is(key, "objects"))
       doc->objects = v;
-    else if (key == "templates")
+    else if (is(key, "templates"))
       doc->templates = v;
-    else if (key == "materials")
+    else if (is(key, "materials"))
       doc->materials = v;
-    else if (key == "sky")
+    else if (is(key, "sky"))
       doc->sky = v;
     else
       unknown.note(key);
@@ -414,11 +520,11 @@ void read_materials(const JsonView& ms, MaterialMap& materials,
     Unknown unknown;
     if (m.is_object())
       m.each_member([&](std::string_view key, const JsonView& v) {
-        if (key == "id")
+        if (is(key, "id"))
           id = v;
-        else if (key == "name")
+        else if (is(key, "name"))
           name = v;
-        else if (key == "renderQueue")
+        else if (is(key, "renderQueue"))
           queue = v;
         else
           unknown.note(key);
@@ -452,9 +558,9 @@ void read_templates(const JsonView& ts, TemplateSet& templates, const std::strin
     Unknown unknown;
     if (t.is_object())
       t.each_member([&](std::string_view key, const JsonView& v) {
-        if (key == "id")
+        if (is(key, "id"))
           id = v;
-        else if (key == "objects")
+        else if (is(key, "objects"))
           objects = v;
         else
           unknown.note(key);
