@@ -1,5 +1,6 @@
 #include "scene/scene_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -45,56 +46,69 @@ bool is(std::string_view key, const char (&name)[N]) {
   return key.size() == N - 1 && __builtin_memcmp(key.data(), name, N - 1) == 0;
 }
 
-// The objects of one build by the ids the file gave them: open addressing over views into the document,
-// as every reference between objects is a lookup here.
+// The objects of one build by the ids the file gave them, as every reference between objects is a
+// lookup here. Open addressing over small slots, and the ids copied one after another, so that a lookup
+// stays in a few hundred kilobytes rather than visiting the document's strings.
 class IdTable {
  public:
   void reserve(std::size_t n) {
+    entries_.reserve(n);
     std::size_t capacity = 16;
     while (capacity < 2 * n) capacity *= 2;
     if (capacity <= slots_.size()) return;
-    std::vector<Slot> old = std::move(slots_);
     slots_.assign(capacity, Slot{});
-    for (const Slot& e : old)
-      if (e.object) place(e);
+    for (std::size_t e = 0; e < entries_.size(); ++e) place(hash_of(id(entries_[e])), e);
   }
-  GameObject* find(std::string_view id) const {
+  GameObject* find(std::string_view key) const {
     if (slots_.empty()) return nullptr;
-    const std::size_t hash = std::hash<std::string_view>{}(id);
-    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& e = slots_[i];
-      if (!e.object) return nullptr;
-      if (e.hash == hash && e.id == id) return e.object;
+    const uint32_t hash = hash_of(key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (!slot.entry) return nullptr;
+      if (slot.hash == hash && id(entries_[slot.entry - 1]) == key) return entries_[slot.entry - 1].object;
     }
   }
   // False when the id is taken.
-  bool insert(std::string_view id, GameObject* object) {
-    if (find(id)) return false;
-    reserve(size_ + 1);
-    place(Slot{std::hash<std::string_view>{}(id), id, object});
-    ++size_;
+  bool insert(std::string_view key, GameObject* object) {
+    if (find(key)) return false;
+    if (2 * (entries_.size() + 1) > slots_.size()) reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
+    entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), object});
+    text_.append(key);
+    place(hash_of(key), entries_.size() - 1);
     return true;
   }
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return entries_.size(); }
   template <class F>
   void each(F&& f) const {
-    for (const Slot& e : slots_)
-      if (e.object) f(e.id, *e.object);
+    for (const Entry& e : entries_) f(id(e), *e.object);
   }
 
  private:
   struct Slot {
-    std::size_t hash = 0;
-    std::string_view id;
-    GameObject* object = nullptr;
+    uint32_t hash = 0;
+    uint32_t entry = 0;  // 1 + the index in entries_, 0 for a free slot
   };
-  void place(const Slot& slot) {
-    std::size_t i = slot.hash & (slots_.size() - 1);
-    while (slots_[i].object) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = slot;
+  struct Entry {
+    uint32_t offset, size;  // in text_
+    GameObject* object;
+  };
+  // FNV-1a: ids are short, and a general-purpose hash costs more to set up than to run over them.
+  static uint32_t hash_of(std::string_view key) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+  std::string_view id(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
+  void place(uint32_t hash, std::size_t entry) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].entry) i = (i + 1) & mask;
+    slots_[i] = Slot{hash, static_cast<uint32_t>(entry + 1)};
   }
   std::vector<Slot> slots_;
-  std::size_t size_ = 0;
+  std::vector<Entry> entries_;
+  std::string text_;
 };
 
 // Of the keys a JSON object has that it should not, the one reported is the first in sorted order: the
