@@ -54,4 +54,18 @@ class JsonView {
   simdjson::dom::element e_;
 };
 
+// Of the keys a JSON object has that it should not, the one to report is the first in sorted order: the
+// loader has always named that one (it read objects sorted by key), whatever the order of the file.
+class UnknownKey {
+ public:
+  void note(std::string_view key) {
+    if (!key_ || key < *key_) key_ = key;
+  }
+  explicit operator bool() const { return key_.has_value(); }
+  std::string_view key() const { return *key_; }
+
+ private:
+  std::optional<std::string_view> key_;
+};
+
 }  // namespace convoy

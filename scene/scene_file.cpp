@@ -72,7 +72,8 @@ class IdTable {
   // False when the id is taken.
   bool insert(std::string_view key, GameObject* object) {
     if (find(key)) return false;
-    if (2 * (entries_.size() + 1) > slots_.size()) reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
+    if (2 * (entries_.size() + 1) > slots_.size())
+      reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
     entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), object});
     text_.append(key);
     place(hash_of(key), entries_.size() - 1);
@@ -111,20 +112,6 @@ class IdTable {
   std::string text_;
 };
 
-// Of the keys a JSON object has that it should not, the one reported is the first in sorted order: the
-// loader has always named that one, whatever the order of the file.
-class Unknown {
- public:
-  void note(std::string_view key) {
-    if (!key_ || key < *key_) key_ = key;
-  }
-  explicit operator bool() const { return key_.has_value(); }
-  std::string message() const { return fmt::format("unknown field \"{}\"", *key_); }
-
- private:
-  std::optional<std::string_view> key_;
-};
-
 // Builds one list of object descriptions (a scene's or a template's) into a world. The file is walked
 // in steps (objects, placements, parts, references), each over the parsed document, which costs no
 // more than reading an array; what a step finds is kept for the next ones, so no key is looked up twice.
@@ -149,7 +136,7 @@ class Builder : public FieldContext {
       if (!d.is_object()) fail("must be a JSON object");
       Desc desc;
       Value id, name, tag, shown;
-      Unknown unknown;
+      UnknownKey unknown;
       d.each_member([&](std::string_view key, const JsonView& v) {
         if (is(key, "id"))
           id = v;
@@ -173,7 +160,7 @@ class Builder : public FieldContext {
       if (!id || !id->is_string()) fail("needs an \"id\" string");
       desc.id = id->string();
       loc_.id = desc.id;
-      if (unknown) fail(unknown.message());
+      if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
       if (ids_.find(desc.id)) fail("duplicate object id");
       std::string object_name = name ? field_string(*name, "name") : std::string(desc.id);
       std::string object_tag = tag ? field_string(*tag, "tag") : std::string();
@@ -311,7 +298,7 @@ class Builder : public FieldContext {
     slots_.assign(info->fields.size(), Value());
     Value enabled, fields;
     bool late = false;
-    Unknown unknown;
+    UnknownKey unknown;
     p.each_member([&](std::string_view key, const JsonView& v) {
       if (is(key, "type")) return;
       if (script) {
@@ -331,7 +318,7 @@ class Builder : public FieldContext {
         }
       unknown.note(key);
     });
-    if (unknown) fail(unknown.message());
+    if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
     Part& part = world_.add_part(o, *info);
     if (script) {
       if (enabled) {
@@ -509,7 +496,7 @@ std::shared_ptr<const SceneDocument> parse_scene(const std::string& text, const 
   }
   const JsonView top(root);
   if (!top.is_object()) throw SceneError(label + ": a scene file must be a JSON object");
-  Unknown unknown;
+  UnknownKey unknown;
   top.each_member([&](std::string_view key, const JsonView& v) {
     if (is(key, "objects"))
       doc->objects = v;
@@ -522,7 +509,7 @@ std::shared_ptr<const SceneDocument> parse_scene(const std::string& text, const 
     else
       unknown.note(key);
   });
-  if (unknown) throw SceneError(fmt::format("{}: {}", label, unknown.message()));
+  if (unknown) throw SceneError(fmt::format("{}: unknown field \"{}\"", label, unknown.key()));
   return doc;
 }
 
@@ -531,7 +518,7 @@ void read_materials(const JsonView& ms, MaterialMap& materials,
   if (!ms.is_array()) fail("materials", "must be a list");
   ms.each_element([&](std::size_t i, const JsonView& m) {
     Value id, name, queue;
-    Unknown unknown;
+    UnknownKey unknown;
     if (m.is_object())
       m.each_member([&](std::string_view key, const JsonView& v) {
         if (is(key, "id"))
@@ -546,7 +533,7 @@ void read_materials(const JsonView& ms, MaterialMap& materials,
     if (!id || !id->is_string()) fail(fmt::format("material {}", i), "needs an \"id\" string");
     const std::string_view material_id = id->string();
     const std::string at = fmt::format("material \"{}\"", material_id);
-    if (unknown) fail(at, unknown.message());
+    if (unknown) fail(at, fmt::format("unknown field \"{}\"", unknown.key()));
     if (materials.count(material_id)) fail(at, "duplicate material id");
     auto mat = std::make_shared<Material>();
     mat->name = std::string(material_id);
@@ -569,7 +556,7 @@ void read_templates(const JsonView& ts, TemplateSet& templates, const std::strin
   if (!ts.is_array()) fail("templates", "must be a list");
   ts.each_element([&](std::size_t i, const JsonView& t) {
     Value id, objects;
-    Unknown unknown;
+    UnknownKey unknown;
     if (t.is_object())
       t.each_member([&](std::string_view key, const JsonView& v) {
         if (is(key, "id"))
@@ -582,7 +569,7 @@ void read_templates(const JsonView& ts, TemplateSet& templates, const std::strin
     if (!id || !id->is_string()) fail(fmt::format("template {}", i), "needs an \"id\" string");
     const std::string template_id(id->string());
     const std::string at = fmt::format("template \"{}\"", template_id);
-    if (unknown) fail(at, unknown.message());
+    if (unknown) fail(at, fmt::format("unknown field \"{}\"", unknown.key()));
     if (!objects) fail(at, "needs \"objects\"");
     if (templates.by_id.count(template_id)) fail(at, "duplicate template id");
     templates.by_id.emplace(template_id,

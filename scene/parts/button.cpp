@@ -16,6 +16,7 @@ namespace {
 ButtonBinding read_binding(const JsonView& b, FieldContext& ctx) {
   if (!b.is_object()) ctx.fail("a binding must be a JSON object with \"target\" and \"op\"");
   std::optional<JsonView> target_value, op_value, arg_value;
+  UnknownKey unknown;
   b.each_member([&](std::string_view key, const JsonView& value) {
     if (key == "target")
       target_value = value;
@@ -24,8 +25,9 @@ ButtonBinding read_binding(const JsonView& b, FieldContext& ctx) {
     else if (key == "arg")
       arg_value = value;
     else
-      ctx.fail(fmt::format("unknown field \"{}\"", key));
+      unknown.note(key);
   });
+  if (unknown) ctx.fail(fmt::format("unknown field \"{}\"", unknown.key()));
   if (!target_value || !op_value) ctx.fail("a binding needs \"target\" and \"op\"");
   std::string tag;
   GameObject* target = nullptr;
