@@ -2,6 +2,7 @@
 // A value of a parsed scene file as field readers see it: a view into simdjson's document, which the
 // scene file keeps, so reading builds no tree of its own and copies no string.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,20 @@
 #include <simdjson.h>
 
 namespace convoy {
+
+// Of the keys a JSON object has that it should not, the one to report is the first in sorted order: the
+// loader has always named that one (it read objects sorted by key), whatever the order of the file.
+class UnknownKey {
+ public:
+  void note(std::string_view key) {
+    if (!key_ || key < *key_) key_ = key;
+  }
+  explicit operator bool() const { return key_.has_value(); }
+  std::string_view key() const { return *key_; }
+
+ private:
+  std::optional<std::string_view> key_;
+};
 
 class JsonView {
  public:
@@ -45,6 +60,22 @@ class JsonView {
     for (simdjson::dom::key_value_pair kv : simdjson::dom::object(e_.get_object().value_unsafe()))
       f(std::string_view(kv.key), JsonView(kv.value));
   }
+  // The members of an object named in `names` into `out` (the last of a repeated key counts); returns
+  // what other key it has.
+  template <std::size_t N>
+  UnknownKey pick(const std::array<std::string_view, N>& names,
+                  std::array<std::optional<JsonView>, N>& out) const {
+    UnknownKey unknown;
+    each_member([&](std::string_view key, const JsonView& value) {
+      for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == key) {
+          out[i] = value;
+          return;
+        }
+      unknown.note(key);
+    });
+    return unknown;
+  }
   // A member of an object; with keys repeated, the last one counts.
   std::optional<JsonView> find(std::string_view key) const;
 
@@ -52,20 +83,6 @@ class JsonView {
 
  private:
   simdjson::dom::element e_;
-};
-
-// Of the keys a JSON object has that it should not, the one to report is the first in sorted order: the
-// loader has always named that one (it read objects sorted by key), whatever the order of the file.
-class UnknownKey {
- public:
-  void note(std::string_view key) {
-    if (!key_ || key < *key_) key_ = key;
-  }
-  explicit operator bool() const { return key_.has_value(); }
-  std::string_view key() const { return *key_; }
-
- private:
-  std::optional<std::string_view> key_;
 };
 
 }  // namespace convoy

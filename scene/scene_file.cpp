@@ -496,19 +496,12 @@ std::shared_ptr<const SceneDocument> parse_scene(const std::string& text, const 
   }
   const JsonView top(root);
   if (!top.is_object()) throw SceneError(label + ": a scene file must be a JSON object");
-  UnknownKey unknown;
-  top.each_member([&](std::string_view key, const JsonView& v) {
-    if (is(key, "objects"))
-      doc->objects = v;
-    else if (is(key, "templates"))
-      doc->templates = v;
-    else if (is(key, "materials"))
-      doc->materials = v;
-    else if (is(key, "sky"))
-      doc->sky = v;
-    else
-      unknown.note(key);
-  });
+  std::array<Value, 4> member;
+  const UnknownKey unknown = top.pick<4>({"objects", "templates", "materials", "sky"}, member);
+  doc->objects = member[0];
+  doc->templates = member[1];
+  doc->materials = member[2];
+  doc->sky = member[3];
   if (unknown) throw SceneError(fmt::format("{}: unknown field \"{}\"", label, unknown.key()));
   return doc;
 }
@@ -517,19 +510,10 @@ void read_materials(const JsonView& ms, MaterialMap& materials,
                     const std::function<void(const std::string&, const std::string&)>& fail) {
   if (!ms.is_array()) fail("materials", "must be a list");
   ms.each_element([&](std::size_t i, const JsonView& m) {
-    Value id, name, queue;
-    UnknownKey unknown;
-    if (m.is_object())
-      m.each_member([&](std::string_view key, const JsonView& v) {
-        if (is(key, "id"))
-          id = v;
-        else if (is(key, "name"))
-          name = v;
-        else if (is(key, "renderQueue"))
-          queue = v;
-        else
-          unknown.note(key);
-      });
+    std::array<Value, 3> member;
+    const UnknownKey unknown =
+        m.is_object() ? m.pick<3>({"id", "name", "renderQueue"}, member) : UnknownKey();
+    const auto& [id, name, queue] = member;
     if (!id || !id->is_string()) fail(fmt::format("material {}", i), "needs an \"id\" string");
     const std::string_view material_id = id->string();
     const std::string at = fmt::format("material \"{}\"", material_id);
@@ -555,17 +539,9 @@ void read_templates(const JsonView& ts, TemplateSet& templates, const std::strin
                     const std::function<void(const std::string&, const std::string&)>& fail) {
   if (!ts.is_array()) fail("templates", "must be a list");
   ts.each_element([&](std::size_t i, const JsonView& t) {
-    Value id, objects;
-    UnknownKey unknown;
-    if (t.is_object())
-      t.each_member([&](std::string_view key, const JsonView& v) {
-        if (is(key, "id"))
-          id = v;
-        else if (is(key, "objects"))
-          objects = v;
-        else
-          unknown.note(key);
-      });
+    std::array<Value, 2> member;
+    const UnknownKey unknown = t.is_object() ? t.pick<2>({"id", "objects"}, member) : UnknownKey();
+    const auto& [id, objects] = member;
     if (!id || !id->is_string()) fail(fmt::format("template {}", i), "needs an \"id\" string");
     const std::string template_id(id->string());
     const std::string at = fmt::format("template \"{}\"", template_id);

@@ -15,18 +15,9 @@ namespace {
 // carries the tag when the button is used; only the class and operation can be checked here.
 ButtonBinding read_binding(const JsonView& b, FieldContext& ctx) {
   if (!b.is_object()) ctx.fail("a binding must be a JSON object with \"target\" and \"op\"");
-  std::optional<JsonView> target_value, op_value, arg_value;
-  UnknownKey unknown;
-  b.each_member([&](std::string_view key, const JsonView& value) {
-    if (key == "target")
-      target_value = value;
-    else if (key == "op")
-      op_value = value;
-    else if (key == "arg")
-      arg_value = value;
-    else
-      unknown.note(key);
-  });
+  std::array<std::optional<JsonView>, 3> member;
+  const UnknownKey unknown = b.pick<3>({"target", "op", "arg"}, member);
+  const auto& [target_value, op_value, arg_value] = member;
   if (unknown) ctx.fail(fmt::format("unknown field \"{}\"", unknown.key()));
   if (!target_value || !op_value) ctx.fail("a binding needs \"target\" and \"op\"");
   std::string tag;

@@ -173,6 +173,16 @@ struct ErrorRow {
   const char* message;  // what follows "bad.json: "
 };
 
+// What validating a file of these objects reports, "" for nothing.
+std::string validation_error(const char* objects) {
+  try {
+    SceneFile::from_text(fmt::format(R"({{"objects": {}}})", objects), "bad.json")->validate();
+  } catch (const SceneError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST(SceneFileErrors, EachErrorNamesFileObjectPartAndField) {
   const ErrorRow rows[] = {
       {R"([{"id": "a", "parts": [{"type": "NoSuchScript"}]}])",
@@ -236,13 +246,7 @@ TEST(SceneFileErrors, EachErrorNamesFileObjectPartAndField) {
   options();
   for (const ErrorRow& row : rows) {
     SCOPED_TRACE(row.objects);
-    const std::string text = fmt::format(R"({{"objects": {}}})", row.objects);
-    try {
-      SceneFile::from_text(text, "bad.json")->validate();
-      ADD_FAILURE() << "no error";
-    } catch (const SceneError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("bad.json: ") + row.message);
-    }
+    EXPECT_EQ(validation_error(row.objects), std::string("bad.json: ") + row.message);
   }
 }
 
@@ -307,13 +311,7 @@ TEST(SceneFileErrors, KeyOrderAndRepeatedKeysDoNotChangeWhatIsReported) {
   options();
   for (const ErrorRow& row : rows) {
     SCOPED_TRACE(row.objects);
-    const std::string text = fmt::format(R"({{"objects": {}}})", row.objects);
-    try {
-      SceneFile::from_text(text, "bad.json")->validate();
-      if (row.message) ADD_FAILURE() << "no error";
-    } catch (const SceneError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("bad.json: ") + (row.message ? row.message : "(none)"));
-    }
+    EXPECT_EQ(validation_error(row.objects), row.message ? std::string("bad.json: ") + row.message : "");
   }
   Engine engine(options());
   SceneFile::from_text(fmt::format(R"({{"objects": {}}})", rows[std::size(rows) - 1].objects), "ok.json")
