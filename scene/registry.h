@@ -46,6 +46,13 @@ class FieldContext {
   virtual GameObject* object(std::string_view id) = 0;
   virtual MaterialRef material(std::string_view id) = 0;
   virtual TemplateRef prefab(std::string_view id) = 0;
+  // The part of a class (by its type key) on an object the file names. The loader knows the parts it
+  // made and finds one without visiting the parts before it, each a cache miss in a large scene.
+  virtual Part* part_of(const GameObject& object, const void* key) {
+    for (const auto& p : object.parts())
+      if (p->type_key() == key) return p.get();
+    return nullptr;
+  }
   // Throws the loader's error for the field being read.
   [[noreturn]] void fail(const std::string& what) {
     raise(what);
@@ -241,7 +248,7 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>) {
       return Ref<GameObject>(o);
     } else {
-      T* part = o->find<T>();
+      T* part = static_cast<T*>(c.part_of(*o, part_type_key<T>()));
       if (!part) detail::fail_missing_part(c, *o, part_label());
       return Ref<T>(part);
     }

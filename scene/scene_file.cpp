@@ -60,13 +60,18 @@ class IdTable {
     for (std::size_t e = 0; e < entries_.size(); ++e) place(hash_of(id(entries_[e])), e);
   }
   GameObject* find(std::string_view key) const {
-    if (slots_.empty()) return nullptr;
+    const std::size_t at = index_of(key);
+    return at < entries_.size() ? entries_[at].object : nullptr;
+  }
+  // The index of an id in the order of insertion, size() when it is missing.
+  std::size_t index_of(std::string_view key) const {
+    if (slots_.empty()) return entries_.size();
     const uint32_t hash = hash_of(key);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
-      if (!slot.entry) return nullptr;
-      if (slot.hash == hash && id(entries_[slot.entry - 1]) == key) return entries_[slot.entry - 1].object;
+      if (!slot.entry) return entries_.size();
+      if (slot.hash == hash && id(entries_[slot.entry - 1]) == key) return slot.entry - 1;
     }
   }
   // False when the id is taken.
@@ -123,7 +128,7 @@ class Builder : public FieldContext {
   // Returns the objects in file order; no list at all is an empty one.
   std::vector<GameObject*> build(const Value& objects, const char* what) {
     loc_ = Loc{what};
-    std::vector<GameObject*> made;
+    std::vector<GameObject*>& made = made_;
     if (!objects) return made;
     if (!objects->is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
     const std::size_t n = objects->size();
@@ -209,9 +214,10 @@ class Builder : public FieldContext {
           [&](std::size_t k, const JsonView& p) { parts_.push_back(add_part(*made[i], d.id, p, k)); });
     }
     // 4. What refers to other parts: script fields and button bindings.
+    parts_done_ = true;
     for (std::size_t i = 0; i < n; ++i) {
       const Desc& d = descs_[i];
-      const std::size_t end = i + 1 < n ? descs_[i + 1].first_part : parts_.size();
+      const std::size_t end = parts_end(i);
       for (std::size_t at = d.first_part; at < end; ++at) {
         const PartMade& made_part = parts_[at];
         if (!made_part.later) continue;
@@ -227,7 +233,19 @@ class Builder : public FieldContext {
     return made;
   }
 
-  GameObject* object(std::string_view id) override { return ids_.find(id); }
+  GameObject* object(std::string_view id) override {
+    last_found_ = ids_.index_of(id);
+    return last_found_ < made_.size() ? made_[last_found_] : nullptr;
+  }
+  Part* part_of(const GameObject& o, const void* key) override {
+    // Usually the object of the id just looked up; before step 4 not every object has its parts yet.
+    if (parts_done_ && last_found_ < made_.size() && made_[last_found_] == &o) {
+      for (std::size_t at = descs_[last_found_].first_part, end = parts_end(last_found_); at < end; ++at)
+        if (parts_[at].info->key == key) return parts_[at].part;
+      return nullptr;
+    }
+    return FieldContext::part_of(o, key);
+  }
   MaterialRef material(std::string_view id) override {
     auto it = materials_.find(id);
     return it == materials_.end() ? nullptr : it->second;
@@ -270,6 +288,9 @@ class Builder : public FieldContext {
     Value later;  // for step 4: a script's "fields", a built-in part with late fields itself
   };
 
+  std::size_t parts_end(std::size_t i) const {
+    return i + 1 < descs_.size() ? descs_[i + 1].first_part : parts_.size();
+  }
   void at_object(const Desc& d) {
     loc_ = Loc{nullptr, 0, d.id};
     field_ = {};
@@ -399,6 +420,9 @@ class Builder : public FieldContext {
   std::string_view field_;
   std::string field_named_;  // a field name made up while reading (an element of a list)
   std::vector<Desc> descs_;
+  std::vector<GameObject*> made_;  // in file order
+  std::size_t last_found_ = 0;     // the index of the object of the last id looked up
+  bool parts_done_ = false;
   std::vector<PartMade> parts_;
   std::vector<Value> slots_;
   std::vector<std::pair<std::string_view, JsonView>> members_;
