@@ -494,23 +494,30 @@ class SpareDocument {
 };
 
 std::shared_ptr<const SceneDocument> parse_scene(const std::string& text, const std::string& label) {
-  // Its buffers, and the padded copy of the text simdjson reads, are kept from one file to the next.
+  // Its buffers, and the padded copy of a text simdjson cannot read in place, are kept from one file to
+  // the next.
   thread_local simdjson::dom::parser parser;
   thread_local std::unique_ptr<char[]> padded;
   thread_local std::size_t padded_capacity = 0;
   // nlohmann, which read scene files before, skips a byte order mark; simdjson does not.
   const std::string_view body =
       std::string_view(text).starts_with(kBom) ? std::string_view(text).substr(3) : std::string_view(text);
-  if (padded_capacity < body.size() + simdjson::SIMDJSON_PADDING) {
-    padded_capacity = body.size() + simdjson::SIMDJSON_PADDING;
-    padded = std::make_unique<char[]>(padded_capacity);
+  // simdjson reads a little past the end of the text: a string with that room to spare is read in place
+  // (as simdjson does for one), any other is copied first.
+  const char* bytes = body.data();
+  if (text.capacity() - text.size() < simdjson::SIMDJSON_PADDING) {
+    if (padded_capacity < body.size() + simdjson::SIMDJSON_PADDING) {
+      padded_capacity = body.size() + simdjson::SIMDJSON_PADDING;
+      padded = std::make_unique<char[]>(padded_capacity);
+    }
+    std::memcpy(padded.get(), body.data(), body.size());
+    std::memset(padded.get() + body.size(), 0, simdjson::SIMDJSON_PADDING);
+    bytes = padded.get();
   }
-  std::memcpy(padded.get(), body.data(), body.size());
-  std::memset(padded.get() + body.size(), 0, simdjson::SIMDJSON_PADDING);
   std::shared_ptr<SceneDocument> doc = SpareDocument::get().take();
   simdjson::dom::element root;
   const auto error =
-      parser.parse_into_document(doc->dom, reinterpret_cast<const uint8_t*>(padded.get()), body.size(), false)
+      parser.parse_into_document(doc->dom, reinterpret_cast<const uint8_t*>(bytes), body.size(), false)
           .get(root);
   if (error) {
     // simdjson says only what is wrong; nlohmann's message says where too, in the words the loader has
