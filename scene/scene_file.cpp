@@ -523,6 +523,12 @@ std::shared_ptr<const SceneDocument> parse_scene(const std::string& text, const 
     // simdjson says only what is wrong; nlohmann's message says where too, in the words the loader has
     // always used. Bad JSON is rare enough that it may be read twice.
     parse_json_text(text, label);
+    // What nlohmann reads and simdjson does not: an integer no 64 bits hold, which nlohmann made a double.
+    if (error == simdjson::NUMBER_ERROR)
+      throw SceneError(
+          fmt::format("{}: malformed JSON: an integer outside the 64-bit range (write it as a "
+                      "number with a fraction or an exponent)",
+                      label));
     throw SceneError(fmt::format("{}: malformed JSON: {}", label, simdjson::error_message(error)));
   }
   const JsonView top(root);

@@ -265,6 +265,9 @@ TEST(SceneFileErrors, DocumentLevelProblems) {
       {R"({"materials": [{"id": "m", "renderQueue": 3000000000}]})",
        R"(bad.json: material "m", field "renderQueue": expected an integer)"},
       {R"({"templates": [{"id": "t"}]})", R"(bad.json: template "t": needs "objects")"},
+      {R"({"objects": [{"id": "a", "position": [100000000000000000000, 0, 0]}]})",
+       "bad.json: malformed JSON: an integer outside the 64-bit range (write it as a number with a fraction "
+       "or an exponent)"},
   };
   options();
   for (const Row& row : rows) {
