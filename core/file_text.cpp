@@ -65,8 +65,10 @@ FileText read_input_file(const std::filesystem::path& file, std::uintmax_t limit
 
   // The size is only a hint (files under /proc report 0, a log may grow while read): the limit is
   // enforced on the bytes actually read.
+  // The room past the end is for the scene loader's JSON parser, which reads a little beyond the text.
+  constexpr std::size_t kParserRoom = 64;
   std::string text;
-  text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(opened.st_size, limit)));
+  text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(opened.st_size, limit)) + kParserRoom);
   char buf[1 << 16];
   for (;;) {
     const ssize_t n = ::read(in.fd, buf, sizeof buf);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 namespace convoy {
 
 void MyDoor::on_trigger_enter(GameObject& other) {
@@ -81,9 +79,9 @@ void Soundd::on_create() {
 
 void SetRenderQueue::describe(ClassBuilder<SetRenderQueue>& c) {
   c.field("queue", &SetRenderQueue::queue);
-  c.field("queues", "list of int", [](SetRenderQueue& s, const nlohmann::json& j, FieldContext& ctx) {
-    const std::size_t n = detail::array_size(j, ctx);
-    for (std::size_t i = 0; i < n; ++i) s.queues.push_back(detail::read_int(detail::array_at(j, i), ctx));
+  c.field("queues", "list of int", [](SetRenderQueue& s, const JsonView& j, FieldContext& ctx) {
+    detail::each_element(
+        j, ctx, [&](std::size_t, const JsonView& e) { s.queues.push_back(detail::read_int(e, ctx)); });
     s.queues_set = true;
   });
 }

@@ -18,14 +18,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/list.h"
 #include "core/string_hash.h"
 #include "scene/object.h"
 #include "scene/parts.h"
 
 namespace convoy {
+
+// A value of a scene file (scene/json_view.h); readers that look inside one include that header.
+class JsonView;
 
 // A spawnable object description (a scene file's template).
 class Template {
@@ -42,9 +43,16 @@ using TemplateRef = std::shared_ptr<const Template>;
 class FieldContext {
  public:
   virtual ~FieldContext() = default;
-  virtual GameObject* object(const std::string& id) = 0;
-  virtual MaterialRef material(const std::string& id) = 0;
-  virtual TemplateRef prefab(const std::string& id) = 0;
+  virtual GameObject* object(std::string_view id) = 0;
+  virtual MaterialRef material(std::string_view id) = 0;
+  virtual TemplateRef prefab(std::string_view id) = 0;
+  // The part of a class (by its type key) on an object the file names. The loader knows the parts it
+  // made and finds one without visiting the parts before it, each a cache miss in a large scene.
+  virtual Part* part_of(const GameObject& object, const void* key) {
+    for (const auto& p : object.parts())
+      if (p->type_key() == key) return p.get();
+    return nullptr;
+  }
   // Throws the loader's error for the field being read.
   [[noreturn]] void fail(const std::string& what) {
     raise(what);
@@ -123,7 +131,7 @@ struct OpInfo {
 struct FieldInfo {
   std::string name;
   std::string type;  // for messages: "int", "object", "list of object", ...
-  std::function<void(Part&, const nlohmann::json&, FieldContext&)> read;
+  std::function<void(Part&, const JsonView&, FieldContext&)> read;
   std::function<void(Part&)> bind_name;  // gives handles and lists their name for fault messages
   // Read once every part of the file exists (a button's bindings name operations of other parts).
   bool late = false;
@@ -163,16 +171,23 @@ template <class T>
 struct FieldCodec;
 
 namespace detail {
-int32_t read_int(const nlohmann::json& j, FieldContext& ctx);
-float read_float(const nlohmann::json& j, FieldContext& ctx);
-bool read_bool(const nlohmann::json& j, FieldContext& ctx);
-std::string read_string(const nlohmann::json& j, FieldContext& ctx);
-Vec3 read_vec3(const nlohmann::json& j, FieldContext& ctx);
-GameObject* read_object(const nlohmann::json& j, FieldContext& ctx);  // nullptr for JSON null
-MaterialRef read_material(const nlohmann::json& j, FieldContext& ctx);
-TemplateRef read_template(const nlohmann::json& j, FieldContext& ctx);
-std::size_t array_size(const nlohmann::json& j, FieldContext& ctx);
-const nlohmann::json& array_at(const nlohmann::json& j, std::size_t i);
+int32_t read_int(const JsonView& j, FieldContext& ctx);
+float read_float(const JsonView& j, FieldContext& ctx);
+bool read_bool(const JsonView& j, FieldContext& ctx);
+std::string read_string(const JsonView& j, FieldContext& ctx);
+Vec3 read_vec3(const JsonView& j, FieldContext& ctx);
+GameObject* read_object(const JsonView& j, FieldContext& ctx);  // nullptr for JSON null
+MaterialRef read_material(const JsonView& j, FieldContext& ctx);
+TemplateRef read_template(const JsonView& j, FieldContext& ctx);
+std::size_t array_size(const JsonView& j, FieldContext& ctx);
+// Calls `each(context, index, element)` for every element of a list (failing on anything else).
+void each_element(const JsonView& j, FieldContext& ctx, void* context,
+                  void (*each)(void* context, std::size_t i, const JsonView& element));
+template <class F>
+void each_element(const JsonView& j, FieldContext& ctx, F&& f) {
+  using Fn = std::remove_reference_t<F>;
+  each_element(j, ctx, &f, [](void* c, std::size_t i, const JsonView& e) { (*static_cast<Fn*>(c))(i, e); });
+}
 [[noreturn]] void fail_missing_part(FieldContext& ctx, const GameObject& o, const char* type);
 }  // namespace detail
 
@@ -181,37 +196,37 @@ const char* type_name_for_key(const void* key);
 template <>
 struct FieldCodec<int32_t> {
   static std::string type() { return "int"; }
-  static int32_t read(const nlohmann::json& j, FieldContext& c) { return detail::read_int(j, c); }
+  static int32_t read(const JsonView& j, FieldContext& c) { return detail::read_int(j, c); }
 };
 template <>
 struct FieldCodec<float> {
   static std::string type() { return "float"; }
-  static float read(const nlohmann::json& j, FieldContext& c) { return detail::read_float(j, c); }
+  static float read(const JsonView& j, FieldContext& c) { return detail::read_float(j, c); }
 };
 template <>
 struct FieldCodec<bool> {
   static std::string type() { return "bool"; }
-  static bool read(const nlohmann::json& j, FieldContext& c) { return detail::read_bool(j, c); }
+  static bool read(const JsonView& j, FieldContext& c) { return detail::read_bool(j, c); }
 };
 template <>
 struct FieldCodec<std::string> {
   static std::string type() { return "string"; }
-  static std::string read(const nlohmann::json& j, FieldContext& c) { return detail::read_string(j, c); }
+  static std::string read(const JsonView& j, FieldContext& c) { return detail::read_string(j, c); }
 };
 template <>
 struct FieldCodec<Vec3> {
   static std::string type() { return "vector"; }
-  static Vec3 read(const nlohmann::json& j, FieldContext& c) { return detail::read_vec3(j, c); }
+  static Vec3 read(const JsonView& j, FieldContext& c) { return detail::read_vec3(j, c); }
 };
 template <>
 struct FieldCodec<MaterialRef> {
   static std::string type() { return "material"; }
-  static MaterialRef read(const nlohmann::json& j, FieldContext& c) { return detail::read_material(j, c); }
+  static MaterialRef read(const JsonView& j, FieldContext& c) { return detail::read_material(j, c); }
 };
 template <>
 struct FieldCodec<TemplateRef> {
   static std::string type() { return "template"; }
-  static TemplateRef read(const nlohmann::json& j, FieldContext& c) { return detail::read_template(j, c); }
+  static TemplateRef read(const JsonView& j, FieldContext& c) { return detail::read_template(j, c); }
 };
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -227,13 +242,13 @@ struct FieldCodec<Ref<T>> {
     else
       return type_name_for_key(part_type_key<T>());
   }
-  static Ref<T> read(const nlohmann::json& j, FieldContext& c) {
+  static Ref<T> read(const JsonView& j, FieldContext& c) {
     GameObject* o = detail::read_object(j, c);
     if (!o) return {};
     if constexpr (std::is_same_v<T, GameObject>) {
       return Ref<GameObject>(o);
     } else {
-      T* part = o->find<T>();
+      T* part = static_cast<T*>(c.part_of(*o, part_type_key<T>()));
       if (!part) detail::fail_missing_part(c, *o, part_label());
       return Ref<T>(part);
     }
@@ -242,21 +257,22 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<List<T>> {
   static std::string type() { return "list of " + FieldCodec<T>::type(); }
-  static List<T> read(const nlohmann::json& j, FieldContext& c) {
+  static List<T> read(const JsonView& j, FieldContext& c) {
     List<T> out;
-    const std::size_t n = detail::array_size(j, c);
-    out.items().reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(FieldCodec<T>::read(detail::array_at(j, i), c));
+    out.items().reserve(detail::array_size(j, c));
+    detail::each_element(j, c,
+                         [&](std::size_t, const JsonView& e) { out.push_back(FieldCodec<T>::read(e, c)); });
     return out;
   }
 };
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static std::string type() { return "list of " + FieldCodec<T>::type(); }
-  static std::vector<T> read(const nlohmann::json& j, FieldContext& c) {
+  static std::vector<T> read(const JsonView& j, FieldContext& c) {
     std::vector<T> out;
-    const std::size_t n = detail::array_size(j, c);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(FieldCodec<T>::read(detail::array_at(j, i), c));
+    out.reserve(detail::array_size(j, c));
+    detail::each_element(j, c,
+                         [&](std::size_t, const JsonView& e) { out.push_back(FieldCodec<T>::read(e, c)); });
     return out;
   }
 };
@@ -273,7 +289,7 @@ class ClassBuilder {
     FieldInfo f;
     f.name = std::move(name);
     f.type = FieldCodec<M>::type();
-    f.read = [member](Part& s, const nlohmann::json& j, FieldContext& c) {
+    f.read = [member](Part& s, const JsonView& j, FieldContext& c) {
       static_cast<T&>(s).*member = FieldCodec<M>::read(j, c);
     };
     if constexpr (requires(M & m) { m.set_field_name(""); }) {
@@ -291,11 +307,11 @@ class ClassBuilder {
   // A field read by a function of its own, for what a plain member cannot hold (a shape named by a
   // string, a map of flags); `late` ones are read once every part of the file exists.
   ClassBuilder& field(std::string name, std::string type,
-                      std::function<void(T&, const nlohmann::json&, FieldContext&)> read, bool late = false) {
+                      std::function<void(T&, const JsonView&, FieldContext&)> read, bool late = false) {
     FieldInfo f;
     f.name = std::move(name);
     f.type = std::move(type);
-    f.read = [read = std::move(read)](Part& s, const nlohmann::json& j, FieldContext& c) {
+    f.read = [read = std::move(read)](Part& s, const JsonView& j, FieldContext& c) {
       read(static_cast<T&>(s), j, c);
     };
     f.late = late;

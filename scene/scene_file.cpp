@@ -1,152 +1,260 @@
 #include "scene/scene_file.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <string_view>
 
 #include <fmt/format.h>
 
+#include "core/file_text.h"
+#include "scene/json_view.h"
 #include "scene/registry.h"
 #include "scene/world.h"
 
 namespace convoy {
 
+struct SceneDocument {
+  simdjson::dom::document dom;
+  std::optional<JsonView> objects, templates, materials, sky;
+};
+
 namespace {
 
-using json = nlohmann::json;
-using MaterialMap = std::unordered_map<std::string, MaterialRef>;
+using MaterialMap = StringMap<MaterialRef>;
+using Value = std::optional<JsonView>;
 
 // The templates of one build of a scene file. A reference handed out shares ownership of the whole
 // set, so templates may refer to each other and to themselves without an ownership cycle.
 struct TemplateSet : std::enable_shared_from_this<TemplateSet> {
-  std::unordered_map<std::string, std::unique_ptr<const Template>> by_id;
+  StringMap<std::unique_ptr<const Template>> by_id;
   std::shared_ptr<const MaterialMap> materials;
+  std::shared_ptr<const SceneDocument> doc;  // what the templates' objects are read from
 
-  TemplateRef find(const std::string& id) const {
+  TemplateRef find(std::string_view id) const {
     auto it = by_id.find(id);
     return it == by_id.end() ? nullptr : TemplateRef(shared_from_this(), it->second.get());
   }
 };
 
-void check_keys(const json& j, std::initializer_list<const char*> allowed,
-                const std::function<void(std::string)>& fail) {
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    bool ok = false;
-    for (const char* a : allowed) ok = ok || it.key() == a;
-    if (!ok) fail(fmt::format("unknown field \"{}\"", it.key()));
-  }
+// A key against a name of the format; the name's length is known here, so the comparison is inlined.
+template <std::size_t N>
+bool is(std::string_view key, const char (&name)[N]) {
+  return key.size() == N - 1 && __builtin_memcmp(key.data(), name, N - 1) == 0;
 }
 
-// Builds one list of object descriptions (a scene's or a template's) into a world.
+// The objects of one build by the ids the file gave them, as every reference between objects is a
+// lookup here. Open addressing over small slots, and the ids copied one after another, so that a lookup
+// stays in a few hundred kilobytes rather than visiting the document's strings.
+class IdTable {
+ public:
+  void reserve(std::size_t n) {
+    entries_.reserve(n);
+    std::size_t capacity = 16;
+    while (capacity < 2 * n) capacity *= 2;
+    if (capacity <= slots_.size()) return;
+    slots_.assign(capacity, Slot{});
+    for (std::size_t e = 0; e < entries_.size(); ++e) place(hash_of(id(entries_[e])), e);
+  }
+  GameObject* find(std::string_view key) const {
+    const std::size_t at = index_of(key);
+    return at < entries_.size() ? entries_[at].object : nullptr;
+  }
+  // The index of an id in the order of insertion, size() when it is missing.
+  std::size_t index_of(std::string_view key) const {
+    if (slots_.empty()) return entries_.size();
+    const uint32_t hash = hash_of(key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (!slot.entry) return entries_.size();
+      if (slot.hash == hash && id(entries_[slot.entry - 1]) == key) return slot.entry - 1;
+    }
+  }
+  // False when the id is taken.
+  bool insert(std::string_view key, GameObject* object) {
+    if (find(key)) return false;
+    if (2 * (entries_.size() + 1) > slots_.size())
+      reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
+    entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), object});
+    text_.append(key);
+    place(hash_of(key), entries_.size() - 1);
+    return true;
+  }
+  std::size_t size() const { return entries_.size(); }
+  template <class F>
+  void each(F&& f) const {
+    for (const Entry& e : entries_) f(id(e), *e.object);
+  }
+
+ private:
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t entry = 0;  // 1 + the index in entries_, 0 for a free slot
+  };
+  struct Entry {
+    uint32_t offset, size;  // in text_
+    GameObject* object;
+  };
+  // FNV-1a: ids are short, and a general-purpose hash costs more to set up than to run over them.
+  static uint32_t hash_of(std::string_view key) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+  std::string_view id(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
+  void place(uint32_t hash, std::size_t entry) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].entry) i = (i + 1) & mask;
+    slots_[i] = Slot{hash, static_cast<uint32_t>(entry + 1)};
+  }
+  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
+  std::string text_;
+};
+
+// Builds one list of object descriptions (a scene's or a template's) into a world. The file is walked
+// in steps (objects, placements, parts, references), each over the parsed document, which costs no
+// more than reading an array; what a step finds is kept for the next ones, so no key is looked up twice.
 class Builder : public FieldContext {
  public:
   Builder(World& world, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
       : world_(world), file_(file), materials_(materials), templates_(templates) {}
 
-  // Returns the objects in file order.
-  std::vector<GameObject*> build(const json& objects, const char* what) {
+  // Returns the objects in file order; no list at all is an empty one.
+  std::vector<GameObject*> build(const Value& objects, const char* what) {
     loc_ = Loc{what};
-    if (!objects.is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
-    std::vector<GameObject*> made;
-    made.reserve(objects.size());
-    ids_.reserve(objects.size());
+    std::vector<GameObject*>& made = made_;
+    if (!objects) return made;
+    if (!objects->is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
+    const std::size_t n = objects->size();
+    made.reserve(n);
+    ids_.reserve(n);
+    descs_.reserve(n);
     // 1. Objects, so that every id resolves whatever the order of the file.
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      const json& d = objects[i];
+    objects->each_element([&](std::size_t i, const JsonView& d) {
       loc_ = Loc{what, i};
       if (!d.is_object()) fail("must be a JSON object");
-      if (!d.contains("id") || !d["id"].is_string()) fail("needs an \"id\" string");
-      const std::string& id = d["id"].get_ref<const std::string&>();
-      loc_.id = &id;
-      check_keys(d, {"id", "name", "tag", "shown", "parent", "position", "rotation", "parts"},
-                 [this](std::string m) { fail(m); });
-      if (ids_.count(id)) fail("duplicate object id");
-      std::string name = id;
-      if (d.contains("name")) name = field_string(d, "name");
-      std::string tag;
-      if (d.contains("tag")) tag = field_string(d, "tag");
-      bool shown = true;
-      if (d.contains("shown")) {
+      Desc desc;
+      Value id, name, tag, shown;
+      UnknownKey unknown;
+      d.each_member([&](std::string_view key, const JsonView& v) {
+        if (is(key, "id"))
+          id = v;
+        else if (is(key, "name"))
+          name = v;
+        else if (is(key, "tag"))
+          tag = v;
+        else if (is(key, "shown"))
+          shown = v;
+        else if (is(key, "parent"))
+          desc.parent = v;
+        else if (is(key, "position"))
+          desc.position = v;
+        else if (is(key, "rotation"))
+          desc.rotation = v;
+        else if (is(key, "parts"))
+          desc.parts = v;
+        else
+          unknown.note(key);
+      });
+      if (!id || !id->is_string()) fail("needs an \"id\" string");
+      desc.id = id->string();
+      loc_.id = desc.id;
+      if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
+      if (ids_.find(desc.id)) fail("duplicate object id");
+      std::string object_name = name ? field_string(*name, "name") : std::string(desc.id);
+      std::string object_tag = tag ? field_string(*tag, "tag") : std::string();
+      bool is_shown = true;
+      if (shown) {
         field_ = "shown";
-        shown = detail::read_bool(d["shown"], *this);
-        field_.clear();
+        is_shown = detail::read_bool(*shown, *this);
+        field_ = {};
       }
-      GameObject& o = world_.create_object(std::move(name), std::move(tag), shown);
-      ids_.emplace(id, &o);
+      GameObject& o = world_.create_object(std::move(object_name), std::move(object_tag), is_shown);
+      ids_.insert(desc.id, &o);
       made.push_back(&o);
-    }
+      descs_.push_back(desc);
+    });
     // 2. Parents and placements.
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      const json& d = objects[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      const Desc& d = descs_[i];
       at_object(d);
       GameObject& o = *made[i];
-      if (d.contains("parent") && !d["parent"].is_null()) {
+      if (d.parent && !d.parent->is_null()) {
         field_ = "parent";
-        GameObject* p = detail::read_object(d["parent"], *this);
+        GameObject* p = detail::read_object(*d.parent, *this);
         for (const GameObject* a = p; a; a = a->parent())
           if (a == &o) fail("parent chain loops back to this object");
         o.set_parent(p, false);
-        field_.clear();
+        field_ = {};
       }
-      if (d.contains("position")) {
+      if (d.position) {
         field_ = "position";
-        o.set_local_position(detail::read_vec3(d["position"], *this));
+        o.set_local_position(detail::read_vec3(*d.position, *this));
       }
-      if (d.contains("rotation")) {
+      if (d.rotation) {
         field_ = "rotation";
-        o.set_local_rotation(from_euler_degrees(detail::read_vec3(d["rotation"], *this)));
+        o.set_local_rotation(from_euler_degrees(detail::read_vec3(*d.rotation, *this)));
       }
-      field_.clear();
+      field_ = {};
     }
     // 3. Parts, with what they hold themselves, so that references to parts resolve in step 4.
-    parts_made_.assign(objects.size(), {});
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      const json& d = objects[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      Desc& d = descs_[i];
       at_object(d);
-      if (!d.contains("parts")) continue;
-      const json& parts = d["parts"];
-      if (!parts.is_array()) fail("\"parts\" must be a list");
-      for (std::size_t k = 0; k < parts.size(); ++k)
-        parts_made_[i].push_back(add_part(*made[i], d["id"].get_ref<const std::string&>(), parts[k], k));
+      d.first_part = parts_.size();
+      if (!d.parts) continue;
+      if (!d.parts->is_array()) fail("\"parts\" must be a list");
+      d.parts->each_element(
+          [&](std::size_t k, const JsonView& p) { parts_.push_back(add_part(*made[i], d.id, p, k)); });
     }
     // 4. What refers to other parts: script fields and button bindings.
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      const json& d = objects[i];
-      for (std::size_t k = 0; k < parts_made_[i].size(); ++k) {
-        const json& p = d["parts"][k];
-        const PartMade& made_part = parts_made_[i][k];
+    parts_done_ = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Desc& d = descs_[i];
+      const std::size_t end = parts_end(i);
+      for (std::size_t at = d.first_part; at < end; ++at) {
+        const PartMade& made_part = parts_[at];
+        if (!made_part.later) continue;
         const ClassInfo& info = *made_part.info;
-        at_part(d, k, info.name);
+        at_part(d, at - d.first_part, info.name);
         if (info.kind == PartKind::kBuiltIn) {
-          for (const FieldInfo& f : info.fields)
-            if (f.late && p.contains(f.name)) read_field(f, *made_part.part, p[f.name]);
-          continue;
-        }
-        if (!p.contains("fields")) continue;
-        const json& fields = p["fields"];
-        if (!fields.is_object()) fail("\"fields\" must be a JSON object");
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-          field_ = it.key();
-          const FieldInfo* f = info.find_field(it.key());
-          if (!f) fail(fmt::format("unknown field of class {}", info.name));
-          read_field(*f, *made_part.part, it.value());
+          read_late_fields(info, *made_part.part, *made_part.later);
+        } else {
+          read_script_fields(info, *made_part.part, *made_part.later);
         }
       }
     }
     return made;
   }
 
-  GameObject* object(const std::string& id) override {
-    auto it = ids_.find(id);
-    return it == ids_.end() ? nullptr : it->second;
+  GameObject* object(std::string_view id) override {
+    last_found_ = ids_.index_of(id);
+    return last_found_ < made_.size() ? made_[last_found_] : nullptr;
   }
-  MaterialRef material(const std::string& id) override {
+  Part* part_of(const GameObject& o, const void* key) override {
+    // Usually the object of the id just looked up; before step 4 not every object has its parts yet.
+    if (parts_done_ && last_found_ < made_.size() && made_[last_found_] == &o) {
+      for (std::size_t at = descs_[last_found_].first_part, end = parts_end(last_found_); at < end; ++at)
+        if (parts_[at].info->key == key) return parts_[at].part;
+      return nullptr;
+    }
+    return FieldContext::part_of(o, key);
+  }
+  MaterialRef material(std::string_view id) override {
     auto it = materials_.find(id);
     return it == materials_.end() ? nullptr : it->second;
   }
-  TemplateRef prefab(const std::string& id) override { return templates_.find(id); }
+  TemplateRef prefab(std::string_view id) override { return templates_.find(id); }
   void export_ids(SceneIds& out) const {
     out.clear();
     out.reserve(ids_.size());
-    for (const auto& [id, o] : ids_) out.emplace(id, o->id());
+    ids_.each([&](std::string_view id, const GameObject& o) { out.emplace(std::string(id), o.id()); });
   }
 
  protected:
@@ -162,92 +270,173 @@ class Builder : public FieldContext {
     if (!field_.empty()) loc += fmt::format(", field \"{}\"", field_);
     throw SceneError(fmt::format("{}: {}: {}", file_, loc, what));
   }
-  void enter_field(const std::string& field) override { field_ = field; }
+  void enter_field(const std::string& field) override {
+    field_named_ = field;
+    field_ = field_named_;
+  }
 
  private:
-  void at_object(const json& d) {
-    loc_ = Loc{nullptr, 0, &d["id"].get_ref<const std::string&>()};
-    field_.clear();
-  }
-  void at_part(const json& d, std::size_t k, const std::string& type) {
-    loc_ = Loc{nullptr, 0, &d["id"].get_ref<const std::string&>(), static_cast<long>(k), &type};
-    field_.clear();
-  }
-  std::string field_string(const json& d, const char* key) {
-    field_ = key;
-    std::string v = detail::read_string(d[key], *this);
-    field_.clear();
-    return v;
-  }
+  // What step 1 found in one object, for the later steps; the views point into the document.
+  struct Desc {
+    std::string_view id;
+    Value parent, position, rotation, parts;
+    std::size_t first_part = 0;  // in parts_
+  };
   struct PartMade {
     Part* part;
     const ClassInfo* info;
+    Value later;  // for step 4: a script's "fields", a built-in part with late fields itself
   };
+
+  std::size_t parts_end(std::size_t i) const {
+    return i + 1 < descs_.size() ? descs_[i + 1].first_part : parts_.size();
+  }
+  void at_object(const Desc& d) {
+    loc_ = Loc{nullptr, 0, d.id};
+    field_ = {};
+  }
+  void at_part(const Desc& d, std::size_t k, std::string_view type) {
+    loc_ = Loc{nullptr, 0, d.id, static_cast<long>(k), type};
+    field_ = {};
+  }
+  std::string field_string(const JsonView& v, const char* key) {
+    field_ = key;
+    std::string s = detail::read_string(v, *this);
+    field_ = {};
+    return s;
+  }
 
   // Every part kind is read through its class description: a built-in part's fields are keys of the
   // part itself, a script's sit under "fields" (read in step 4) beside its "enabled" flag.
-  PartMade add_part(GameObject& o, const std::string& id, const json& p, std::size_t k) {
-    loc_ = Loc{nullptr, 0, &id, static_cast<long>(k)};
-    if (!p.is_object() || !p.contains("type") || !p["type"].is_string())
-      fail("a part needs a \"type\" string");
-    const std::string& type = p["type"].get_ref<const std::string&>();
-    loc_.type = &type;
-    const ClassInfo* info = Registry::global().find(type);
-    if (!info) fail(fmt::format("unknown class \"{}\"", type));
+  PartMade add_part(GameObject& o, std::string_view id, const JsonView& p, std::size_t k) {
+    loc_ = Loc{nullptr, 0, id, static_cast<long>(k)};
+    const Value type = p.is_object() ? p.find("type") : Value();
+    if (!type || !type->is_string()) fail("a part needs a \"type\" string");
+    loc_.type = type->string();
+    const ClassInfo* info = find_class(*loc_.type);
+    if (!info) fail(fmt::format("unknown class \"{}\"", *loc_.type));
     const bool script = info->kind == PartKind::kScript;
-    for (auto it = p.begin(); it != p.end(); ++it) {
-      const std::string& key = it.key();
-      const bool known =
-          key == "type" || (script ? key == "enabled" || key == "fields" : info->find_field(key) != nullptr);
-      if (!known) fail(fmt::format("unknown field \"{}\"", key));
-    }
+    slots_.assign(info->fields.size(), Value());
+    Value enabled, fields;
+    bool late = false;
+    UnknownKey unknown;
+    p.each_member([&](std::string_view key, const JsonView& v) {
+      if (is(key, "type")) return;
+      if (script) {
+        if (is(key, "enabled"))
+          enabled = v;
+        else if (is(key, "fields"))
+          fields = v;
+        else
+          unknown.note(key);
+        return;
+      }
+      for (std::size_t f = 0; f < info->fields.size(); ++f)
+        if (info->fields[f].name == key) {
+          slots_[f] = v;
+          late = late || info->fields[f].late;
+          return;
+        }
+      unknown.note(key);
+    });
+    if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
     Part& part = world_.add_part(o, *info);
     if (script) {
-      if (p.contains("enabled")) {
+      if (enabled) {
         field_ = "enabled";
-        const bool enabled = detail::read_bool(p["enabled"], *this);
-        field_.clear();
-        if (!enabled && info->set_enabled) info->set_enabled(part, false);
+        const bool on = detail::read_bool(*enabled, *this);
+        field_ = {};
+        if (!on && info->set_enabled) info->set_enabled(part, false);
       }
-    } else {
-      for (const FieldInfo& f : info->fields)
-        if (!f.late && p.contains(f.name)) read_field(f, part, p[f.name]);
-      if (info->check) info->check(part, *this);
-      field_.clear();
+      return {&part, info, fields};
     }
-    return {&part, info};
+    for (std::size_t f = 0; f < info->fields.size(); ++f)
+      if (!info->fields[f].late && slots_[f]) read_field(info->fields[f], part, *slots_[f]);
+    if (info->check) info->check(part, *this);
+    field_ = {};
+    return {&part, info, late ? Value(p) : Value()};
   }
 
-  void read_field(const FieldInfo& f, Part& part, const json& value) {
+  // A file names few classes many times: the last ones found are kept, so most parts cost no hash.
+  const ClassInfo* find_class(std::string_view type) {
+    for (const ClassInfo* c : recent_classes_)
+      if (c && c->name == type) return c;
+    const ClassInfo* info = Registry::global().find(type);
+    if (info) {
+      recent_classes_[next_recent_] = info;
+      next_recent_ = (next_recent_ + 1) % recent_classes_.size();
+    }
+    return info;
+  }
+
+  void read_late_fields(const ClassInfo& info, Part& part, const JsonView& p) {
+    for (const FieldInfo& f : info.fields)
+      if (f.late)
+        if (const Value v = p.find(f.name)) read_field(f, part, *v);
+  }
+
+  // In sorted order of their names, as the loader has always read them, the last of a repeated name
+  // counting: the first failing field is the one reported.
+  void read_script_fields(const ClassInfo& info, Part& part, const JsonView& fields) {
+    if (!fields.is_object()) fail("\"fields\" must be a JSON object");
+    members_.clear();
+    fields.each_member([&](std::string_view key, const JsonView& v) { members_.emplace_back(key, v); });
+    // An insertion sort: a script has a handful of fields, and it keeps repeated names in file order.
+    for (std::size_t m = 1; m < members_.size(); ++m)
+      for (std::size_t k = m; k > 0 && members_[k].first < members_[k - 1].first; --k)
+        std::swap(members_[k], members_[k - 1]);
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+      if (m + 1 < members_.size() && members_[m + 1].first == members_[m].first) continue;
+      field_ = members_[m].first;
+      const FieldInfo* f = info.find_field(members_[m].first);
+      if (!f) fail(fmt::format("unknown field of class {}", info.name));
+      read_field(*f, part, members_[m].second);
+    }
+  }
+
+  void read_field(const FieldInfo& f, Part& part, const JsonView& value) {
     field_ = f.name;
     f.read(part, value, *this);
-    field_.clear();
+    field_ = {};
   }
 
   World& world_;
   const std::string& file_;
   const MaterialMap& materials_;
   const TemplateSet& templates_;
-  std::unordered_map<std::string, GameObject*> ids_;
-  // Where the builder is, kept as pointers and formatted only when something fails.
+  IdTable ids_;
+  // Where the builder is, kept as views and formatted only when something fails.
   struct Loc {
+    Loc(const char* in_list = nullptr, std::size_t at = 0, std::optional<std::string_view> object = {},
+        long part_index = -1, std::optional<std::string_view> part_type = {})
+        : list(in_list), index(at), id(object), part(part_index), type(part_type) {}
     const char* list = nullptr;
     std::size_t index = 0;
-    const std::string* id = nullptr;
+    std::optional<std::string_view> id;
     long part = -1;
-    const std::string* type = nullptr;
+    std::optional<std::string_view> type;
   };
   Loc loc_;
-  std::string field_;
-  std::vector<std::vector<PartMade>> parts_made_;
+  std::string_view field_;
+  std::string field_named_;  // a field name made up while reading (an element of a list)
+  std::vector<Desc> descs_;
+  std::vector<GameObject*> made_;  // in file order
+  std::size_t last_found_ = 0;     // the index of the object of the last id looked up
+  bool parts_done_ = false;
+  std::vector<PartMade> parts_;
+  std::vector<Value> slots_;
+  std::vector<std::pair<std::string_view, JsonView>> members_;
+  std::array<const ClassInfo*, 8> recent_classes_{};
+  std::size_t next_recent_ = 0;
 };
 
 // A template of a scene file: its objects are built anew for every spawn.
 class FileTemplate : public Template {
  public:
-  // The set owns its templates, so the back pointer lives as long as this template.
-  FileTemplate(std::string id, json objects, std::string file, const TemplateSet& set)
-      : id_(std::move(id)), objects_(std::move(objects)), file_(std::move(file)), set_(&set) {}
+  // The set owns its templates, so the back pointer lives as long as this template; the set keeps the
+  // document the objects are read from.
+  FileTemplate(std::string id, JsonView objects, std::string file, const TemplateSet& set)
+      : id_(std::move(id)), objects_(objects), file_(std::move(file)), set_(&set) {}
 
   const std::string& id() const override { return id_; }
 
@@ -267,28 +456,153 @@ class FileTemplate : public Template {
 
  private:
   std::string id_;
-  json objects_;
+  JsonView objects_;
   std::string file_;
   const TemplateSet* set_;
 };
 
-}  // namespace
+const char* const kBom = "\xEF\xBB\xBF";
 
-SceneFile::SceneFile(json doc, std::string label) : doc_(std::move(doc)), label_(std::move(label)) {
-  if (!doc_.is_object()) throw SceneError(label_ + ": a scene file must be a JSON object");
-  for (auto it = doc_.begin(); it != doc_.end(); ++it) {
-    const std::string& k = it.key();
-    if (k != "objects" && k != "templates" && k != "materials" && k != "sky")
-      throw SceneError(fmt::format("{}: unknown field \"{}\"", label_, k));
+// A document whose file is gone goes back here for the next file to fill. simdjson sizes a document for
+// the largest text it may hold, and fresh memory of that size costs more in page faults than parsing
+// the file into it: a document that is already mapped is most of the way to simdjson's own speed.
+class SpareDocument {
+ public:
+  static SpareDocument& get() {
+    static auto* spare = new SpareDocument;  // never destroyed: documents may go after static destructors
+    return *spare;
   }
+  std::shared_ptr<SceneDocument> take() {
+    std::unique_ptr<SceneDocument> doc;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      doc = std::move(spare_);
+    }
+    if (!doc) doc = std::make_unique<SceneDocument>();
+    return std::shared_ptr<SceneDocument>(doc.release(), [](SceneDocument* d) { get().give_back(d); });
+  }
+
+ private:
+  void give_back(SceneDocument* d) {
+    std::unique_ptr<SceneDocument> doc(d);
+    doc->objects = doc->templates = doc->materials = doc->sky = std::nullopt;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_ || spare_->dom.capacity() < doc->dom.capacity()) spare_ = std::move(doc);
+  }
+  std::mutex mutex_;
+  std::unique_ptr<SceneDocument> spare_;
+};
+
+std::shared_ptr<const SceneDocument> parse_scene(const std::string& text, const std::string& label) {
+  // Its buffers, and the padded copy of a text simdjson cannot read in place, are kept from one file to
+  // the next.
+  thread_local simdjson::dom::parser parser;
+  thread_local std::unique_ptr<char[]> padded;
+  thread_local std::size_t padded_capacity = 0;
+  // nlohmann, which read scene files before, skips a byte order mark; simdjson does not.
+  const std::string_view body =
+      std::string_view(text).starts_with(kBom) ? std::string_view(text).substr(3) : std::string_view(text);
+  // simdjson reads a little past the end of the text: a string with that room to spare is read in place
+  // (as simdjson does for one), any other is copied first.
+  const char* bytes = body.data();
+  if (text.capacity() - text.size() < simdjson::SIMDJSON_PADDING) {
+    if (padded_capacity < body.size() + simdjson::SIMDJSON_PADDING) {
+      padded_capacity = body.size() + simdjson::SIMDJSON_PADDING;
+      padded = std::make_unique<char[]>(padded_capacity);
+    }
+    std::memcpy(padded.get(), body.data(), body.size());
+    std::memset(padded.get() + body.size(), 0, simdjson::SIMDJSON_PADDING);
+    bytes = padded.get();
+  }
+  std::shared_ptr<SceneDocument> doc = SpareDocument::get().take();
+  simdjson::dom::element root;
+  const auto error =
+      parser.parse_into_document(doc->dom, reinterpret_cast<const uint8_t*>(bytes), body.size(), false)
+          .get(root);
+  if (error) {
+    // simdjson says only what is wrong; nlohmann's message says where too, in the words the loader has
+    // always used. Bad JSON is rare enough that it may be read twice.
+    parse_json_text(text, label);
+    // What nlohmann reads and simdjson does not: an integer no 64 bits hold, which nlohmann made a double.
+    if (error == simdjson::NUMBER_ERROR)
+      throw SceneError(
+          fmt::format("{}: malformed JSON: an integer outside the 64-bit range (write it as a "
+                      "number with a fraction or an exponent)",
+                      label));
+    throw SceneError(fmt::format("{}: malformed JSON: {}", label, simdjson::error_message(error)));
+  }
+  const JsonView top(root);
+  if (!top.is_object()) throw SceneError(label + ": a scene file must be a JSON object");
+  std::array<Value, 4> member;
+  const UnknownKey unknown = top.pick<4>({"objects", "templates", "materials", "sky"}, member);
+  doc->objects = member[0];
+  doc->templates = member[1];
+  doc->materials = member[2];
+  doc->sky = member[3];
+  if (unknown) throw SceneError(fmt::format("{}: unknown field \"{}\"", label, unknown.key()));
+  return doc;
 }
 
+void read_materials(const JsonView& ms, MaterialMap& materials,
+                    const std::function<void(const std::string&, const std::string&)>& fail) {
+  if (!ms.is_array()) fail("materials", "must be a list");
+  ms.each_element([&](std::size_t i, const JsonView& m) {
+    std::array<Value, 3> member;
+    const UnknownKey unknown =
+        m.is_object() ? m.pick<3>({"id", "name", "renderQueue"}, member) : UnknownKey();
+    const auto& [id, name, queue] = member;
+    if (!id || !id->is_string()) fail(fmt::format("material {}", i), "needs an \"id\" string");
+    const std::string_view material_id = id->string();
+    const std::string at = fmt::format("material \"{}\"", material_id);
+    if (unknown) fail(at, fmt::format("unknown field \"{}\"", unknown.key()));
+    if (materials.count(material_id)) fail(at, "duplicate material id");
+    auto mat = std::make_shared<Material>();
+    mat->name = std::string(material_id);
+    if (name) {
+      if (!name->is_string()) fail(at + ", field \"name\"", "expected a string");
+      mat->name = std::string(name->string());
+    }
+    if (queue) {
+      if (queue->type() != JsonView::Type::INT64 || queue->int64() < std::numeric_limits<int32_t>::min() ||
+          queue->int64() > std::numeric_limits<int32_t>::max())
+        fail(at + ", field \"renderQueue\"", "expected an integer");
+      mat->render_queue = static_cast<int32_t>(queue->int64());
+    }
+    materials.emplace(std::string(material_id), std::move(mat));
+  });
+}
+
+void read_templates(const JsonView& ts, TemplateSet& templates, const std::string& label,
+                    const std::function<void(const std::string&, const std::string&)>& fail) {
+  if (!ts.is_array()) fail("templates", "must be a list");
+  ts.each_element([&](std::size_t i, const JsonView& t) {
+    std::array<Value, 2> member;
+    const UnknownKey unknown = t.is_object() ? t.pick<2>({"id", "objects"}, member) : UnknownKey();
+    const auto& [id, objects] = member;
+    if (!id || !id->is_string()) fail(fmt::format("template {}", i), "needs an \"id\" string");
+    const std::string template_id(id->string());
+    const std::string at = fmt::format("template \"{}\"", template_id);
+    if (unknown) fail(at, fmt::format("unknown field \"{}\"", unknown.key()));
+    if (!objects) fail(at, "needs \"objects\"");
+    if (templates.by_id.count(template_id)) fail(at, "duplicate template id");
+    templates.by_id.emplace(template_id,
+                            std::make_unique<FileTemplate>(template_id, *objects, label, templates));
+  });
+}
+
+}  // namespace
+
+SceneFile::SceneFile(std::shared_ptr<const SceneDocument> doc, std::string label)
+    : doc_(std::move(doc)), label_(std::move(label)) {}
+
 std::shared_ptr<const SceneFile> SceneFile::load(const std::filesystem::path& file) {
-  return std::make_shared<const SceneFile>(read_json_file(file), file.string());
+  FileText read = read_input_file(file);
+  if (!read.text) throw SceneError(fmt::format("{}: {}", file.string(), read.problem));
+  return from_text(*read.text, file.string());
 }
 
 std::shared_ptr<const SceneFile> SceneFile::from_text(const std::string& text, const std::string& label) {
-  return std::make_shared<const SceneFile>(parse_json_text(text, label), label);
+  return std::make_shared<const SceneFile>(parse_scene(text, label), label);
 }
 
 void SceneFile::instantiate(World& world, SceneIds* ids) const { build(world, false, ids); }
@@ -297,56 +611,12 @@ void SceneFile::build(World& world, bool check_templates, SceneIds* ids) const {
   auto materials = std::make_shared<MaterialMap>();
   auto templates = std::make_shared<TemplateSet>();
   templates->materials = materials;
+  templates->doc = doc_;
   auto fail = [&](const std::string& where, const std::string& what) {
     throw SceneError(fmt::format("{}: {}: {}", label_, where, what));
   };
-  if (doc_.contains("materials")) {
-    const json& ms = doc_["materials"];
-    if (!ms.is_array()) fail("materials", "must be a list");
-    for (std::size_t i = 0; i < ms.size(); ++i) {
-      const json& m = ms[i];
-      const std::string where = fmt::format("material {}", i);
-      if (!m.is_object() || !m.contains("id") || !m["id"].is_string()) fail(where, "needs an \"id\" string");
-      const std::string id = m["id"].get<std::string>();
-      const std::string at = fmt::format("material \"{}\"", id);
-      for (auto it = m.begin(); it != m.end(); ++it)
-        if (it.key() != "id" && it.key() != "name" && it.key() != "renderQueue")
-          fail(at, fmt::format("unknown field \"{}\"", it.key()));
-      if (materials->count(id)) fail(at, "duplicate material id");
-      auto mat = std::make_shared<Material>();
-      mat->name = id;
-      if (m.contains("name")) {
-        if (!m["name"].is_string()) fail(at + ", field \"name\"", "expected a string");
-        mat->name = m["name"].get<std::string>();
-      }
-      if (m.contains("renderQueue")) {
-        const json& q = m["renderQueue"];
-        // Range-checked here: get<int32_t> would wrap a larger value silently.
-        if (!q.is_number_integer() || q < std::numeric_limits<int32_t>::min() ||
-            q > std::numeric_limits<int32_t>::max())
-          fail(at + ", field \"renderQueue\"", "expected an integer");
-        mat->render_queue = q.get<int32_t>();
-      }
-      materials->emplace(id, std::move(mat));
-    }
-  }
-  if (doc_.contains("templates")) {
-    const json& ts = doc_["templates"];
-    if (!ts.is_array()) fail("templates", "must be a list");
-    for (std::size_t i = 0; i < ts.size(); ++i) {
-      const json& t = ts[i];
-      if (!t.is_object() || !t.contains("id") || !t["id"].is_string())
-        fail(fmt::format("template {}", i), "needs an \"id\" string");
-      const std::string id = t["id"].get<std::string>();
-      const std::string at = fmt::format("template \"{}\"", id);
-      for (auto it = t.begin(); it != t.end(); ++it)
-        if (it.key() != "id" && it.key() != "objects")
-          fail(at, fmt::format("unknown field \"{}\"", it.key()));
-      if (!t.contains("objects")) fail(at, "needs \"objects\"");
-      if (templates->by_id.count(id)) fail(at, "duplicate template id");
-      templates->by_id.emplace(id, std::make_unique<FileTemplate>(id, t["objects"], label_, *templates));
-    }
-  }
+  if (doc_->materials) read_materials(*doc_->materials, *materials, fail);
+  if (doc_->templates) read_templates(*doc_->templates, *templates, label_, fail);
   if (!check_templates && !templates->by_id.empty() && !templates_checked_) {
     // Templates are otherwise built only when spawned: a broken one is a load error, not a surprise
     // at the first spawn, and it is found before any object of the scene is made.
@@ -354,15 +624,14 @@ void SceneFile::build(World& world, bool check_templates, SceneIds* ids) const {
     for (const auto& [id, t] : templates->by_id) t->instantiate(scratch, Vec3(0.0f), identity_rotation());
     templates_checked_ = true;  // a file's templates do not change: once per file is enough
   }
-  if (doc_.contains("sky")) {
-    const json& s = doc_["sky"];
-    if (!s.is_string() || !materials->count(s.get<std::string>()))
-      fail("sky", "refers to a missing material id");
-    world.set_sky(materials->at(s.get<std::string>()));
+  if (doc_->sky) {
+    const JsonView& s = *doc_->sky;
+    auto found = s.is_string() ? materials->find(s.string()) : materials->end();
+    if (found == materials->end()) fail("sky", "refers to a missing material id");
+    world.set_sky(found->second);
   }
   Builder builder(world, label_, *materials, *templates);
-  static const json kNoObjects = json::array();
-  builder.build(doc_.contains("objects") ? doc_["objects"] : kNoObjects, "objects");
+  builder.build(doc_->objects, "objects");
   if (ids) builder.export_ids(*ids);
   // Templates are otherwise built only when spawned; checking builds each once so problems show now.
   if (check_templates)

@@ -18,19 +18,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "scene/json_file.h"
 #include "scene/scene_library.h"
 
 namespace convoy {
 
 class World;
+// simdjson's document of the file and its top-level members; its own header stays out of this one.
+struct SceneDocument;
 
 // One parsed scene file.
 class SceneFile {
  public:
-  SceneFile(nlohmann::json doc, std::string label);
+  SceneFile(std::shared_ptr<const SceneDocument> doc, std::string label);
   static std::shared_ptr<const SceneFile> load(const std::filesystem::path& file);
   static std::shared_ptr<const SceneFile> from_text(const std::string& json, const std::string& label);
 
@@ -43,7 +43,8 @@ class SceneFile {
 
  private:
   void build(World& world, bool check_templates, SceneIds* ids) const;
-  nlohmann::json doc_;
+  // Shared with the templates handed out, which read their objects from it at every spawn.
+  std::shared_ptr<const SceneDocument> doc_;
   std::string label_;
   mutable bool templates_checked_ = false;
 };

@@ -89,7 +89,7 @@ inline void mutate_binding(json& doc, std::mt19937& rng) {
 // clear load error is a fine answer to bad content).
 inline std::shared_ptr<const SceneFile> checked_or_refused(const json& doc) {
   try {
-    auto file = std::make_shared<const SceneFile>(doc, "mutated.json");
+    auto file = SceneFile::from_text(doc.dump(), "mutated.json");
     file->validate();
     return file;
   } catch (const SceneError&) {

@@ -1,13 +1,11 @@
 #include "scene/parts/collider.h"
 
-#include <nlohmann/json.hpp>
-
 #include "scene/registry.h"
 
 namespace convoy {
 
 void Collider::describe(ClassBuilder<Collider>& c) {
-  c.field("shape", "\"box\" or \"sphere\"", [](Collider& col, const nlohmann::json& j, FieldContext& ctx) {
+  c.field("shape", "\"box\" or \"sphere\"", [](Collider& col, const JsonView& j, FieldContext& ctx) {
     const std::string name = detail::read_string(j, ctx);
     if (name == "sphere")
       col.shape = Shape::kSphere;

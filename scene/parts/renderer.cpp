@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "scene/registry.h"
 
@@ -27,13 +26,12 @@ const char* shape_name(Renderer::Shape shape) {
 }
 
 void Renderer::describe(ClassBuilder<Renderer>& c) {
-  c.field("materials", "list of material", [](Renderer& r, const nlohmann::json& j, FieldContext& ctx) {
-    const std::size_t n = detail::array_size(j, ctx);
-    for (std::size_t i = 0; i < n; ++i) {
-      MaterialRef m = detail::read_material(detail::array_at(j, i), ctx);
+  c.field("materials", "list of material", [](Renderer& r, const JsonView& j, FieldContext& ctx) {
+    detail::each_element(j, ctx, [&](std::size_t, const JsonView& e) {
+      MaterialRef m = detail::read_material(e, ctx);
       if (!m) ctx.fail("a renderer's materials may not be null");
       r.shared_materials.push_back(std::move(m));
-    }
+    });
   });
   c.field("shape", &Renderer::shape_name)
       .field("size", &Renderer::size)

@@ -173,6 +173,16 @@ struct ErrorRow {
   const char* message;  // what follows "bad.json: "
 };
 
+// What validating a file of these objects reports, "" for nothing.
+std::string validation_error(const char* objects) {
+  try {
+    SceneFile::from_text(fmt::format(R"({{"objects": {}}})", objects), "bad.json")->validate();
+  } catch (const SceneError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST(SceneFileErrors, EachErrorNamesFileObjectPartAndField) {
   const ErrorRow rows[] = {
       {R"([{"id": "a", "parts": [{"type": "NoSuchScript"}]}])",
@@ -236,13 +246,7 @@ TEST(SceneFileErrors, EachErrorNamesFileObjectPartAndField) {
   options();
   for (const ErrorRow& row : rows) {
     SCOPED_TRACE(row.objects);
-    const std::string text = fmt::format(R"({{"objects": {}}})", row.objects);
-    try {
-      SceneFile::from_text(text, "bad.json")->validate();
-      ADD_FAILURE() << "no error";
-    } catch (const SceneError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("bad.json: ") + row.message);
-    }
+    EXPECT_EQ(validation_error(row.objects), std::string("bad.json: ") + row.message);
   }
 }
 
@@ -261,6 +265,9 @@ TEST(SceneFileErrors, DocumentLevelProblems) {
       {R"({"materials": [{"id": "m", "renderQueue": 3000000000}]})",
        R"(bad.json: material "m", field "renderQueue": expected an integer)"},
       {R"({"templates": [{"id": "t"}]})", R"(bad.json: template "t": needs "objects")"},
+      {R"({"objects": [{"id": "a", "position": [100000000000000000000, 0, 0]}]})",
+       "bad.json: malformed JSON: an integer outside the 64-bit range (write it as a number with a fraction "
+       "or an exponent)"},
   };
   options();
   for (const Row& row : rows) {
@@ -283,6 +290,65 @@ TEST(SceneFileErrors, MalformedJsonNamesLineAndColumn) {
     EXPECT_THAT(e.what(), StartsWith("broken.json: malformed JSON"));
     EXPECT_THAT(e.what(), HasSubstr("line 3, column 16"));
   }
+}
+
+// The reader walks each JSON object once, in file order: what it reports and what it keeps must not
+// depend on that order, and a repeated key counts once, its last value.
+TEST(SceneFileErrors, KeyOrderAndRepeatedKeysDoNotChangeWhatIsReported) {
+  const ErrorRow rows[] = {
+      {R"([{"id": "a", "zeta": 1, "alpha": 2}])", R"(object "a": unknown field "alpha")"},
+      {R"([{"colour": 1, "id": "a"}])", R"(object "a": unknown field "colour")"},
+      {R"([{"id": "a", "parts": [{"zz": 1, "type": "Text", "font": "x"}]}])",
+       R"(object "a", part 0 (Text): unknown field "font")"},
+      {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Title": 5, "Count": "3"}}]}])",
+       R"(object "a", part 0 (TestFields), field "Count": expected an integer, found string)"},
+      {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Title": "t", "Count": 1, "Count": "3"}}]}])",
+       R"(object "a", part 0 (TestFields), field "Count": expected an integer, found string)"},
+      {R"([{"id": "a", "parts": [{"type": "TestFields"}, {"type": "Button", "onClick": [
+           {"target": "a", "op": "TestFields.Press", "zz": 1, "extra": 2}]}]}])",
+       R"(object "a", part 1 (Button), field "onClick[0]": unknown field "extra")"},
+      {R"([{"id": "a", "name": 1, "name": "A", "parts": [{"type": "TestFields", "fields": {"Count": "x", "Count": 3}},
+           {"type": "Text", "text": 1, "text": "t"}]}])",
+       nullptr},
+  };
+  options();
+  for (const ErrorRow& row : rows) {
+    SCOPED_TRACE(row.objects);
+    EXPECT_EQ(validation_error(row.objects), row.message ? std::string("bad.json: ") + row.message : "");
+  }
+  Engine engine(options());
+  SceneFile::from_text(fmt::format(R"({{"objects": {}}})", rows[std::size(rows) - 1].objects), "ok.json")
+      ->instantiate(engine);
+  GameObject& a = *engine.find_by_name("A");
+  EXPECT_EQ(a.get<TestFields>().Count, 3);
+  EXPECT_EQ(a.get<Text>().text, "t");
+}
+
+TEST(SceneFileRead, AByteOrderMarkIsSkipped) {
+  Engine engine(options());
+  SceneFile::from_text("\xEF\xBB\xBF{\"objects\": [{\"id\": \"a\", \"name\": \"A\"}]}", "marked.json")
+      ->instantiate(engine);
+  EXPECT_NE(engine.find_by_name("A"), nullptr);
+}
+
+// A template is read from its file's parsed document at every spawn, and documents are reused from one
+// file to the next: one handed out must keep its own document whatever is loaded after its file goes.
+TEST(SceneFileRead, ATemplateOutlivesItsFileAndTheFilesLoadedAfterIt) {
+  Engine engine(options());
+  const auto scene = [](const char* name) {
+    return fmt::format(
+        R"({{"objects": [{{"id": "s", "parts": [{{"type": "TestFields", "fields": {{"Prefab": "t"}}}}]}}],
+                            "templates": [{{"id": "t", "objects": [{{"id": "r", "name": "{}"}}]}}]}})",
+        name);
+  };
+  SceneFile::from_text(scene("First"), "first.json")->instantiate(engine);
+  const TemplateRef first = engine.find_by_name("s")->get<TestFields>().Prefab;
+  for (const char* later : {"Second", "Third"}) {
+    World other;
+    SceneFile::from_text(scene(later), "later.json")->instantiate(other);
+  }
+  ASSERT_TRUE(first);
+  EXPECT_EQ(engine.spawn(first, {0, 0, 0}, identity_rotation())->name(), "First");
 }
 
 TEST(SceneFileErrors, TemplateProblemsAreFoundAtValidationAndAtLoad) {
