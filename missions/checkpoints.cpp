@@ -9,7 +9,8 @@ namespace convoy {
 
 namespace {
 
-void log_counter(Script& script, int32_t& counter) {
+// CounterZero of the three checkpoint classes: the counter set to 0, then its line.
+void zero_counter(Script& script, int32_t& counter) {
   counter = 0;
   script.engine().log().debug.write(fmt::format("Counter val {}", counter));
 }
@@ -34,11 +35,11 @@ void CheCkPoints::on_trigger_enter(GameObject& other) {
   game_object().set_active(false);
 }
 
-void CheCkPoints::CounterZero() { log_counter(*this, values<CheCkPoints>().Counter); }
+void CheCkPoints::CounterZero() { zero_counter(*this, values<CheCkPoints>().Counter); }
 
 template <class Self, bool kArms>
 void ArmingCheck<Self, kArms>::CounterZero() {
-  log_counter(*this, this->template values<Self>().Counter);
+  zero_counter(*this, this->template values<Self>().Counter);
 }
 
 template <class Self, bool kArms>
@@ -75,9 +76,7 @@ void ScriptCOntroller::on_trigger_enter(GameObject& other) {
   int32_t* count = other.tag() == "Off" ? &v.countOf : other.tag() == "On" ? &v.counton : nullptr;
   if (!count) return;
   *count = saturating_add(*count, 1);
-  GameObject* ground = find_with_tag("Terrain");
-  if (!ground) throw_fault("no shown object is tagged \"Terrain\"");
-  set_armed(*ground, count == &v.counton);
+  set_armed(engine().require_with_tag("Terrain"), count == &v.counton);
 }
 
 void ScoreManager::describe(ClassBuilder<ScoreManager>& c) {

@@ -3,9 +3,7 @@
 namespace convoy {
 
 void set_player_frozen(Engine& engine, bool frozen) {
-  GameObject* player = engine.find_with_tag("Player");
-  if (!player) throw_fault("no shown object is tagged \"Player\"");
-  player->get<RigidBody>().kinematic = frozen;
+  engine.require_with_tag("Player").get<RigidBody>().kinematic = frozen;
 }
 
 Collider* find_box_collider(const GameObject& object) {

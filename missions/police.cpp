@@ -32,17 +32,16 @@ void Chase::on_start() {
   values<Chase>() = {};
   shoot->set_active(false);
   Flash->set_active(false);
-  GameObject* found = find_with_tag("Player");
-  if (!found) throw_fault("no shown object is tagged \"Player\"");
-  player = found;
+  player = &engine().require_with_tag("Player");
 }
 
 void Chase::on_frame() {
   if (values<Chase>().count > 0) return;
   GameObject& self = game_object();
   const Vec3 v = player->position() - self.position();
+  const float d = glm::length(v);
   Animator& a = *anim;
-  if (glm::length(v) >= kChaseRange) {
+  if (d >= kChaseRange) {
     a.set_bool("isIdle", true);
     a.set_bool("isWalking", false);
     a.set_bool("isAttacking", false);
@@ -50,7 +49,7 @@ void Chase::on_frame() {
   }
   self.set_rotation(slerp_clamped(self.rotation(), look_rotation(v), kTurnFactor));
   a.set_bool("isIdle", false);
-  if (glm::length(v) > kShootRange) {
+  if (d > kShootRange) {
     self.translate_self(kForward * kStep);
     a.set_bool("isWalking", true);
     a.set_bool("isAttacking", false);

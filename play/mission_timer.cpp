@@ -31,9 +31,7 @@ void TimeRequiredScript::describe(ClassBuilder<TimeRequiredScript>& c) {
 }
 
 void TimeRequiredScript::on_start() {
-  GameObject* label = find_with_tag("Timr");
-  if (!label) throw_fault("no shown object is tagged \"Timr\"");
-  timerLabel = &label->get<Text>();
+  timerLabel = &engine().require_with_tag("Timr").get<Text>();
   islevelfailed = false;
   time2 = totalTime;
   values<TimeRequiredScript>().instance = this;

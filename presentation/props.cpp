@@ -7,9 +7,7 @@ namespace convoy {
 void MyDoor::on_trigger_enter(GameObject& other) {
   if (other.tag() != "Pass") return;
   door->get<Animator>().enabled = true;
-  GameObject* bell = find_with_tag("Door");
-  if (!bell) throw_fault("no shown object is tagged \"Door\"");
-  bell->get<SoundSource>().play();
+  engine().require_with_tag("Door").get<SoundSource>().play();
 }
 
 void DoorWell::on_trigger_enter(GameObject& other) {

@@ -322,6 +322,11 @@ std::string Engine::config_value(std::string_view key) const {
   return it == config_.end() ? std::string() : it->second;
 }
 
+GameObject& Engine::require_with_tag(std::string_view tag) const {
+  if (GameObject* o = find_with_tag(tag)) return *o;
+  throw_fault(fmt::format("no shown object is tagged \"{}\"", tag));
+}
+
 const Camera* Engine::current_camera() const {
   const Camera* best = nullptr;
   for (const Camera* c : cameras_) {

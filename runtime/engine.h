@@ -72,6 +72,8 @@ class Engine final : public World {
 
   // ---- lookups (shown objects only, creation order) ----
   GameObject* find_with_tag(std::string_view tag) const { return shown_.first_with_tag(tag); }
+  // The same where a script needs the object: a fault naming the tag when none is shown.
+  GameObject& require_with_tag(std::string_view tag) const;
   // A copy: callers hide or retag what they find while looping over it.
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const { return shown_.all_with_tag(tag); }
   // The same into a vector the caller keeps, so a per-frame lookup allocates nothing once it has room.

@@ -24,12 +24,6 @@ bool pressed(const Ref<Button>& button) {
   return b && b->held && b->interactable && b->game_object().shown();
 }
 
-bool under(const GameObject& object, const GameObject& root) {
-  for (const GameObject* o = &object; o; o = o->parent())
-    if (o == &root) return true;
-  return false;
-}
-
 // Eases towards `target` by at most `step`.
 float approach(float value, float target, float step) {
   return value < target ? std::min(value + step, target) : std::max(value - step, target);
@@ -52,8 +46,6 @@ void Vehicles::on_part_added(Part& part) {
 
 void Vehicles::step(float dt) {
   if (!(dt > 0.0f) || vehicles_.empty()) return;
-  // Scenes come and go: handles of colliders that went are dropped before the tests read the list.
-  prune(colliders_);
   bool gone = false;
   for (const Ref<Vehicle>& ref : vehicles_) {
     Vehicle* v = ref.get();
@@ -107,36 +99,63 @@ void Vehicles::drive(Vehicle& v, float dt) {
   }
 }
 
-bool Vehicles::blocked(Vehicle& v, Vec3 old_position, Quat old_rotation) const {
+// The vehicle's own solid colliders are found in its own subtree (a handful of objects) and their
+// shapes made once; each other solid collider's shape is made once and tested against them. Rejected:
+// asking every collider of the scene whether it belongs to the vehicle, which walked parents for all
+// of them for each of the vehicle's colliders, every frame.
+bool Vehicles::blocked(Vehicle& v, Vec3 old_position, Quat old_rotation) {
   GameObject& root = v.game_object();
-  for (const Ref<Collider>& mine_ref : colliders_) {
-    const Collider* mine = mine_ref.get();
-    if (!mine || mine->trigger || !mine->enabled || !mine->game_object().shown() ||
-        !under(mine->game_object(), root))
+  own_.clear();
+  collect_own(root);
+  if (own_.empty()) return false;
+  own_shapes_.clear();
+  for (const Collider* c : own_) own_shapes_.push_back(shape_in_world(*c));
+  bool have_old = false;
+  bool dead = false;
+  for (const Ref<Collider>& other_ref : colliders_) {
+    const Collider* other = other_ref.get();
+    if (!other) {
+      dead = true;
       continue;
-    const ShapeInWorld a = shape_in_world(*mine);
-    const float ra = bounding_radius(a);
-    for (const Ref<Collider>& other_ref : colliders_) {
-      const Collider* other = other_ref.get();
-      if (!other || other->trigger || !other->enabled || !other->game_object().shown()) continue;
-      if (under(other->game_object(), root)) continue;
-      const ShapeInWorld b = shape_in_world(*other);
-      const float reach = ra + bounding_radius(b);
+    }
+    if (other->trigger || !other->enabled || !other->game_object().shown()) continue;
+    if (std::find(own_.begin(), own_.end(), other) != own_.end()) continue;
+    const ShapeInWorld b = shape_in_world(*other);
+    const float rb = bounding_radius(b);
+    for (std::size_t i = 0; i < own_.size(); ++i) {
+      const ShapeInWorld& a = own_shapes_[i];
+      const float reach = bounding_radius(a) + rb;
       const Vec3 d = b.center - a.center;
       if (glm::dot(d, d) > reach * reach || !overlaps(a, b)) continue;
       // Only a new overlap stops the vehicle: one that began inside a solid (placed there by a
       // script or a scene) may drive out of it rather than stay stuck for good.
-      const Vec3 new_position = root.position();
-      const Quat new_rotation = root.rotation();
-      root.set_rotation(old_rotation);
-      root.set_position(old_position);
-      const bool before = overlaps(shape_in_world(*mine), b);
-      root.set_rotation(new_rotation);
-      root.set_position(new_position);
-      if (!before) return true;
+      if (!have_old) {
+        const Vec3 new_position = root.position();
+        const Quat new_rotation = root.rotation();
+        root.set_rotation(old_rotation);
+        root.set_position(old_position);
+        old_shapes_.clear();
+        for (const Collider* c : own_) old_shapes_.push_back(shape_in_world(*c));
+        root.set_rotation(new_rotation);
+        root.set_position(new_position);
+        have_old = true;
+      }
+      if (!overlaps(old_shapes_[i], b)) return true;
     }
   }
+  // Scenes come and go: handles of colliders that went are dropped once one is seen.
+  if (dead) prune(colliders_);
   return false;
+}
+
+void Vehicles::collect_own(const GameObject& object) {
+  if (!object.shown()) return;
+  for (const auto& part : object.parts()) {
+    if (part->type_key() != part_type_key<Collider>()) continue;
+    const auto& c = static_cast<const Collider&>(*part);
+    if (!c.trigger && c.enabled) own_.push_back(&c);
+  }
+  for (const GameObject* child : object.children()) collect_own(*child);
 }
 
 }  // namespace convoy

@@ -15,11 +15,13 @@
 
 #include "core/handle.h"
 #include "core/math.h"
+#include "physics/overlap.h"
 
 namespace convoy {
 
 class Part;
 class Collider;
+class GameObject;
 class Vehicle;
 
 enum class DriveControl : uint8_t { kSteerLeft, kSteerRight, kAccelerate, kBrake, kCount };
@@ -40,10 +42,15 @@ class Vehicles {
  private:
   void drive(Vehicle& vehicle, float dt);
   // Whether the move from the old placement put one of the vehicle's solid colliders into another.
-  bool blocked(Vehicle& vehicle, Vec3 old_position, Quat old_rotation) const;
+  bool blocked(Vehicle& vehicle, Vec3 old_position, Quat old_rotation);
+  void collect_own(const GameObject& object);
 
   std::vector<Ref<Vehicle>> vehicles_;
   std::vector<Ref<Collider>> colliders_;
+  // Reused by `blocked`, so a frame allocates nothing once they have room.
+  std::vector<const Collider*> own_;
+  std::vector<ShapeInWorld> own_shapes_;
+  std::vector<ShapeInWorld> old_shapes_;
   std::array<bool, static_cast<std::size_t>(DriveControl::kCount)> held_{};
 };
 
