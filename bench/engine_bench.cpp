@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 #include <simdjson.h>
 
+#include "bench/frame_peer.h"
 #include "runtime/engine.h"
 #include "scene/scene_file.h"
 
@@ -135,22 +136,8 @@ struct OnePercentScripted : FrameScene {
   explicit OnePercentScripted(std::size_t n) : FrameScene(n, n / 100) {}
 };
 
-// The floor a frame hook is measured against: the same work on objects behind a base with one virtual
-// update, each a heap allocation of its own, the position in the object itself.
-struct PeerBase {
-  virtual ~PeerBase() = default;
-  virtual void update(float dt) = 0;
-};
-struct PeerBobber final : PeerBase {
-  void update(float dt) override {
-    position.y += speed * dt;
-    if (position.y > 1.0f || position.y < 0.0f) speed = -speed;
-    elapsed += dt;
-  }
-  Vec3 position{0.0f};
-  float speed = 0.5f;
-  float elapsed = 0.0f;
-};
+using bench::PeerBase;
+using bench::PeerBobber;
 
 // Copies the bobbers' state into peer objects, in frame order.
 std::vector<std::unique_ptr<PeerBase>> peers_of(const FrameScene& scene) {

@@ -32,6 +32,13 @@ constexpr std::size_t kLargest = 1024;  // larger blocks come from the general a
 constexpr std::size_t kClasses = kLargest / kGranule;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
+// Chunks start on a cache line, so a block of 64 bytes fills exactly one and the hot first fields of a
+// larger one share a line (from the general allocator a chunk starts 16 bytes in, and every script of
+// 64 bytes would straddle two lines).
+struct alignas(64) Line {
+  char bytes[64];
+};
+
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -46,7 +53,7 @@ struct SizeClass {
 struct Pools {
   std::mutex mutex;
   std::array<SizeClass, kClasses> classes;
-  std::vector<std::unique_ptr<char[]> > chunks;
+  std::vector<std::unique_ptr<Line[]> > chunks;
 };
 
 Pools& pools() {
@@ -72,8 +79,8 @@ void* pool_allocate(std::size_t size) {
     return b;
   }
   if (sc.next == nullptr || sc.next + block > sc.end) {
-    p.chunks.push_back(std::make_unique<char[]>(kChunkBytes));
-    sc.next = p.chunks.back().get();
+    p.chunks.push_back(std::make_unique<Line[]>(kChunkBytes / sizeof(Line)));
+    sc.next = p.chunks.back().get()->bytes;
     sc.end = sc.next + kChunkBytes;
   }
   void* out = sc.next;

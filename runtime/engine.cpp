@@ -57,12 +57,10 @@ void Engine::on_script_added(Script& s) {
   if ((s.info_->on_frame || s.info_->on_late_frame) && seq < last_hook_seq_) hooks_unsorted_ = true;
   last_hook_seq_ = std::max(last_hook_seq_, seq);
   if (s.info_->on_frame) {
-    s.frame_index_ = static_cast<uint32_t>(frame_hooks_.size());
-    frame_hooks_.push_back({&s, s.info_->on_frame});
+    s.frame_index_ = frame_hooks_.add(s, s.info_->on_frame);
   }
   if (s.info_->on_late_frame) {
-    s.late_index_ = static_cast<uint32_t>(late_hooks_.size());
-    late_hooks_.push_back({&s, s.info_->on_late_frame});
+    s.late_index_ = late_hooks_.add(s, s.info_->on_late_frame);
   }
   GameObject& o = s.game_object();
   if (o.shown_) {
@@ -162,8 +160,8 @@ void Engine::destroy_now(GameObject& o, bool bulk) {
     if (part->type_key() == part_type_key<Camera>()) std::erase(cameras_, static_cast<Camera*>(part.get()));
   }
   for (Script* s : o.scripts_) {
-    if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr};
-    if (s->late_index_ != UINT32_MAX) late_hooks_[s->late_index_] = HookEntry{nullptr, nullptr};
+    if (s->frame_index_ != UINT32_MAX) frame_hooks_.remove(s->frame_index_);
+    if (s->late_index_ != UINT32_MAX) late_hooks_.remove(s->late_index_);
     hooks_dirty_ = true;
   }
   // Built but unloaded or destroyed before it was activated.
@@ -252,8 +250,8 @@ void Engine::became_hidden(GameObject& o) {
 
 void Engine::update_runnable(Script& s) {
   s.runnable_ = s.started_ && s.enabled_ && s.game_object().shown_;
-  if (s.frame_index_ != UINT32_MAX) frame_hooks_[s.frame_index_].runnable = s.runnable_;
-  if (s.late_index_ != UINT32_MAX) late_hooks_[s.late_index_].runnable = s.runnable_;
+  if (s.frame_index_ != UINT32_MAX) frame_hooks_.set_runnable(s.frame_index_, s.runnable_);
+  if (s.late_index_ != UINT32_MAX) late_hooks_.set_runnable(s.late_index_, s.runnable_);
 }
 
 void Engine::on_script_enabled_changed(Script& s) {

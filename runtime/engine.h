@@ -27,6 +27,7 @@
 #include "physics/contacts.h"
 #include "runtime/class_values.h"
 #include "runtime/fault_log.h"
+#include "runtime/hook_list.h"
 #include "runtime/routine.h"
 #include "runtime/scheduler.h"
 #include "runtime/script.h"
@@ -166,8 +167,6 @@ class Engine final : public World {
 
  private:
   friend class Scheduler;
-  // The frame loops read only these entries until they call a hook (see HookSlot).
-  using HookEntry = HookSlot;
   // The start queue names each object by id as well, so an entry whose object went (by any path) is
   // skipped rather than read.
   struct StartEntry {
@@ -186,7 +185,7 @@ class Engine final : public World {
   void on_script_added(Script& script);
   void queue_start(Script& script) { start_queue_.push_back({&script, script.game_object().id()}); }
   void call_hook(Script& script, HookFn fn, const char* hook);
-  void run_hooks(const std::vector<HookEntry>& list, const char* hook);
+  void run_hooks(const HookList& list, const char* hook);
   void deliver_contact(GameObject& a, GameObject& b, bool trigger);
   bool run_bindings(Button& button, const std::vector<ButtonBinding>& bindings);
   // `bulk`: a whole scene goes, and the shown index is rebuilt once afterwards.
@@ -199,8 +198,8 @@ class Engine final : public World {
   bool guarded(const Script* script, std::string_view op, F&& f);
 
   std::vector<GameObject*> under_construction_;
-  std::vector<HookEntry> frame_hooks_;
-  std::vector<HookEntry> late_hooks_;
+  HookList frame_hooks_{&ClassInfo::on_frame};
+  HookList late_hooks_{&ClassInfo::on_late_frame};
   std::vector<StartEntry> start_queue_;
   bool hooks_dirty_ = false;     // destroyed scripts left null entries to compact
   bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one

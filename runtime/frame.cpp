@@ -87,44 +87,15 @@ void Engine::run_starts() {
   start_queue_.clear();
 }
 
-void Engine::run_hooks(const std::vector<HookEntry>& list, const char* hook) {
-  // One fault boundary for the whole loop rather than one per call: a hook that throws leaves `i` on
-  // its entry, the fault is logged as any other, and the loop resumes after it. Entries added meanwhile
-  // wait for the next frame.
-  const std::size_t n = list.size();
-  std::size_t i = 0;
-  while (i < n) {
-    try {
-      while (i < n) {
-        if (list[i].run)
-          list[i].run(list, n, i);
-        else
-          ++i;  // a script that went; tidied at the end of the frame
-      }
-    } catch (const ScriptFault& e) {
-      report_fault(static_cast<const Script*>(list[i].part), hook, e.what());
-      ++i;
-    } catch (const std::exception& e) {
-      report_fault(static_cast<const Script*>(list[i].part), hook,
-                   std::string("unexpected error: ") + e.what());
-      ++i;
-    }
-  }
+void Engine::run_hooks(const HookList& list, const char* hook) {
+  list.run([&](Part& script, std::string_view what) {
+    report_fault(static_cast<const Script*>(&script), hook, what);
+  });
 }
 
 void Engine::tidy_hooks(bool sort) {
-  auto tidy = [sort](std::vector<HookEntry>& list, uint32_t Script::*index) {
-    std::erase_if(list, [](const HookEntry& e) { return e.part == nullptr; });
-    if (sort) {
-      std::stable_sort(list.begin(), list.end(), [](const HookEntry& a, const HookEntry& b) {
-        return a.part->game_object().sequence() < b.part->game_object().sequence();
-      });
-    }
-    for (std::size_t i = 0; i < list.size(); ++i)
-      static_cast<Script*>(list[i].part)->*index = static_cast<uint32_t>(i);
-  };
-  tidy(frame_hooks_, &Script::frame_index_);
-  tidy(late_hooks_, &Script::late_index_);
+  frame_hooks_.tidy(sort, [](Part& p, uint32_t i) { static_cast<Script&>(p).frame_index_ = i; });
+  late_hooks_.tidy(sort, [](Part& p, uint32_t i) { static_cast<Script&>(p).late_index_ = i; });
   hooks_dirty_ = false;
   if (sort) hooks_unsorted_ = false;
 }

@@ -78,6 +78,7 @@ Part* GameObject::find_part(const ClassInfo& info) const {
 Part& GameObject::attach(std::unique_ptr<Part> part, const void* key, const ClassInfo* info) {
   Part& p = *part;
   p.owner_ = this;
+  p.world_ = world_;
   p.type_key_ = key;
   parts_.push_back(std::move(part));
   world_->on_part_added(p, info);

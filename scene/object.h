@@ -136,9 +136,6 @@ namespace convoy {
 
 const char* type_name_for_key(const void* key);
 
-// Scripts reach their engine through this every frame: inline, now that GameObject is complete.
-inline World& Part::world() const { return owner_->world(); }
-
 template <class T>
 const char* GameObject::type_label() {
   if constexpr (requires { T::kTypeName; }) {

@@ -31,12 +31,15 @@ class Part {
   static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   GameObject& game_object() const { return *owner_; }
-  World& world() const;  // inline, in object.h
+  World& world() const { return *world_; }
   const void* type_key() const { return type_key_; }
 
  private:
   friend class GameObject;
   GameObject* owner_ = nullptr;
+  // The owner's world, kept here as well: scripts reach the engine (the frame time, say) several times
+  // a frame, and through the owner each reach waits on a load from another allocation first.
+  World* world_ = nullptr;
   const void* type_key_ = nullptr;
 };
 

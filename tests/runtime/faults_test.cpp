@@ -188,5 +188,42 @@ TEST_F(FaultsTest, UnknownClassOrOperationOfANamedCallIsLogged) {
   EXPECT_THAT(errors()[1], ::testing::HasSubstr("NoSuchOp"));
 }
 
+// The runs of one class change while a frame runs and between frames: a script spawned mid-frame after
+// the last run (of the same class or another) waits for the next frame, one attached to an older object
+// takes that object's place among the runs, and a faulting script in the middle of a run that grew
+// still resumes with the next one.
+TEST_F(FaultsTest, RunsOfAClassThatGrowOrSplitKeepCreationOrderAndWaitForTheNextFrame) {
+  TestRecorder& r1 = test::recorder(engine, "R1");
+  engine.add_script<TestFrameFaulter>(engine.create_object("F1"));
+  GameObject& bare = engine.create_object("Bare");
+  TestRecorder& r2 = test::recorder(engine, "R2");
+  int spawned = 0;
+  r2.when["on_frame"] = [&](TestRecorder& self) {
+    if (spawned++ > 0) return;
+    self.engine().add_script<TestFrameFaulter>(self.engine().create_object("F2")).Faults = true;
+    test::recorder(self.engine(), "R3");
+  };
+  engine.step(0.25f);
+  EXPECT_THAT(only(TestRecorder::take(engine), "on_frame"),
+              ElementsAre("R1.on_frame", "F1.on_frame", "R2.on_frame"));
+
+  engine.add_script<TestFrameFaulter>(bare);
+  engine.log().error.clear();
+  engine.step(0.25f);
+  EXPECT_THAT(only(TestRecorder::take(engine), "on_frame"),
+              ElementsAre("R1.on_frame", "F1.on_frame", "Bare.on_frame", "R2.on_frame", "F2.on_frame",
+                          "R3.on_frame"));
+  EXPECT_THAT(errors(), ElementsAre(::testing::HasSubstr("TestFrameFaulter.on_frame (object 'F2')")));
+
+  // The run of the older object's class is split by a script going away in its middle.
+  engine.destroy(r1.game_object());
+  engine.destroy(bare);
+  engine.step(0.25f);
+  engine.step(0.25f);
+  const std::vector<std::string> j = only(TestRecorder::take(engine), "on_frame");
+  EXPECT_THAT(std::vector<std::string>(j.end() - 4, j.end()),
+              ElementsAre("F1.on_frame", "R2.on_frame", "F2.on_frame", "R3.on_frame"));
+}
+
 }  // namespace
 }  // namespace convoy

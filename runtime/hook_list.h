@@ -1,0 +1,82 @@
+#pragma once
+// The engine's dense list of one frame hook (on_frame or on_late_frame): an entry per script that has
+// it, in creation order, and the spans of consecutive entries of one class. The frame calls each span's
+// loop once (see HookRun), so a scene of a few classes costs a few indirect calls per frame, not one per
+// script. Rejected: a list per class, which loses the creation order the frame promises across classes.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fault.h"
+#include "scene/registry.h"
+
+namespace convoy {
+
+class HookList {
+ public:
+  // `hook` picks the class's loop for this list out of its ClassInfo.
+  explicit HookList(HookRun ClassInfo::*hook) : hook_(hook) {}
+
+  // Appends the script (not runnable yet) and returns its place.
+  uint32_t add(Part& script, HookRun loop);
+  // Leaves a hole that the loops skip, until tidy.
+  void remove(uint32_t at) { slots_[at] = HookSlot{nullptr, nullptr, false}; }
+  void set_runnable(uint32_t at, bool runnable) { slots_[at].runnable = runnable; }
+
+  // Drops the holes and, with `sort`, puts the entries back in creation order; then tells each script
+  // its new place through placed(part, index) and rebuilds the spans.
+  template <class Placed>
+  void tidy(bool sort, Placed&& placed);
+
+  // Calls the hook of every runnable entry present when it starts; entries added meanwhile wait for the
+  // next frame. One fault boundary for the whole pass: a hook that throws is reported through
+  // report(part, what) and the pass resumes with the next entry.
+  template <class Report>
+  void run(Report&& report) const;
+
+ private:
+  struct Span {
+    HookRun run;
+    uint32_t begin, end;
+  };
+  void sort_by_creation();
+  void rebuild_spans();
+
+  HookRun ClassInfo::*hook_;
+  std::vector<HookSlot> slots_;
+  std::vector<Span> spans_;
+};
+
+template <class Placed>
+void HookList::tidy(bool sort, Placed&& placed) {
+  std::erase_if(slots_, [](const HookSlot& e) { return e.part == nullptr; });
+  if (sort) sort_by_creation();
+  for (std::size_t i = 0; i < slots_.size(); ++i) placed(*slots_[i].part, static_cast<uint32_t>(i));
+  rebuild_spans();
+}
+
+template <class Report>
+void HookList::run(Report&& report) const {
+  const std::size_t n = slots_.size();
+  std::size_t span = 0, at = 0;
+  for (;;) {
+    try {
+      // Spans and slots are indexed afresh: a hook may add scripts, and so move both.
+      for (; span < spans_.size() && spans_[span].begin < n; ++span) {
+        const Span s = spans_[span];
+        s.run(slots_, std::max<std::size_t>(at, s.begin), std::min<std::size_t>(s.end, n), at);
+      }
+      return;
+    } catch (const ScriptFault& e) {
+      report(*slots_[at].part, std::string_view(e.what()));
+    } catch (const std::exception& e) {
+      report(*slots_[at].part, std::string("unexpected error: ") + e.what());
+    }
+    ++at;  // resume after the faulting entry, in the same span
+  }
+}
+
+}  // namespace convoy
