@@ -104,21 +104,25 @@ struct CallOnLateFrame {
 // Scripts and their objects are separate allocations, each reached through a pointer, so a big scene
 // waits on memory twice per script. Both are fetched a fixed distance ahead from the entry itself (an
 // address read from the script, as before, was one more wait): at 100,000 scripts this halves the
-// frame; smaller scenes stay in cache and pay two instructions.
+// frame; smaller scenes stay in cache and pay two instructions (the last entries, with nothing left to
+// fetch, run in a loop of their own rather than test the distance each time).
 template <class T, class Call>
 void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size_t end, std::size_t& at) {
   constexpr std::size_t kAhead = 16;  // far enough ahead to cover a trip to the last-level cache
-  for (std::size_t i = from; i < end; ++i) {
-    if (i + kAhead < end) {
-      __builtin_prefetch(list[i + kAhead].part);
-      __builtin_prefetch(list[i + kAhead].object);
-    }
+  auto run = [&](std::size_t i) {
     const HookSlot& e = list[i];
     if (e.runnable) {
       at = i;
       Call{}(static_cast<T&>(*e.part));
     }
+  };
+  std::size_t i = from;
+  for (; i + kAhead < end; ++i) {
+    __builtin_prefetch(list[i + kAhead].part);
+    __builtin_prefetch(list[i + kAhead].object);
+    run(i);
   }
+  for (; i < end; ++i) run(i);
 }
 }  // namespace detail
 
