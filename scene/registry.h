@@ -81,10 +81,10 @@ struct HookSlot {
   bool runnable = false;     // a copy of the script's own flag, so skipped scripts cost no trip to it
 };
 // Runs the hooks of the entries [from, end) of `list`, which are all scripts of one class, so the hook
-// itself is inlined into the loop: one call per run of a class rather than one per script. Before each
-// hook it writes the entry's place to `at`, so a hook that throws leaves `at` on its own entry for the
-// one fault boundary around the whole loop. The list is indexed afresh for each entry: a hook may add
-// scripts, and so move it.
+// itself is inlined into the loop: one call per run of a class rather than one per script. A hook that
+// throws leaves `at` on its own entry for the one fault boundary around the whole pass; the place is
+// written as the fault passes through, so the loop stores nothing per entry. The list is indexed afresh
+// for each entry: a hook may add scripts, and so move it.
 using HookRun = void (*)(const std::vector<HookSlot>& list, std::size_t from, std::size_t end,
                          std::size_t& at);
 
@@ -111,18 +111,21 @@ void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size
   constexpr std::size_t kAhead = 16;  // far enough ahead to cover a trip to the last-level cache
   auto run = [&](std::size_t i) {
     const HookSlot& e = list[i];
-    if (e.runnable) {
-      at = i;
-      Call{}(static_cast<T&>(*e.part));
-    }
+    if (e.runnable) Call{}(static_cast<T&>(*e.part));
   };
   std::size_t i = from;
-  for (; i + kAhead < end; ++i) {
-    __builtin_prefetch(list[i + kAhead].part);
-    __builtin_prefetch(list[i + kAhead].object);
-    run(i);
+  try {
+    for (; i + kAhead < end; ++i) {
+      __builtin_prefetch(list[i + kAhead].part);
+      __builtin_prefetch(list[i + kAhead].object);
+      run(i);
+    }
+    for (; i < end; ++i) run(i);
+  } catch (...) {
+    at = i;
+    throw;
   }
-  for (; i < end; ++i) run(i);
+  at = end;
 }
 }  // namespace detail
 
