@@ -267,6 +267,41 @@ TEST_F(ProgressStoreFile, KeepsUpWhenFramesOutpaceTheWriter) {
   EXPECT_TRUE(errors_.list.empty());
 }
 
+// A frame's batch is written in statements of several rows; sizes around their width, and a second frame that
+// updates and retypes part of the first, must each be one commit whose every row reads back with a valid
+// checksum.
+TEST_F(ProgressStoreFile, FramesOfManyKeysAreOneCommitEachAndReadBack) {
+  for (int keys : {1, 2, 63, 64, 65, 129, 300}) {
+    SCOPED_TRACE(fmt::format("{} keys", keys));
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    std::vector<StoreEntry> expected;
+    {
+      Errors errors;
+      auto store = ProgressStore::open(file, errors.sink());
+      for (int i = 0; i < keys; ++i) {
+        expected.push_back(i % 3 == 0 ? Float(fmt::format("key.{:03}", i), static_cast<float>(i) * 0.5f)
+                                      : Int(fmt::format("key.{:03}", i), i * -7));
+      }
+      for (const StoreEntry& entry : expected) Set(*store, entry);
+      store->end_frame();
+      store->flush();
+      for (int i = 0; i < keys; i += 2) {
+        expected[i] = expected[i].is_float ? Int(expected[i].key, i + 1000) : Float(expected[i].key, -1.5f);
+        Set(*store, expected[i]);
+      }
+      store->end_frame();
+      store->flush();
+      EXPECT_EQ(store->commits(), 2u);
+      EXPECT_EQ(RawDb(file).rows(), expected);
+      EXPECT_TRUE(errors.list.empty());
+    }
+    Errors errors;
+    EXPECT_EQ(ProgressStore::open(file, errors.sink())->entries(), expected);
+    EXPECT_TRUE(errors.list.empty()) << errors.list.front();
+  }
+}
+
 TEST_F(ProgressStoreFile, NaNStaysInMemoryAndIsReportedOnce) {
   auto store = Open();
   const float nan = std::numeric_limits<float>::quiet_NaN();
