@@ -95,6 +95,9 @@ void ProgressStore::Writer::flush() {
     taken_ = handed_;
     std::swap(queue_, work_);
     lock.unlock();
+    // A frame committed here counts as one the writer took: frames are coming, so it keeps polling and the
+    // next frame's hand-over need not wake it (waking it would cost this thread more than the rest).
+    if (!work_.empty()) polls_left_ = kPollsBeforeSleep;
     commit();
     work_.clear();
     lock.lock();
@@ -142,8 +145,11 @@ void ProgressStore::Writer::run() {
     if (unsaved_.empty() && polls_left_ > 0) {
       asleep_ = false;
       if (!wake_.wait_for(lock, kPoll, ready)) {
+        if (busy_) continue;  // flush() is committing, and owns the counts meanwhile
         --polls_left_;
-        continue;
+        // Frames committed by flush() never reach the checkpoint below a commit of the writer's own, so
+        // a gap between them is where their checkpoint runs.
+        if (since_checkpoint_ < kCheckpointEveryCommits) continue;
       }
     } else {
       asleep_ = true;

@@ -8,12 +8,14 @@
 #include <atomic>
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
@@ -300,6 +302,23 @@ TEST_F(ProgressStoreFile, FramesOfManyKeysAreOneCommitEachAndReadBack) {
     EXPECT_EQ(ProgressStore::open(file, errors.sink())->entries(), expected);
     EXPECT_TRUE(errors.list.empty()) << errors.list.front();
   }
+}
+
+// A game that flushes every frame commits on its own thread, so the writer never commits; the pages in the
+// WAL must still reach the main file, or the WAL grows for as long as the game runs.
+TEST_F(ProgressStoreFile, AGameThatFlushesEveryFrameIsStillCheckpointed) {
+  auto store = Open();
+  const uintmax_t empty = fs::file_size(file_);
+  bool checkpointed = false;
+  for (int frame = 0; frame < 5'000 && !checkpointed; ++frame) {
+    store->set_int(fmt::format("a.key.long.enough.to.fill.pages.{:05}", frame), frame);
+    store->end_frame();
+    store->flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the gaps between frames
+    checkpointed = fs::file_size(file_) > empty;
+  }
+  EXPECT_TRUE(checkpointed);
+  EXPECT_TRUE(errors_.list.empty());
 }
 
 TEST_F(ProgressStoreFile, NaNStaysInMemoryAndIsReportedOnce) {
