@@ -696,6 +696,30 @@ TEST_F(ProgressStoreFile, AFileFromBeforeChecksumsIsServedAndChecksumsWhatIsWrit
   EXPECT_NE(errors_.list[0].find("2 saved without a checksum"), std::string::npos) << errors_.list[0];
 }
 
+// Saves already on players' disks carry checksums of this exact sum (written out here by hand); one summed
+// any other way would make every such save look damaged and set it aside. The rewrite must match it too.
+TEST_F(ProgressStoreFile, SavedChecksumsStillMatchAndRewritesMatchThem) {
+  fs::create_directories(file_.parent_path());
+  MakeDatabase(file_,
+               "PRAGMA journal_mode=WAL;"
+               "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, "
+               "type TEXT NOT NULL CHECK(type IN ('int','float')), value NOT NULL, checksum INTEGER) "
+               "WITHOUT ROWID;"
+               "INSERT INTO progress VALUES('coins', 'float', 1.5, 7123418831224220202), "
+               "('level', 'int', 7, -946290511315331926)");
+  const std::vector expected{Float("coins", 1.5f), Int("level", 7)};
+  {
+    auto store = Open();
+    EXPECT_EQ(store->entries(), expected);
+    store->set_float("coins", 2.0f);
+    store->end_frame();
+    store->set_float("coins", 1.5f);
+  }
+  EXPECT_EQ(RawDb(file_).number("SELECT checksum FROM progress WHERE key = 'coins'"), 7123418831224220202);
+  EXPECT_EQ(Open()->entries(), expected);
+  EXPECT_TRUE(errors_.list.empty()) << errors_.list.front();
+}
+
 TEST_F(ProgressStoreFile, NeverReusesTheNameOfAFileSetAsideEarlier) {
   fs::create_directories(file_.parent_path());
   for (const char* bytes : {"first damaged file", "second damaged file"}) {
