@@ -273,8 +273,8 @@ void BM_StoreDurableWriteVsSqlite(benchmark::State& state) {
 BENCHMARK(BM_StoreDurableWriteVsSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // A frame that changes range(0) distinct keys, made durable as above (set each, `end_frame`, `flush`), beside
-// SQLite writing the same values with a prepared one-row upsert per key in one transaction. Alternating as
-// above; every value is read back from both files afterwards.
+// SQLite writing the same values with a prepared one-row upsert per key in one transaction, into a table
+// holding the same rows. Alternating as above; every value is read back from both files afterwards.
 void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
   const auto count = static_cast<size_t>(state.range(0));
   std::vector<std::string> keys;
@@ -290,6 +290,19 @@ void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
   sqlite3_prepare_v2(
       db, "INSERT INTO progress VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", -1,
       &upsert, nullptr);
+  // The keys MakeStore fills ours with, so that both tables hold the same rows and a batch dirties as many
+  // pages on each side.
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (int i = 0; i < 500; ++i) {
+    for (const std::string& key :
+         {fmt::format("mission.{}.stars", i), fmt::format("mission.{}.best_time", i)}) {
+      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(upsert, 2, static_cast<double>(i));
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+    }
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   float base = 0.0f;
   double ours = 0.0, peer = 0.0;
   {
