@@ -272,5 +272,89 @@ void BM_StoreDurableWriteVsSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreDurableWriteVsSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+// A frame that changes range(0) distinct keys, made durable as above (set each, `end_frame`, `flush`), beside
+// SQLite writing the same values with a prepared one-row upsert per key in one transaction, into a table
+// holding the same rows. Alternating as above; every value is read back from both files afterwards.
+void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < count; ++i) keys.push_back(fmt::format("batch.{}.value", i));
+  BenchFile ours_file, peer_file;
+  sqlite3* db = nullptr;
+  sqlite3_open(peer_file.file().c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+               "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(
+      db, "INSERT INTO progress VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", -1,
+      &upsert, nullptr);
+  // The keys MakeStore fills ours with, so that both tables hold the same rows and a batch dirties as many
+  // pages on each side.
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (int i = 0; i < 500; ++i) {
+    for (const std::string& key :
+         {fmt::format("mission.{}.stars", i), fmt::format("mission.{}.best_time", i)}) {
+      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(upsert, 2, static_cast<double>(i));
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+    }
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  float base = 0.0f;
+  double ours = 0.0, peer = 0.0;
+  {
+    std::unique_ptr<ProgressStore> store = MakeStore(true, ours_file);
+    for (auto _ : state) {
+      base += 1.0f;
+      const auto t0 = Clock::now();
+      for (size_t i = 0; i < count; ++i) store->set_float(keys[i], base + static_cast<float>(i));
+      store->end_frame();
+      store->flush();
+      const auto t1 = Clock::now();
+      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+      for (size_t i = 0; i < count; ++i) {
+        sqlite3_bind_text(upsert, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
+        sqlite3_bind_double(upsert, 2, static_cast<double>(base + static_cast<float>(i)));
+        sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+      }
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      const auto t2 = Clock::now();
+      ours += std::chrono::duration<double>(t1 - t0).count();
+      peer += std::chrono::duration<double>(t2 - t1).count();
+      state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+  }
+  sqlite3_finalize(upsert);
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = ?1", -1, &read, nullptr);
+  const std::unique_ptr<ProgressStore> reopened = ProgressStore::open(ours_file.file(), PrintError);
+  size_t agree = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const float expected = base + static_cast<float>(i);
+    sqlite3_bind_text(read, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
+    const bool peer_ok =
+        sqlite3_step(read) == SQLITE_ROW && static_cast<float>(sqlite3_column_double(read, 0)) == expected;
+    sqlite3_reset(read);
+    if (peer_ok && reopened->get_float(keys[i]) == expected) ++agree;
+  }
+  sqlite3_finalize(read);
+  sqlite3_close(db);
+  if (agree != count) state.SkipWithError("a value read back differs from the last one written");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sqlite_us"] = peer * 1e6 / n;
+  state.counters["vs_sqlite"] = ours / peer;
+}
+BENCHMARK(BM_StoreBatchWriteVsSqlite)
+    ->ArgName("keys")
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
+
 }  // namespace
 }  // namespace convoy

@@ -32,31 +32,49 @@ constexpr const char* kSelect = "SELECT key, type, value, checksum FROM progress
 constexpr const char* kSelectBackward = "SELECT key, type, value, checksum FROM progress ORDER BY key DESC";
 constexpr const char* kSelectLegacy = "SELECT key, type, value, NULL FROM progress ORDER BY key";
 constexpr const char* kSelectLegacyBackward = "SELECT key, type, value, NULL FROM progress ORDER BY key DESC";
-constexpr const char* kUpsert =
-    "INSERT INTO progress(key, type, value, checksum) VALUES(?1, ?2, ?3, ?4) "
-    "ON CONFLICT(key) DO UPDATE SET "
-    "type = excluded.type, value = excluded.value, checksum = excluded.checksum";
 constexpr const char* kUpsertLegacy =
     "INSERT INTO progress(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
+// An upsert of rows rows, numbered in order: key, type, value and checksum for each.
+std::string UpsertSql(size_t rows) {
+  std::string sql = "INSERT INTO progress(key, type, value, checksum) VALUES";
+  for (size_t row = 0; row < rows; ++row) sql += row == 0 ? "(?,?,?,?)" : ",(?,?,?,?)";
+  sql +=
+      " ON CONFLICT(key) DO UPDATE SET "
+      "type = excluded.type, value = excluded.value, checksum = excluded.checksum";
+  return sql;
+}
+
 // FNV-1a over the row as stored: any single changed byte changes the sum, and the lengths keep one field
 // from passing for part of another. value is the 64 bits SQLite holds (an integer, or a double's bits).
-int64_t Checksum(std::string_view key, std::string_view type, int storage, uint64_t value) {
-  uint64_t sum = 14695981039346656037ull;
-  auto add_byte = [&](uint8_t byte) { sum = (sum ^ byte) * 1099511628211ull; };
-  auto add_word = [&](uint64_t word) {
-    for (int shift = 0; shift < 64; shift += 8) add_byte(static_cast<uint8_t>(word >> shift));
-  };
-  auto add_text = [&](std::string_view text) {
-    add_word(text.size());
-    for (char c : text) add_byte(static_cast<uint8_t>(c));
-  };
-  add_text(key);
-  add_text(type);
-  add_byte(static_cast<uint8_t>(storage));
-  add_word(value);
-  return std::bit_cast<int64_t>(sum);
+class RowSum {
+ public:
+  RowSum() = default;
+  explicit RowSum(uint64_t sum) : sum_(sum) {}
+  RowSum& text(std::string_view text) {
+    word(text.size());
+    for (char c : text) byte(static_cast<uint8_t>(c));
+    return *this;
+  }
+  RowSum& word(uint64_t word) {
+    for (int shift = 0; shift < 64; shift += 8) byte(static_cast<uint8_t>(word >> shift));
+    return *this;
+  }
+  RowSum& byte(uint8_t byte) {
+    sum_ = (sum_ ^ byte) * 1099511628211ull;
+    return *this;
+  }
+  uint64_t sum() const { return sum_; }
+
+ private:
+  uint64_t sum_ = 14695981039346656037ull;
+};
+
+// The key is summed first, so its part can be kept (KeySum) and the rest added per write.
+int64_t Checksum(uint64_t key_sum, std::string_view type, int storage, uint64_t value) {
+  return std::bit_cast<int64_t>(
+      RowSum(key_sum).text(type).byte(static_cast<uint8_t>(storage)).word(value).sum());
 }
 
 std::string_view Text(sqlite3_stmt* statement, int column) {
@@ -66,6 +84,8 @@ std::string_view Text(sqlite3_stmt* statement, int column) {
 }
 
 }  // namespace
+
+uint64_t KeySum(std::string_view key) { return RowSum().text(key).sum(); }
 
 Problem Classify(int rc) {
   switch (rc & 0xff) {
@@ -85,7 +105,8 @@ Database::Database(sqlite3* db) : db_(db) {
 }
 
 Database::~Database() {
-  for (sqlite3_stmt* statement : {select_, upsert_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement : {select_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
+  for (sqlite3_stmt* statement : upserts_) sqlite3_finalize(statement);
   sqlite3_close(db_);  // the last connection to close checkpoints and removes the WAL
 }
 
@@ -146,7 +167,10 @@ Problem Database::check(std::string& detail) {
     if (Problem p = prepare(kSelectLegacy, select_, detail, true); p != Problem::kNone) return p;
     legacy_ = true;
   }
-  return prepare(legacy_ ? kUpsertLegacy : kUpsert, upsert_, detail, true);
+  sqlite3_stmt* upsert = nullptr;
+  const Problem problem = prepare(legacy_ ? kUpsertLegacy : UpsertSql(1).c_str(), upsert, detail, true);
+  sqlite3_finalize(upsert);
+  return problem;
 }
 
 Problem Database::setup(std::string& detail) {
@@ -159,19 +183,16 @@ Problem Database::setup(std::string& detail) {
   if (legacy_) {
     // Its rows keep a null checksum, which marks them as trusted, until they are next written.
     if (Problem p = exec(kAddChecksum, detail, true); p != Problem::kNone) return p;
-    for (sqlite3_stmt** statement : {&select_, &upsert_}) {
-      sqlite3_finalize(*statement);
-      *statement = nullptr;
-    }
+    sqlite3_finalize(select_);
+    select_ = nullptr;
     legacy_ = false;
   }
   if (Problem p = exec(kCreateTable, detail, true); p != Problem::kNone) return p;
   if (!select_) {
     if (Problem p = prepare(kSelect, select_, detail, true); p != Problem::kNone) return p;
   }
-  if (!upsert_) {
-    if (Problem p = prepare(kUpsert, upsert_, detail, true); p != Problem::kNone) return p;
-  }
+  // The one-row upsert serves most frames; preparing it here also proves the table takes the upserts.
+  if (Problem p = prepare(UpsertSql(1).c_str(), upserts_[0], detail, true); p != Problem::kNone) return p;
   if (Problem p = prepare("BEGIN IMMEDIATE", begin_, detail); p != Problem::kNone) return p;
   if (Problem p = prepare("COMMIT", commit_, detail); p != Problem::kNone) return p;
   if (Problem p = prepare("ROLLBACK", rollback_, detail); p != Problem::kNone) return p;
@@ -226,7 +247,7 @@ int Database::read_rows(sqlite3_stmt* statement, const fs::path& file, TableRead
     }
     if (has_checksum) {
       if (sqlite3_column_type(statement, 3) != SQLITE_INTEGER ||
-          sqlite3_column_int64(statement, 3) != Checksum(value.key, type, storage, stored)) {
+          sqlite3_column_int64(statement, 3) != Checksum(KeySum(value.key), type, storage, stored)) {
         ++result.failed;
         continue;
       }
@@ -269,21 +290,45 @@ int Database::read_rows(sqlite3_stmt* statement, const fs::path& file, TableRead
   return rc;
 }
 
-bool Database::upsert(std::string_view key, uint32_t bits, bool is_float) {
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (is_float) {
-    // Every float is exactly representable as a double, so the bits survive the round trip.
-    const double value = std::bit_cast<float>(bits);
-    sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC);
-    sqlite3_bind_double(upsert_, 3, value);
-    sqlite3_bind_int64(upsert_, 4, Checksum(key, "float", SQLITE_FLOAT, std::bit_cast<uint64_t>(value)));
-  } else {
-    const sqlite3_int64 value = std::bit_cast<int32_t>(bits);
-    sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(upsert_, 3, value);
-    sqlite3_bind_int64(upsert_, 4, Checksum(key, "int", SQLITE_INTEGER, static_cast<uint64_t>(value)));
+bool Database::write_rows(std::string& error) {
+  if (!step(begin_)) return fail(error);
+  bool ok = true;
+  for (size_t at = 0; ok && at < rows_.size(); at += kRowsPerStatement) {
+    ok = upsert(std::span(rows_).subspan(at, std::min(kRowsPerStatement, rows_.size() - at)));
   }
-  return step(upsert_);
+  if (ok && step(commit_)) return true;
+  fail(error);
+  if (!sqlite3_get_autocommit(db_)) step(rollback_);
+  return false;
+}
+
+bool Database::upsert(std::span<const Row> rows) {
+  sqlite3_stmt*& statement = upserts_[rows.size() - 1];
+  if (statement == nullptr &&
+      sqlite3_prepare_v3(db_, UpsertSql(rows.size()).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                         nullptr) != SQLITE_OK) {
+    return false;
+  }
+  int column = 1;
+  for (const Row& row : rows) {
+    sqlite3_bind_text(statement, column, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+    if (row.is_float) {
+      // Every float is exactly representable as a double, so the bits survive the round trip.
+      const double value = std::bit_cast<float>(row.bits);
+      sqlite3_bind_text(statement, column + 1, "float", 5, SQLITE_STATIC);
+      sqlite3_bind_double(statement, column + 2, value);
+      sqlite3_bind_int64(statement, column + 3,
+                         Checksum(row.key_sum, "float", SQLITE_FLOAT, std::bit_cast<uint64_t>(value)));
+    } else {
+      const sqlite3_int64 value = std::bit_cast<int32_t>(row.bits);
+      sqlite3_bind_text(statement, column + 1, "int", 3, SQLITE_STATIC);
+      sqlite3_bind_int64(statement, column + 2, value);
+      sqlite3_bind_int64(statement, column + 3,
+                         Checksum(row.key_sum, "int", SQLITE_INTEGER, static_cast<uint64_t>(value)));
+    }
+    column += 4;
+  }
+  return step(statement);
 }
 
 void Database::checkpoint() {

@@ -5,9 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,10 @@ enum class Problem {
 };
 
 Problem Classify(int rc);
+
+// The part of a row's checksum that covers its key. A writer that saves the same key again and again keeps
+// it beside the key, so each write sums only the type and the value.
+uint64_t KeySum(std::string_view key);
 
 // One value as read from the progress table.
 struct StoredValue {
@@ -69,19 +75,15 @@ class Database {
   TableRead read(const std::filesystem::path& file);
   const char* error() const { return sqlite3_errmsg(db_); }
 
-  // Writes every record that for_each passes to its callback (key, bits, is_float) in one transaction; on
-  // failure nothing is written and error says why.
+  // Writes every record that for_each passes to its callback (key, KeySum(key), bits, is_float) in one
+  // transaction; on failure nothing is written and error says why.
   template <typename ForEach>
   bool write(const ForEach& for_each, std::string& error) {
-    if (!step(begin_)) return fail(error);
-    bool ok = true;
-    for_each([&](std::string_view key, uint32_t bits, bool is_float) {
-      if (ok) ok = upsert(key, bits, is_float);
+    rows_.clear();
+    for_each([&](std::string_view key, uint64_t key_sum, uint32_t bits, bool is_float) {
+      rows_.push_back({key, key_sum, bits, is_float});
     });
-    if (ok && step(commit_)) return true;
-    fail(error);
-    if (!sqlite3_get_autocommit(db_)) step(rollback_);
-    return false;
+    return write_rows(error);
   }
 
   void checkpoint();
@@ -92,14 +94,28 @@ class Database {
   Problem describe(int rc, std::string& detail, bool schema);
   // Reads rows from statement until the end or an error; returns the step's last result code.
   int read_rows(sqlite3_stmt* statement, const std::filesystem::path& file, TableRead& result);
-  bool upsert(std::string_view key, uint32_t bits, bool is_float);
+  struct Row {
+    std::string_view key;
+    uint64_t key_sum;
+    uint32_t bits;
+    bool is_float;
+  };
+  // A batch goes out as multi-row upserts of at most this many rows, each size's statement prepared once:
+  // a statement per row costs a step and a reset each, and one statement for any size would mean preparing
+  // it again for every batch.
+  static constexpr size_t kRowsPerStatement = 64;
+
+  bool write_rows(std::string& error);
+  bool upsert(std::span<const Row> rows);
   bool step(sqlite3_stmt* statement);
   bool fail(std::string& error);
 
   sqlite3* db_;
   bool legacy_ = false;  // the progress table has no checksum column yet
   sqlite3_stmt* select_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
+  // upserts_[n - 1] writes n rows; prepared when a batch first needs it.
+  std::array<sqlite3_stmt*, kRowsPerStatement> upserts_{};
+  std::vector<Row> rows_;  // the batch being written, kept to reuse its memory
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

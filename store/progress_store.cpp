@@ -20,7 +20,10 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
   store->sink_ = std::move(sink);
   Connection connection = Connect(file, true);
   for (const StoredValue& value : connection.values) {
-    store->values_.insert_or_assign(value.key, Slot{value.bits, value.is_float, false, {}});
+    auto [it, added] = store->values_.try_emplace(value.key);
+    it->second.bits = value.bits;
+    it->second.is_float = value.is_float;
+    if (added) it->second.id = store->next_id_++;
   }
   std::vector<std::string> messages = std::move(connection.notes);
   if (!connection.db) messages.push_back(UnsavedMessage(file, connection.unavailable));
@@ -63,7 +66,7 @@ void ProgressStore::set_bits(std::string_view key, uint32_t bits, bool is_float)
   auto it = values_.find(key);
   if (it == values_.end()) {
     // A new key is always a change, even when it holds the value an unset key reads as.
-    it = values_.emplace(std::string(key), Slot{bits, is_float, false, {}}).first;
+    it = values_.emplace(std::string(key), Slot{bits, is_float, false, false, next_id_++, {}}).first;
   } else if (it->second.bits == bits && it->second.is_float == is_float) {
     return;
   } else {
@@ -88,7 +91,8 @@ void ProgressStore::end_frame() {
         unsavable.push_back(entry->first);
         continue;
       }
-      writer_->add(entry->first, slot.bits, slot.is_float, slot.queued);
+      writer_->add(slot.id, slot.handed ? nullptr : &entry->first, slot.bits, slot.is_float, slot.queued);
+      slot.handed = true;
     }
     writer_->hand_over();
     dirty_.clear();

@@ -77,7 +77,9 @@ class ProgressStore {
   struct Slot {
     uint32_t bits = 0;
     bool is_float = false;
-    bool dirty = false;  // already listed in dirty_ for this frame
+    bool dirty = false;   // already listed in dirty_ for this frame
+    bool handed = false;  // the writer has had the key's text, and knows it by id from then on
+    uint32_t id = 0;      // the key's, assigned when it is first stored
     QueueSpot queued;
   };
   using Map = StringMap<Slot>;
@@ -87,6 +89,7 @@ class ProgressStore {
   void deliver_messages();
 
   Map values_;
+  uint32_t next_id_ = 0;
   // Entries changed this frame; node pointers survive rehashing, so no key copies until end_frame.
   std::vector<Map::value_type*> dirty_;
   std::filesystem::path path_;

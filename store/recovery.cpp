@@ -278,7 +278,8 @@ Connection Connect(const fs::path& file, bool read_values) {
   if (saved && !intact.empty()) {
     saved = fresh.db->write(
         [&](auto&& write) {
-          for (const StoredValue& value : intact) write(value.key, value.bits, value.is_float);
+          for (const StoredValue& value : intact)
+            write(value.key, KeySum(value.key), value.bits, value.is_float);
         },
         error);
   }

@@ -40,8 +40,9 @@ ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Databa
 
 ProgressStore::Writer::~Writer() { stop(); }
 
-void ProgressStore::Writer::add(std::string_view key, uint32_t bits, bool is_float, QueueSpot& spot) {
-  frame_.add(key, bits, is_float);
+void ProgressStore::Writer::add(uint32_t key, const std::string* new_key, uint32_t bits, bool is_float,
+                                QueueSpot& spot) {
+  frame_.add(key, new_key, bits, is_float);
   spots_.push_back(&spot);
 }
 
@@ -66,7 +67,7 @@ void ProgressStore::Writer::hand_over() {
         } else {
           spot.batch = queued_batch_;
           spot.index = static_cast<uint32_t>(queue_.size());
-          queue_.add(record.key, record.bits, record.is_float);
+          queue_.add(record.key, record.is_new ? &record.text : nullptr, record.bits, record.is_float);
         }
       }
     }
@@ -94,6 +95,9 @@ void ProgressStore::Writer::flush() {
     taken_ = handed_;
     std::swap(queue_, work_);
     lock.unlock();
+    // A frame committed here counts as one the writer took: frames are coming, so it keeps polling and the
+    // next frame's hand-over need not wake it (waking it would cost this thread more than the rest).
+    if (!work_.empty()) polls_left_ = kPollsBeforeSleep;
     commit();
     work_.clear();
     lock.lock();
@@ -141,8 +145,11 @@ void ProgressStore::Writer::run() {
     if (unsaved_.empty() && polls_left_ > 0) {
       asleep_ = false;
       if (!wake_.wait_for(lock, kPoll, ready)) {
+        if (busy_) continue;  // flush() is committing, and owns the counts meanwhile
         --polls_left_;
-        continue;
+        // Frames committed by flush() never reach the checkpoint below a commit of the writer's own, so
+        // a gap between them is where their checkpoint runs.
+        if (since_checkpoint_ < kCheckpointEveryCommits) continue;
       }
     } else {
       asleep_ = true;
@@ -187,6 +194,7 @@ void ProgressStore::Writer::run() {
 
 // Commits the taken batch together with anything a failed commit left behind.
 void ProgressStore::Writer::commit() {
+  intern();
   if (!unsaved_.empty()) merge(work_);
   if (unsaved_.empty() && work_.empty()) return;
   std::string error;
@@ -195,13 +203,16 @@ void ProgressStore::Writer::commit() {
     if (unsaved_.empty()) {
       ok = db_->write(
           [&](auto&& write) {
-            for (const Record& record : work_.view()) write(record.key, record.bits, record.is_float);
+            for (const Record& record : work_.view()) {
+              const Key& key = keys_[record.key];
+              write(key.text, key.sum, record.bits, record.is_float);
+            }
           },
           error);
     } else {
       ok = db_->write(
           [&](auto&& write) {
-            for (const auto& [key, value] : unsaved_) write(key, value.first, value.second);
+            for (const auto& [key, value] : unsaved_) write(key, KeySum(key), value.first, value.second);
           },
           error);
     }
@@ -220,8 +231,16 @@ void ProgressStore::Writer::commit() {
   failing_ = true;
 }
 
+void ProgressStore::Writer::intern() {
+  for (const Record& record : work_.view()) {
+    if (!record.is_new) continue;
+    if (record.key >= keys_.size()) keys_.resize(record.key + 1);
+    keys_[record.key] = {record.text, KeySum(record.text)};
+  }
+}
+
 void ProgressStore::Writer::merge(const Batch& batch) {
-  for (const Record& record : batch.view()) unsaved_[record.key] = {record.bits, record.is_float};
+  for (const Record& record : batch.view()) unsaved_[keys_[record.key].text] = {record.bits, record.is_float};
 }
 
 bool ProgressStore::Writer::connect(std::string& error) {

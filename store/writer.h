@@ -21,22 +21,28 @@
 
 namespace convoy {
 
-// One changed value on its way to the disk.
+// One changed value on its way to the disk. Keys travel as ids; a key's text goes with its first record only,
+// and the writer keeps it from then on.
 struct Record {
-  std::string key;
+  uint32_t key = 0;
   uint32_t bits = 0;
   bool is_float = false;
+  bool is_new = false;  // the writer has not seen this key yet: text holds it
+  std::string text;
 };
 
 // A list of records that keeps its strings when cleared, so refilling it after warm-up does not allocate.
 class Batch {
  public:
-  void add(std::string_view key, uint32_t bits, bool is_float) {
+  // new_key is the key's text for a key the writer has not seen yet, else null.
+  void add(uint32_t key, const std::string* new_key, uint32_t bits, bool is_float) {
     if (size_ == records_.size()) records_.emplace_back();
     Record& record = records_[size_++];
-    record.key.assign(key);
+    record.key = key;
     record.bits = bits;
     record.is_float = is_float;
+    record.is_new = new_key != nullptr;
+    if (new_key) record.text.assign(*new_key);
   }
   void set(size_t index, uint32_t bits, bool is_float) {
     records_[index].bits = bits;
@@ -67,8 +73,9 @@ class ProgressStore::Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  // Adds one changed value to this frame's hand-over; spot is the key's own, kept across frames.
-  void add(std::string_view key, uint32_t bits, bool is_float, QueueSpot& spot);
+  // Adds one changed value to this frame's hand-over. key is the key's id; new_key its text the first time
+  // the key is added, null after. spot is the key's own, kept across frames.
+  void add(uint32_t key, const std::string* new_key, uint32_t bits, bool is_float, QueueSpot& spot);
   // Hands this frame's values to the writer thread, if there are any; never waits on the disk.
   void hand_over();
   // Waits until everything handed over so far is committed or has failed; retries a failed commit first.
@@ -84,6 +91,8 @@ class ProgressStore::Writer {
   void run();
   // Takes what was handed over and commits it; called with busy_ set and the lock released.
   void commit();
+  // Learns the keys work_ names for the first time; before anything else reads the batch.
+  void intern();
   void merge(const Batch& batch);
   bool connect(std::string& error);
   void post(std::string message);
@@ -116,6 +125,12 @@ class ProgressStore::Writer {
   // Writer side: the writer thread, or flush() while it holds busy_ (set up before the thread starts).
   unsigned polls_left_ = 0;
   Batch work_;
+  // Every key handed over so far, by id, with its part of the row checksum.
+  struct Key {
+    std::string text;
+    uint64_t sum = 0;
+  };
+  std::vector<Key> keys_;
   std::unique_ptr<Database> db_;
   // Values whose commit failed, merged with newer ones so a retry writes each key once, with its latest
   // value.

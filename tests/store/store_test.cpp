@@ -8,12 +8,14 @@
 #include <atomic>
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/core.h>
@@ -264,6 +266,58 @@ TEST_F(ProgressStoreFile, KeepsUpWhenFramesOutpaceTheWriter) {
   }
   expected.push_back(Float("time", static_cast<float>(kFrames - 1) * 0.5f));
   EXPECT_EQ(RawDb(file_).rows(), expected);
+  EXPECT_TRUE(errors_.list.empty());
+}
+
+// A frame's batch is written in statements of several rows; sizes around their width, and a second frame that
+// updates and retypes part of the first, must each be one commit whose every row reads back with a valid
+// checksum.
+TEST_F(ProgressStoreFile, FramesOfManyKeysAreOneCommitEachAndReadBack) {
+  for (int keys : {1, 2, 63, 64, 65, 129, 300}) {
+    SCOPED_TRACE(fmt::format("{} keys", keys));
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    std::vector<StoreEntry> expected;
+    {
+      Errors errors;
+      auto store = ProgressStore::open(file, errors.sink());
+      for (int i = 0; i < keys; ++i) {
+        expected.push_back(i % 3 == 0 ? Float(fmt::format("key.{:03}", i), static_cast<float>(i) * 0.5f)
+                                      : Int(fmt::format("key.{:03}", i), i * -7));
+      }
+      for (const StoreEntry& entry : expected) Set(*store, entry);
+      store->end_frame();
+      store->flush();
+      for (int i = 0; i < keys; i += 2) {
+        expected[i] = expected[i].is_float ? Int(expected[i].key, i + 1000) : Float(expected[i].key, -1.5f);
+        Set(*store, expected[i]);
+      }
+      store->end_frame();
+      store->flush();
+      EXPECT_EQ(store->commits(), 2u);
+      EXPECT_EQ(RawDb(file).rows(), expected);
+      EXPECT_TRUE(errors.list.empty());
+    }
+    Errors errors;
+    EXPECT_EQ(ProgressStore::open(file, errors.sink())->entries(), expected);
+    EXPECT_TRUE(errors.list.empty()) << errors.list.front();
+  }
+}
+
+// A game that flushes every frame commits on its own thread, so the writer never commits; the pages in the
+// WAL must still reach the main file, or the WAL grows for as long as the game runs.
+TEST_F(ProgressStoreFile, AGameThatFlushesEveryFrameIsStillCheckpointed) {
+  auto store = Open();
+  const uintmax_t empty = fs::file_size(file_);
+  bool checkpointed = false;
+  for (int frame = 0; frame < 5'000 && !checkpointed; ++frame) {
+    store->set_int(fmt::format("a.key.long.enough.to.fill.pages.{:05}", frame), frame);
+    store->end_frame();
+    store->flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the gaps between frames
+    checkpointed = fs::file_size(file_) > empty;
+  }
+  EXPECT_TRUE(checkpointed);
   EXPECT_TRUE(errors_.list.empty());
 }
 
@@ -640,6 +694,30 @@ TEST_F(ProgressStoreFile, AFileFromBeforeChecksumsIsServedAndChecksumsWhatIsWrit
   // Nothing vouches for rows without a checksum in a damaged file; the copy set aside still has them.
   EXPECT_TRUE(store->entries().empty());
   EXPECT_NE(errors_.list[0].find("2 saved without a checksum"), std::string::npos) << errors_.list[0];
+}
+
+// Saves already on players' disks carry checksums of this exact sum (written out here by hand); one summed
+// any other way would make every such save look damaged and set it aside. The rewrite must match it too.
+TEST_F(ProgressStoreFile, SavedChecksumsStillMatchAndRewritesMatchThem) {
+  fs::create_directories(file_.parent_path());
+  MakeDatabase(file_,
+               "PRAGMA journal_mode=WAL;"
+               "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, "
+               "type TEXT NOT NULL CHECK(type IN ('int','float')), value NOT NULL, checksum INTEGER) "
+               "WITHOUT ROWID;"
+               "INSERT INTO progress VALUES('coins', 'float', 1.5, 7123418831224220202), "
+               "('level', 'int', 7, -946290511315331926)");
+  const std::vector expected{Float("coins", 1.5f), Int("level", 7)};
+  {
+    auto store = Open();
+    EXPECT_EQ(store->entries(), expected);
+    store->set_float("coins", 2.0f);
+    store->end_frame();
+    store->set_float("coins", 1.5f);
+  }
+  EXPECT_EQ(RawDb(file_).number("SELECT checksum FROM progress WHERE key = 'coins'"), 7123418831224220202);
+  EXPECT_EQ(Open()->entries(), expected);
+  EXPECT_TRUE(errors_.list.empty()) << errors_.list.front();
 }
 
 TEST_F(ProgressStoreFile, NeverReusesTheNameOfAFileSetAsideEarlier) {
