@@ -11,7 +11,8 @@ namespace convoy {
 
 uint32_t HookList::add(Part& script, HookRun loop) {
   const auto at = static_cast<uint32_t>(slots_.size());
-  slots_.push_back(HookSlot{&script, &script.game_object(), false});
+  slots_.push_back(HookSlot{nullptr, &script.game_object()});
+  scripts_.push_back(&script);
   // A script of the class of the last span, appended right after it, extends it; anything else starts a
   // span. Out-of-order additions are put right by the next tidy, which the engine asks for.
   if (!spans_.empty() && spans_.back().run == loop && spans_.back().end == at)
@@ -21,16 +22,27 @@ uint32_t HookList::add(Part& script, HookRun loop) {
   return at;
 }
 
-void HookList::sort_by_creation() {
-  std::stable_sort(slots_.begin(), slots_.end(), [](const HookSlot& a, const HookSlot& b) {
-    return a.part->game_object().sequence() < b.part->game_object().sequence();
-  });
+void HookList::compact(bool sort) {
+  scratch_.clear();
+  for (std::size_t i = 0; i < scripts_.size(); ++i)
+    if (scripts_[i]) scratch_.emplace_back(slots_[i], scripts_[i]);
+  if (sort) {
+    std::stable_sort(scratch_.begin(), scratch_.end(), [](const auto& a, const auto& b) {
+      return a.second->game_object().sequence() < b.second->game_object().sequence();
+    });
+  }
+  slots_.clear();
+  scripts_.clear();
+  for (const auto& [slot, script] : scratch_) {
+    slots_.push_back(slot);
+    scripts_.push_back(script);
+  }
 }
 
 void HookList::rebuild_spans() {
   spans_.clear();
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const HookRun loop = static_cast<const Script&>(*slots_[i].part).class_info().*hook_;
+  for (std::size_t i = 0; i < scripts_.size(); ++i) {
+    const HookRun loop = static_cast<const Script&>(*scripts_[i]).class_info().*hook_;
     const auto at = static_cast<uint32_t>(i);
     if (!spans_.empty() && spans_.back().run == loop)
       ++spans_.back().end;

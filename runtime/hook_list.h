@@ -23,8 +23,11 @@ class HookList {
   // Appends the script (not runnable yet) and returns its place.
   uint32_t add(Part& script, HookRun loop);
   // Leaves a hole that the loops skip, until tidy.
-  void remove(uint32_t at) { slots_[at] = HookSlot{nullptr, nullptr, false}; }
-  void set_runnable(uint32_t at, bool runnable) { slots_[at].runnable = runnable; }
+  void remove(uint32_t at) {
+    slots_[at] = HookSlot{nullptr, nullptr};
+    scripts_[at] = nullptr;
+  }
+  void set_runnable(uint32_t at, bool runnable) { slots_[at].part = runnable ? scripts_[at] : nullptr; }
 
   // Drops the holes and, with `sort`, puts the entries back in creation order; then tells each script
   // its new place through placed(part, index) and rebuilds the spans.
@@ -42,19 +45,22 @@ class HookList {
     HookRun run;
     uint32_t begin, end;
   };
-  void sort_by_creation();
+  void compact(bool sort);
   void rebuild_spans();
 
   HookRun ClassInfo::*hook_;
+  // What the loops read: 16 bytes an entry, four to a cache line.
   std::vector<HookSlot> slots_;
+  // Every entry's script, runnable or not (nullptr once it went), for everything but the loops.
+  std::vector<Part*> scripts_;
   std::vector<Span> spans_;
+  std::vector<std::pair<HookSlot, Part*>> scratch_;  // kept, so a tidy allocates only when the list grew
 };
 
 template <class Placed>
 void HookList::tidy(bool sort, Placed&& placed) {
-  std::erase_if(slots_, [](const HookSlot& e) { return e.part == nullptr; });
-  if (sort) sort_by_creation();
-  for (std::size_t i = 0; i < slots_.size(); ++i) placed(*slots_[i].part, static_cast<uint32_t>(i));
+  compact(sort);
+  for (std::size_t i = 0; i < scripts_.size(); ++i) placed(*scripts_[i], static_cast<uint32_t>(i));
   rebuild_spans();
 }
 
@@ -71,9 +77,9 @@ void HookList::run(Report&& report) const {
       }
       return;
     } catch (const ScriptFault& e) {
-      report(*slots_[at].part, std::string_view(e.what()));
+      report(*scripts_[at], std::string_view(e.what()));
     } catch (const std::exception& e) {
-      report(*slots_[at].part, std::string("unexpected error: ") + e.what());
+      report(*scripts_[at], std::string("unexpected error: ") + e.what());
     }
     ++at;  // resume after the faulting entry, in the same span
   }

@@ -76,9 +76,8 @@ using ContactFn = void (*)(Part&, GameObject&);
 
 // One entry of the runtime's dense frame-hook lists (runtime/hook_list.h), which are in creation order.
 struct HookSlot {
-  Part* part;                // nullptr once its script went
+  Part* part;                // the script while it is runnable, else nullptr: a skipped entry costs no trip
   const GameObject* object;  // the script's owner, so the loop can fetch it ahead without reading the script
-  bool runnable = false;     // a copy of the script's own flag, so skipped scripts cost no trip to it
 };
 // Runs the hooks of the entries [from, end) of `list`, which are all scripts of one class, so the hook
 // itself is inlined into the loop: one call per run of a class rather than one per script. A hook that
@@ -111,7 +110,7 @@ void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size
   constexpr std::size_t kAhead = 16;  // far enough ahead to cover a trip to the last-level cache
   auto run = [&](std::size_t i) {
     const HookSlot& e = list[i];
-    if (e.runnable) Call{}(static_cast<T&>(*e.part));
+    if (e.part) Call{}(static_cast<T&>(*e.part));
   };
   std::size_t i = from;
   try {
