@@ -35,6 +35,11 @@ void Engine::flush_store() {
 // ---------------------------------------------------------------------------------------------------
 // Objects and parts
 
+void Engine::reserve_objects(std::size_t count) {
+  under_construction_.reserve(under_construction_.size() + count);
+  shown_.reserve(count);
+}
+
 void Engine::on_object_created(GameObject& o) { under_construction_.push_back(&o); }
 
 void Engine::on_part_added(Part& part, const ClassInfo* info) {
@@ -79,8 +84,12 @@ void Engine::activate_constructed() {
   while (!under_construction_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(under_construction_);
-    std::sort(batch.begin(), batch.end(),
-              [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+    // A scene's objects come in creation order already: checking that is one pass, a sort several.
+    const auto by_sequence = [](const GameObject* a, const GameObject* b) {
+      return a->sequence() < b->sequence();
+    };
+    if (!std::is_sorted(batch.begin(), batch.end(), by_sequence))
+      std::sort(batch.begin(), batch.end(), by_sequence);
     for (GameObject* o : batch) o->constructed_ = true;
     for (GameObject* o : batch) {
       if (!alive(o->id_) || o->shown_) continue;

@@ -157,6 +157,7 @@ class Engine final : public World {
   void flush_store();
 
   // Notifications from objects and parts (see scene/world.h).
+  void reserve_objects(std::size_t count) override;
   void on_object_created(GameObject& object) override;
   void on_part_added(Part& part, const ClassInfo* info) override;
   void on_active_changed(GameObject& object) override;

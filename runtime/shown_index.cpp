@@ -45,6 +45,8 @@ void ShownIndex::add(GameObject& o) {
   for (Script* s : o.scripts()) ordered_insert(by_class_[&s->class_info()], s);
 }
 
+void ShownIndex::reserve(std::size_t objects) { by_tag_.reserve(by_tag_.size() + objects); }
+
 void ShownIndex::remove(GameObject& o) {
   if (auto it = by_tag_.find(o.tag()); it != by_tag_.end()) ordered_erase(it->second, &o);
   for (Script* s : o.scripts()) ordered_erase(by_class_[&s->class_info()], s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -48,7 +49,8 @@ bool is(std::string_view key, const char (&name)[N]) {
 
 // The objects of one build by the ids the file gave them, as every reference between objects is a
 // lookup here. Open addressing over small slots, and the ids copied one after another, so that a lookup
-// stays in a few hundred kilobytes rather than visiting the document's strings.
+// stays in a few hundred kilobytes rather than visiting the document's strings. An id's index is its
+// place in the file, which the builder's own arrays share.
 class IdTable {
  public:
   void reserve(std::size_t n) {
@@ -57,11 +59,12 @@ class IdTable {
     while (capacity < 2 * n) capacity *= 2;
     if (capacity <= slots_.size()) return;
     slots_.assign(capacity, Slot{});
-    for (std::size_t e = 0; e < entries_.size(); ++e) place(hash_of(id(entries_[e])), e);
-  }
-  GameObject* find(std::string_view key) const {
-    const std::size_t at = index_of(key);
-    return at < entries_.size() ? entries_[at].object : nullptr;
+    const std::size_t mask = capacity - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      std::size_t i = entries_[e].hash & mask;
+      while (slots_[i].entry) i = (i + 1) & mask;
+      slots_[i] = Slot{entries_[e].hash, static_cast<uint32_t>(e + 1)};
+    }
   }
   // The index of an id in the order of insertion, size() when it is missing.
   std::size_t index_of(std::string_view key) const {
@@ -71,24 +74,25 @@ class IdTable {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (!slot.entry) return entries_.size();
-      if (slot.hash == hash && id(entries_[slot.entry - 1]) == key) return slot.entry - 1;
+      if (slot.hash == hash && same(entries_[slot.entry - 1], key)) return slot.entry - 1;
     }
   }
-  // False when the id is taken.
-  bool insert(std::string_view key, GameObject* object) {
-    if (find(key)) return false;
+  // Appends an id unless it is taken (then false): one probe finds it or the free slot it goes to.
+  bool insert(std::string_view key) {
     if (2 * (entries_.size() + 1) > slots_.size())
       reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
-    entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), object});
+    const uint32_t hash = hash_of(key);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    for (; slots_[i].entry; i = (i + 1) & mask)
+      if (slots_[i].hash == hash && same(entries_[slots_[i].entry - 1], key)) return false;
+    entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), hash});
     text_.append(key);
-    place(hash_of(key), entries_.size() - 1);
+    slots_[i] = Slot{hash, static_cast<uint32_t>(entries_.size())};
     return true;
   }
   std::size_t size() const { return entries_.size(); }
-  template <class F>
-  void each(F&& f) const {
-    for (const Entry& e : entries_) f(id(e), *e.object);
-  }
+  std::string_view id(std::size_t index) const { return view(entries_[index]); }
 
  private:
   struct Slot {
@@ -97,7 +101,7 @@ class IdTable {
   };
   struct Entry {
     uint32_t offset, size;  // in text_
-    GameObject* object;
+    uint32_t hash;
   };
   // FNV-1a: ids are short, and a general-purpose hash costs more to set up than to run over them.
   static uint32_t hash_of(std::string_view key) {
@@ -105,12 +109,14 @@ class IdTable {
     for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
-  std::string_view id(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
-  void place(uint32_t hash, std::size_t entry) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].entry) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, static_cast<uint32_t>(entry + 1)};
+  std::string_view view(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
+  // Ids are a few bytes, shorter than a call to memcmp takes to set up.
+  bool same(const Entry& e, std::string_view key) const {
+    if (e.size != key.size()) return false;
+    const char* a = text_.data() + e.offset;
+    for (std::size_t k = 0; k < key.size(); ++k)
+      if (a[k] != key[k]) return false;
+    return true;
   }
   std::vector<Slot> slots_;
   std::vector<Entry> entries_;
@@ -120,6 +126,8 @@ class IdTable {
 // Builds one list of object descriptions (a scene's or a template's) into a world. The file is walked
 // in steps (objects, placements, parts, references), each over the parsed document, which costs no
 // more than reading an array; what a step finds is kept for the next ones, so no key is looked up twice.
+// What the later steps look up by an object's place in the file (its object, id, parts) sits in dense
+// arrays of its own, so a reference to a random object touches a few small entries, not the object.
 class Builder : public FieldContext {
  public:
   Builder(World& world, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
@@ -133,8 +141,10 @@ class Builder : public FieldContext {
     if (!objects->is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
     const std::size_t n = objects->size();
     made.reserve(n);
+    handles_.reserve(n);
     ids_.reserve(n);
     descs_.reserve(n);
+    world_.reserve_objects(n);
     // 1. Objects, so that every id resolves whatever the order of the file.
     objects->each_element([&](std::size_t i, const JsonView& d) {
       loc_ = Loc{what, i};
@@ -166,7 +176,7 @@ class Builder : public FieldContext {
       desc.id = id->string();
       loc_.id = desc.id;
       if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
-      if (ids_.find(desc.id)) fail("duplicate object id");
+      if (!ids_.insert(desc.id)) fail("duplicate object id");
       std::string object_name = name ? field_string(*name, "name") : std::string(desc.id);
       std::string object_tag = tag ? field_string(*tag, "tag") : std::string();
       bool is_shown = true;
@@ -176,8 +186,8 @@ class Builder : public FieldContext {
         field_ = {};
       }
       GameObject& o = world_.create_object(std::move(object_name), std::move(object_tag), is_shown);
-      ids_.insert(desc.id, &o);
       made.push_back(&o);
+      handles_.push_back(o.id());
       descs_.push_back(desc);
     });
     // 2. Parents and placements.
@@ -204,30 +214,25 @@ class Builder : public FieldContext {
       field_ = {};
     }
     // 3. Parts, with what they hold themselves, so that references to parts resolve in step 4.
-    for (std::size_t i = 0; i < n; ++i) {
-      Desc& d = descs_[i];
-      at_object(d);
-      d.first_part = parts_.size();
-      if (!d.parts) continue;
-      if (!d.parts->is_array()) fail("\"parts\" must be a list");
-      d.parts->each_element(
-          [&](std::size_t k, const JsonView& p) { parts_.push_back(add_part(*made[i], d.id, p, k)); });
-    }
-    // 4. What refers to other parts: script fields and button bindings.
-    parts_done_ = true;
+    first_part_.assign(n + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
       const Desc& d = descs_[i];
-      const std::size_t end = parts_end(i);
-      for (std::size_t at = d.first_part; at < end; ++at) {
-        const PartMade& made_part = parts_[at];
-        if (!made_part.later) continue;
-        const ClassInfo& info = *made_part.info;
-        at_part(d, at - d.first_part, info.name);
-        if (info.kind == PartKind::kBuiltIn) {
-          read_late_fields(info, *made_part.part, *made_part.later);
-        } else {
-          read_script_fields(info, *made_part.part, *made_part.later);
-        }
+      at_object(d);
+      first_part_[i] = static_cast<uint32_t>(part_.size());
+      if (!d.parts) continue;
+      if (!d.parts->is_array()) fail("\"parts\" must be a list");
+      made[i]->reserve_parts(d.parts->size());
+      d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
+    }
+    first_part_[n] = static_cast<uint32_t>(part_.size());
+    // 4. What refers to other parts: script fields and button bindings.
+    parts_done_ = true;
+    for (const Later& l : later_) {
+      at_part(descs_[l.object], l.index, l.info->name);
+      if (l.info->kind == PartKind::kBuiltIn) {
+        read_late_fields(*l.info, *l.part, l.value);
+      } else {
+        read_script_fields(*l.info, *l.part, l.value);
       }
     }
     return made;
@@ -237,11 +242,19 @@ class Builder : public FieldContext {
     last_found_ = ids_.index_of(id);
     return last_found_ < made_.size() ? made_[last_found_] : nullptr;
   }
+  World* world_of_named(const GameObject& o, ObjectId& id) override {
+    // Usually the object of the id just looked up.
+    if (last_found_ < made_.size() && made_[last_found_] == &o) {
+      id = handles_[last_found_];
+      return &world_;
+    }
+    return FieldContext::world_of_named(o, id);
+  }
   Part* part_of(const GameObject& o, const void* key) override {
-    // Usually the object of the id just looked up; before step 4 not every object has its parts yet.
+    // The same; before step 4 not every object has its parts yet.
     if (parts_done_ && last_found_ < made_.size() && made_[last_found_] == &o) {
-      for (std::size_t at = descs_[last_found_].first_part, end = parts_end(last_found_); at < end; ++at)
-        if (parts_[at].info->key == key) return parts_[at].part;
+      for (std::size_t at = first_part_[last_found_], end = first_part_[last_found_ + 1]; at < end; ++at)
+        if (part_key_[at] == key) return part_[at];
       return nullptr;
     }
     return FieldContext::part_of(o, key);
@@ -254,7 +267,7 @@ class Builder : public FieldContext {
   void export_ids(SceneIds& out) const {
     out.clear();
     out.reserve(ids_.size());
-    ids_.each([&](std::string_view id, const GameObject& o) { out.emplace(std::string(id), o.id()); });
+    for (std::size_t i = 0; i < ids_.size(); ++i) out.emplace(std::string(ids_.id(i)), handles_[i]);
   }
 
  protected:
@@ -280,17 +293,16 @@ class Builder : public FieldContext {
   struct Desc {
     std::string_view id;
     Value parent, position, rotation, parts;
-    std::size_t first_part = 0;  // in parts_
   };
-  struct PartMade {
+  // A part that step 4 reads again: a script's "fields", a built-in part with late fields itself.
+  struct Later {
+    uint32_t object;  // in file order
+    uint32_t index;   // among the object's parts
     Part* part;
     const ClassInfo* info;
-    Value later;  // for step 4: a script's "fields", a built-in part with late fields itself
+    JsonView value;
   };
 
-  std::size_t parts_end(std::size_t i) const {
-    return i + 1 < descs_.size() ? descs_[i + 1].first_part : parts_.size();
-  }
   void at_object(const Desc& d) {
     loc_ = Loc{nullptr, 0, d.id};
     field_ = {};
@@ -307,10 +319,19 @@ class Builder : public FieldContext {
   }
 
   // Every part kind is read through its class description: a built-in part's fields are keys of the
-  // part itself, a script's sit under "fields" (read in step 4) beside its "enabled" flag.
-  PartMade add_part(GameObject& o, std::string_view id, const JsonView& p, std::size_t k) {
-    loc_ = Loc{nullptr, 0, id, static_cast<long>(k)};
-    const Value type = p.is_object() ? p.find("type") : Value();
+  // part itself, a script's sit under "fields" (read in step 4) beside its "enabled" flag. The part's
+  // keys are walked once, into a buffer, as its type decides what the others mean.
+  void add_part(std::size_t object, const JsonView& p, std::size_t k) {
+    loc_ = Loc{nullptr, 0, descs_[object].id, static_cast<long>(k)};
+    members_.clear();
+    Value type;
+    if (p.is_object())
+      p.each_member([&](std::string_view key, const JsonView& v) {
+        if (is(key, "type"))
+          type = v;
+        else
+          members_.emplace_back(key, v);
+      });
     if (!type || !type->is_string()) fail("a part needs a \"type\" string");
     loc_.type = type->string();
     const ClassInfo* info = find_class(*loc_.type);
@@ -320,8 +341,7 @@ class Builder : public FieldContext {
     Value enabled, fields;
     bool late = false;
     UnknownKey unknown;
-    p.each_member([&](std::string_view key, const JsonView& v) {
-      if (is(key, "type")) return;
+    for (const auto& [key, v] : members_) {
       if (script) {
         if (is(key, "enabled"))
           enabled = v;
@@ -329,18 +349,24 @@ class Builder : public FieldContext {
           fields = v;
         else
           unknown.note(key);
-        return;
+        continue;
       }
-      for (std::size_t f = 0; f < info->fields.size(); ++f)
-        if (info->fields[f].name == key) {
-          slots_[f] = v;
-          late = late || info->fields[f].late;
-          return;
-        }
-      unknown.note(key);
-    });
+      const std::size_t f = field_index(*info, key);
+      if (f == info->fields.size()) {
+        unknown.note(key);
+        continue;
+      }
+      slots_[f] = v;
+      late = late || info->fields[f].late;
+    }
     if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
+    GameObject& o = *made_[object];
     Part& part = world_.add_part(o, *info);
+    part_key_.push_back(info->key);
+    part_.push_back(&part);
+    const auto later = [&](const JsonView& v) {
+      later_.push_back(Later{static_cast<uint32_t>(object), static_cast<uint32_t>(k), &part, info, v});
+    };
     if (script) {
       if (enabled) {
         field_ = "enabled";
@@ -348,13 +374,21 @@ class Builder : public FieldContext {
         field_ = {};
         if (!on && info->set_enabled) info->set_enabled(part, false);
       }
-      return {&part, info, fields};
+      if (fields) later(*fields);
+      return;
     }
     for (std::size_t f = 0; f < info->fields.size(); ++f)
       if (!info->fields[f].late && slots_[f]) read_field(info->fields[f], part, *slots_[f]);
     if (info->check) info->check(part, *this);
     field_ = {};
-    return {&part, info, late ? Value(p) : Value()};
+    if (late) later(p);
+  }
+
+  static std::size_t field_index(const ClassInfo& info, std::string_view key) {
+    std::size_t f = 0;
+    for (; f < info.fields.size(); ++f)
+      if (info.fields[f].name == key) break;
+    return f;
   }
 
   // A file names few classes many times: the last ones found are kept, so most parts cost no hash.
@@ -376,9 +410,33 @@ class Builder : public FieldContext {
   }
 
   // In sorted order of their names, as the loader has always read them, the last of a repeated name
-  // counting: the first failing field is the one reported.
+  // counting: the first failing field is the one reported. A script whose keys are all its own fields,
+  // each named once, is read in file order first, which needs no sort; only when a read fails is it
+  // read again in sorted order, so that the failure reported is the same one.
   void read_script_fields(const ClassInfo& info, Part& part, const JsonView& fields) {
     if (!fields.is_object()) fail("\"fields\" must be a JSON object");
+    found_.clear();
+    bool plain = info.fields.size() <= 64;
+    uint64_t seen = 0;
+    fields.each_member([&](std::string_view key, const JsonView& v) {
+      if (!plain) return;
+      const std::size_t f = field_index(info, key);
+      if (f == info.fields.size() || (seen >> f & 1)) {
+        plain = false;
+        return;
+      }
+      seen |= uint64_t{1} << f;
+      found_.emplace_back(&info.fields[f], v);
+    });
+    std::exception_ptr failed;
+    if (plain) {
+      try {
+        for (const auto& [f, v] : found_) read_field(*f, part, v);
+        return;
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    }
     members_.clear();
     fields.each_member([&](std::string_view key, const JsonView& v) { members_.emplace_back(key, v); });
     // An insertion sort: a script has a handful of fields, and it keeps repeated names in file order.
@@ -392,6 +450,8 @@ class Builder : public FieldContext {
       if (!f) fail(fmt::format("unknown field of class {}", info.name));
       read_field(*f, part, members_[m].second);
     }
+    // A reader that failed once and not again still failed.
+    if (failed) std::rethrow_exception(failed);
   }
 
   void read_field(const FieldInfo& f, Part& part, const JsonView& value) {
@@ -419,13 +479,20 @@ class Builder : public FieldContext {
   Loc loc_;
   std::string_view field_;
   std::string field_named_;  // a field name made up while reading (an element of a list)
+  // By place in the file: the description, the object, its id and where its parts start in part_.
   std::vector<Desc> descs_;
-  std::vector<GameObject*> made_;  // in file order
-  std::size_t last_found_ = 0;     // the index of the object of the last id looked up
+  std::vector<GameObject*> made_;
+  std::vector<ObjectId> handles_;
+  std::vector<uint32_t> first_part_;  // one more than objects: the last is the end
+  std::size_t last_found_ = 0;        // the index of the object of the last id looked up
   bool parts_done_ = false;
-  std::vector<PartMade> parts_;
+  // Every part made, in file order: its class key and the part, for references to parts.
+  std::vector<const void*> part_key_;
+  std::vector<Part*> part_;
+  std::vector<Later> later_;
   std::vector<Value> slots_;
   std::vector<std::pair<std::string_view, JsonView>> members_;
+  std::vector<std::pair<const FieldInfo*, JsonView>> found_;
   std::array<const ClassInfo*, 8> recent_classes_{};
   std::size_t next_recent_ = 0;
 };
