@@ -48,9 +48,11 @@ bool is(std::string_view key, const char (&name)[N]) {
 }
 
 // The objects of one build by the ids the file gave them, as every reference between objects is a
-// lookup here. Open addressing over small slots, and the ids copied one after another, so that a lookup
-// stays in a few hundred kilobytes rather than visiting the document's strings. An id's index is its
-// place in the file, which the builder's own arrays share.
+// lookup here, each to a random place. Open addressing over 16-byte slots that hold an id's length and
+// up to 8 of its bytes, so that a lookup of a short id reads one slot and nothing else (a slot with an
+// index into a separate table of ids cost three cache misses per reference); longer ids are compared in
+// full against a copy of their text. An id's index is its place in the file, which the builder's own
+// arrays share.
 class IdTable {
  public:
   void reserve(std::size_t n) {
@@ -61,47 +63,49 @@ class IdTable {
     slots_.assign(capacity, Slot{});
     const std::size_t mask = capacity - 1;
     for (std::size_t e = 0; e < entries_.size(); ++e) {
-      std::size_t i = entries_[e].hash & mask;
+      const std::string_view key = view(entries_[e]);
+      std::size_t i = hash_of(key) & mask;
       while (slots_[i].entry) i = (i + 1) & mask;
-      slots_[i] = Slot{entries_[e].hash, static_cast<uint32_t>(e + 1)};
+      slots_[i] = slot_of(key, e);
     }
   }
   // The index of an id in the order of insertion, size() when it is missing.
   std::size_t index_of(std::string_view key) const {
     if (slots_.empty()) return entries_.size();
-    const uint32_t hash = hash_of(key);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint64_t head = head_of(key);
+    for (std::size_t i = hash_of(key) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (!slot.entry) return entries_.size();
-      if (slot.hash == hash && same(entries_[slot.entry - 1], key)) return slot.entry - 1;
+      if (same(slot, key, head)) return slot.entry - 1;
     }
   }
   // Appends an id unless it is taken (then false): one probe finds it or the free slot it goes to.
   bool insert(std::string_view key) {
     if (2 * (entries_.size() + 1) > slots_.size())
       reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
-    const uint32_t hash = hash_of(key);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
+    const uint64_t head = head_of(key);
+    std::size_t i = hash_of(key) & mask;
     for (; slots_[i].entry; i = (i + 1) & mask)
-      if (slots_[i].hash == hash && same(entries_[slots_[i].entry - 1], key)) return false;
-    entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), hash});
+      if (same(slots_[i], key, head)) return false;
+    slots_[i] = slot_of(key, entries_.size());
+    entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size())});
     text_.append(key);
-    slots_[i] = Slot{hash, static_cast<uint32_t>(entries_.size())};
     return true;
   }
   std::size_t size() const { return entries_.size(); }
   std::string_view id(std::size_t index) const { return view(entries_[index]); }
 
  private:
+  static constexpr std::size_t kHead = 8;
   struct Slot {
-    uint32_t hash = 0;
     uint32_t entry = 0;  // 1 + the index in entries_, 0 for a free slot
+    uint32_t size = 0;
+    uint64_t head = 0;  // see head_of
   };
   struct Entry {
     uint32_t offset, size;  // in text_
-    uint32_t hash;
   };
   // FNV-1a: ids are short, and a general-purpose hash costs more to set up than to run over them.
   static uint32_t hash_of(std::string_view key) {
@@ -109,15 +113,35 @@ class IdTable {
     for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
-  std::string_view view(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
-  // Ids are a few bytes, shorter than a call to memcmp takes to set up.
-  bool same(const Entry& e, std::string_view key) const {
-    if (e.size != key.size()) return false;
-    const char* a = text_.data() + e.offset;
-    for (std::size_t k = 0; k < key.size(); ++k)
-      if (a[k] != key[k]) return false;
-    return true;
+  // With the length, the whole of an id of up to 8 bytes (the first and last four of one of 4 to 8
+  // bytes, which overlap, or its first, middle and last byte); the first 8 bytes of a longer one.
+  static uint64_t head_of(std::string_view key) {
+    const char* p = key.data();
+    const std::size_t n = key.size();
+    if (n >= kHead) {
+      uint64_t v;
+      std::memcpy(&v, p, kHead);
+      return v;
+    }
+    if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      return a | uint64_t{b} << 32;
+    }
+    if (n == 0) return 0;
+    const auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
+    return byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
   }
+  static Slot slot_of(std::string_view key, std::size_t entry) {
+    return Slot{static_cast<uint32_t>(entry + 1), static_cast<uint32_t>(key.size()), head_of(key)};
+  }
+  bool same(const Slot& slot, std::string_view key, uint64_t head) const {
+    if (slot.size != key.size() || slot.head != head) return false;
+    if (key.size() <= kHead) return true;
+    return view(entries_[slot.entry - 1]).substr(kHead) == key.substr(kHead);
+  }
+  std::string_view view(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
   std::vector<Slot> slots_;
   std::vector<Entry> entries_;
   std::string text_;
@@ -135,7 +159,7 @@ class Builder : public FieldContext {
 
   // Returns the objects in file order; no list at all is an empty one.
   std::vector<GameObject*> build(const Value& objects, const char* what) {
-    loc_ = Loc{what};
+    in_list(what, 0);
     std::vector<GameObject*>& made = made_;
     if (!objects) return made;
     if (!objects->is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
@@ -147,9 +171,11 @@ class Builder : public FieldContext {
     world_.reserve_objects(n);
     // 1. Objects, so that every id resolves whatever the order of the file.
     objects->each_element([&](std::size_t i, const JsonView& d) {
-      loc_ = Loc{what, i};
+      in_list(what, i);
       if (!d.is_object()) fail("must be a JSON object");
-      Desc desc;
+      // Filled where it stays: a copy would read its flags back as words right after storing them as
+      // bytes, which stalls.
+      Desc& desc = descs_.emplace_back();
       Value id, name, tag, shown;
       UnknownKey unknown;
       d.each_member([&](std::string_view key, const JsonView& v) {
@@ -174,7 +200,7 @@ class Builder : public FieldContext {
       });
       if (!id || !id->is_string()) fail("needs an \"id\" string");
       desc.id = id->string();
-      loc_.id = desc.id;
+      at_object(desc.id);
       if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
       if (!ids_.insert(desc.id)) fail("duplicate object id");
       std::string object_name = name ? field_string(*name, "name") : std::string(desc.id);
@@ -188,12 +214,11 @@ class Builder : public FieldContext {
       GameObject& o = world_.create_object(std::move(object_name), std::move(object_tag), is_shown);
       made.push_back(&o);
       handles_.push_back(o.id());
-      descs_.push_back(desc);
     });
     // 2. Parents and placements.
     for (std::size_t i = 0; i < n; ++i) {
       const Desc& d = descs_[i];
-      at_object(d);
+      at_object(d.id);
       GameObject& o = *made[i];
       if (d.parent && !d.parent->is_null()) {
         field_ = "parent";
@@ -217,7 +242,7 @@ class Builder : public FieldContext {
     first_part_.assign(n + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
       const Desc& d = descs_[i];
-      at_object(d);
+      at_object(d.id);
       first_part_[i] = static_cast<uint32_t>(part_.size());
       if (!d.parts) continue;
       if (!d.parts->is_array()) fail("\"parts\" must be a list");
@@ -228,7 +253,8 @@ class Builder : public FieldContext {
     // 4. What refers to other parts: script fields and button bindings.
     parts_done_ = true;
     for (const Later& l : later_) {
-      at_part(descs_[l.object], l.index, l.info->name);
+      at_part(descs_[l.object].id, l.index);
+      at_type(l.info->name);
       if (l.info->kind == PartKind::kBuiltIn) {
         read_late_fields(*l.info, *l.part, l.value);
       } else {
@@ -273,12 +299,12 @@ class Builder : public FieldContext {
  protected:
   void raise(const std::string& what) override {
     std::string loc;
-    if (loc_.id)
-      loc = fmt::format("object \"{}\"", *loc_.id);
+    if (loc_.has_id)
+      loc = fmt::format("object \"{}\"", loc_.id);
     else if (loc_.list)
       loc = fmt::format("object {} of \"{}\"", loc_.index, loc_.list);
     if (loc_.part >= 0) loc += fmt::format(", part {}", loc_.part);
-    if (loc_.type) loc += fmt::format(" ({})", *loc_.type);
+    if (loc_.has_type) loc += fmt::format(" ({})", loc_.type);
     if (loc.empty()) loc = loc_.list ? loc_.list : "objects";
     if (!field_.empty()) loc += fmt::format(", field \"{}\"", field_);
     throw SceneError(fmt::format("{}: {}: {}", file_, loc, what));
@@ -303,13 +329,30 @@ class Builder : public FieldContext {
     JsonView value;
   };
 
-  void at_object(const Desc& d) {
-    loc_ = Loc{nullptr, 0, d.id};
+  // Member by member: a whole Loc built and copied stored its flags as bytes and read them back as
+  // words, a stalled load each time.
+  void in_list(const char* list, std::size_t index) {
+    loc_.list = list;
+    loc_.index = index;
+    loc_.has_id = loc_.has_type = false;
+    loc_.part = -1;
+  }
+  void at_object(std::string_view id) {
+    loc_.list = nullptr;
+    loc_.index = 0;
+    loc_.id = id;
+    loc_.has_id = true;
+    loc_.has_type = false;
+    loc_.part = -1;
     field_ = {};
   }
-  void at_part(const Desc& d, std::size_t k, std::string_view type) {
-    loc_ = Loc{nullptr, 0, d.id, static_cast<long>(k), type};
-    field_ = {};
+  void at_part(std::string_view id, std::size_t k) {
+    at_object(id);
+    loc_.part = static_cast<long>(k);
+  }
+  void at_type(std::string_view type) {
+    loc_.type = type;
+    loc_.has_type = true;
   }
   std::string field_string(const JsonView& v, const char* key) {
     field_ = key;
@@ -322,7 +365,7 @@ class Builder : public FieldContext {
   // part itself, a script's sit under "fields" (read in step 4) beside its "enabled" flag. The part's
   // keys are walked once, into a buffer, as its type decides what the others mean.
   void add_part(std::size_t object, const JsonView& p, std::size_t k) {
-    loc_ = Loc{nullptr, 0, descs_[object].id, static_cast<long>(k)};
+    at_part(descs_[object].id, k);
     members_.clear();
     Value type;
     if (p.is_object())
@@ -333,9 +376,9 @@ class Builder : public FieldContext {
           members_.emplace_back(key, v);
       });
     if (!type || !type->is_string()) fail("a part needs a \"type\" string");
-    loc_.type = type->string();
-    const ClassInfo* info = find_class(*loc_.type);
-    if (!info) fail(fmt::format("unknown class \"{}\"", *loc_.type));
+    at_type(type->string());
+    const ClassInfo* info = find_class(loc_.type);
+    if (!info) fail(fmt::format("unknown class \"{}\"", loc_.type));
     const bool script = info->kind == PartKind::kScript;
     slots_.assign(info->fields.size(), Value());
     Value enabled, fields;
@@ -467,14 +510,11 @@ class Builder : public FieldContext {
   IdTable ids_;
   // Where the builder is, kept as views and formatted only when something fails.
   struct Loc {
-    Loc(const char* in_list = nullptr, std::size_t at = 0, std::optional<std::string_view> object = {},
-        long part_index = -1, std::optional<std::string_view> part_type = {})
-        : list(in_list), index(at), id(object), part(part_index), type(part_type) {}
-    const char* list = nullptr;
+    const char* list = nullptr;  // with index, an object whose id is not known yet
     std::size_t index = 0;
-    std::optional<std::string_view> id;
+    std::string_view id, type;
     long part = -1;
-    std::optional<std::string_view> type;
+    bool has_id = false, has_type = false;
   };
   Loc loc_;
   std::string_view field_;
