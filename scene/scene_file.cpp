@@ -160,12 +160,10 @@ class Builder : public FieldContext {
   // Returns the objects in file order; no list at all is an empty one.
   std::vector<GameObject*> build(const Value& objects, const char* what) {
     in_list(what, 0);
-    std::vector<GameObject*>& made = made_;
-    if (!objects) return made;
+    if (!objects) return {};
     if (!objects->is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
     const std::size_t n = objects->size();
-    made.reserve(n);
-    handles_.reserve(n);
+    made_.reserve(n);
     ids_.reserve(n);
     descs_.reserve(n);
     world_.reserve_objects(n);
@@ -212,14 +210,13 @@ class Builder : public FieldContext {
         field_ = {};
       }
       GameObject& o = world_.create_object(std::move(object_name), std::move(object_tag), is_shown);
-      made.push_back(&o);
-      handles_.push_back(o.id());
+      made_.push_back(Made{&o, o.id()});
     });
     // 2. Parents and placements.
     for (std::size_t i = 0; i < n; ++i) {
       const Desc& d = descs_[i];
       at_object(d.id);
-      GameObject& o = *made[i];
+      GameObject& o = *made_[i].object;
       if (d.parent && !d.parent->is_null()) {
         field_ = "parent";
         GameObject* p = detail::read_object(*d.parent, *this);
@@ -239,17 +236,16 @@ class Builder : public FieldContext {
       field_ = {};
     }
     // 3. Parts, with what they hold themselves, so that references to parts resolve in step 4.
-    first_part_.assign(n + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
       const Desc& d = descs_[i];
       at_object(d.id);
-      first_part_[i] = static_cast<uint32_t>(part_.size());
+      made_[i].first_part = static_cast<uint32_t>(parts_.size());
       if (!d.parts) continue;
       if (!d.parts->is_array()) fail("\"parts\" must be a list");
-      made[i]->reserve_parts(d.parts->size());
+      made_[i].object->reserve_parts(d.parts->size());
       d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
+      made_[i].parts = static_cast<uint32_t>(parts_.size() - made_[i].first_part);
     }
-    first_part_[n] = static_cast<uint32_t>(part_.size());
     // 4. What refers to other parts: script fields and button bindings.
     parts_done_ = true;
     for (const Later& l : later_) {
@@ -261,26 +257,29 @@ class Builder : public FieldContext {
         read_script_fields(*l.info, *l.part, l.value);
       }
     }
+    std::vector<GameObject*> made(n);
+    for (std::size_t i = 0; i < n; ++i) made[i] = made_[i].object;
     return made;
   }
 
   GameObject* object(std::string_view id) override {
     last_found_ = ids_.index_of(id);
-    return last_found_ < made_.size() ? made_[last_found_] : nullptr;
+    return last_found_ < made_.size() ? made_[last_found_].object : nullptr;
   }
   World* world_of_named(const GameObject& o, ObjectId& id) override {
     // Usually the object of the id just looked up.
-    if (last_found_ < made_.size() && made_[last_found_] == &o) {
-      id = handles_[last_found_];
+    if (last_found_ < made_.size() && made_[last_found_].object == &o) {
+      id = made_[last_found_].id;
       return &world_;
     }
     return FieldContext::world_of_named(o, id);
   }
   Part* part_of(const GameObject& o, const void* key) override {
     // The same; before step 4 not every object has its parts yet.
-    if (parts_done_ && last_found_ < made_.size() && made_[last_found_] == &o) {
-      for (std::size_t at = first_part_[last_found_], end = first_part_[last_found_ + 1]; at < end; ++at)
-        if (part_key_[at] == key) return part_[at];
+    if (parts_done_ && last_found_ < made_.size() && made_[last_found_].object == &o) {
+      const Made& m = made_[last_found_];
+      for (std::size_t at = m.first_part, end = m.first_part + m.parts; at < end; ++at)
+        if (parts_[at].key == key) return parts_[at].part;
       return nullptr;
     }
     return FieldContext::part_of(o, key);
@@ -293,7 +292,7 @@ class Builder : public FieldContext {
   void export_ids(SceneIds& out) const {
     out.clear();
     out.reserve(ids_.size());
-    for (std::size_t i = 0; i < ids_.size(); ++i) out.emplace(std::string(ids_.id(i)), handles_[i]);
+    for (std::size_t i = 0; i < ids_.size(); ++i) out.emplace(std::string(ids_.id(i)), made_[i].id);
   }
 
  protected:
@@ -403,10 +402,9 @@ class Builder : public FieldContext {
       late = late || info->fields[f].late;
     }
     if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
-    GameObject& o = *made_[object];
+    GameObject& o = *made_[object].object;
     Part& part = world_.add_part(o, *info);
-    part_key_.push_back(info->key);
-    part_.push_back(&part);
+    parts_.push_back(PartEntry{info->key, &part});
     const auto later = [&](const JsonView& v) {
       later_.push_back(Later{static_cast<uint32_t>(object), static_cast<uint32_t>(k), &part, info, v});
     };
@@ -519,16 +517,23 @@ class Builder : public FieldContext {
   Loc loc_;
   std::string_view field_;
   std::string field_named_;  // a field name made up while reading (an element of a list)
-  // By place in the file: the description, the object, its id and where its parts start in part_.
+  // By place in the file: what step 1 found, and what a reference to the object needs (one entry, so
+  // one cache miss, for a reference to a random object).
+  struct Made {
+    GameObject* object;
+    ObjectId id;
+    uint32_t first_part = 0, parts = 0;  // in parts_
+  };
   std::vector<Desc> descs_;
-  std::vector<GameObject*> made_;
-  std::vector<ObjectId> handles_;
-  std::vector<uint32_t> first_part_;  // one more than objects: the last is the end
-  std::size_t last_found_ = 0;        // the index of the object of the last id looked up
+  std::vector<Made> made_;
+  std::size_t last_found_ = 0;  // the index of the object of the last id looked up
   bool parts_done_ = false;
   // Every part made, in file order: its class key and the part, for references to parts.
-  std::vector<const void*> part_key_;
-  std::vector<Part*> part_;
+  struct PartEntry {
+    const void* key;
+    Part* part;
+  };
+  std::vector<PartEntry> parts_;
   std::vector<Later> later_;
   std::vector<Value> slots_;
   std::vector<std::pair<std::string_view, JsonView>> members_;
