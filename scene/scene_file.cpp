@@ -48,62 +48,72 @@ bool is(std::string_view key, const char (&name)[N]) {
 }
 
 // The objects of one build by the ids the file gave them, as every reference between objects is a
-// lookup here, each to a random place. Open addressing over 16-byte slots that hold an id's length and
-// up to 8 of its bytes, so that a lookup of a short id reads one slot and nothing else (a slot with an
-// index into a separate table of ids cost three cache misses per reference); longer ids are compared in
-// full against a copy of their text. An id's index is its place in the file, which the builder's own
-// arrays share.
+// lookup here, each to a random place. Open addressing over 32-byte slots that hold an id's length,
+// up to 8 of its bytes, and the object with its id: a reference to an object by a short id reads one
+// slot and nothing else (a slot with an index into separate tables of ids and objects cost a cache
+// miss for each table). Longer ids are compared in full against a copy of their text.
 class IdTable {
  public:
+  struct Slot {
+    uint32_t entry = 0;  // 1 + the index of the id in insertion order, 0 for a free slot
+    uint32_t size = 0;
+    uint64_t head = 0;  // see head_of
+    GameObject* object = nullptr;
+    ObjectId id;
+  };
+
+  // Empties the table; its memory stays for the next build.
+  void clear() {
+    slots_.clear();
+    entries_.clear();
+    text_.clear();
+  }
+  // Room for n ids in all: at most two thirds of the slots taken, so that a probe rarely runs on.
   void reserve(std::size_t n) {
     entries_.reserve(n);
     std::size_t capacity = 16;
-    while (capacity < 2 * n) capacity *= 2;
+    while (2 * capacity < 3 * n) capacity *= 2;
     if (capacity <= slots_.size()) return;
+    // Sized for n, not for the memory a larger build left behind: a spawn of a small template clears
+    // a small table.
+    std::vector<Slot> old;
+    old.swap(slots_);
     slots_.assign(capacity, Slot{});
-    const std::size_t mask = capacity - 1;
-    for (std::size_t e = 0; e < entries_.size(); ++e) {
-      const std::string_view key = view(entries_[e]);
-      std::size_t i = hash_of(key) & mask;
-      while (slots_[i].entry) i = (i + 1) & mask;
-      slots_[i] = slot_of(key, e);
-    }
+    for (const Slot& slot : old)
+      if (slot.entry) *free_slot(view(entries_[slot.entry - 1])) = slot;
   }
-  // The index of an id in the order of insertion, size() when it is missing.
-  std::size_t index_of(std::string_view key) const {
-    if (slots_.empty()) return entries_.size();
+  // The slot of an id, nullptr when it is missing.
+  const Slot* find(std::string_view key) const {
+    if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
     const uint64_t head = head_of(key);
     for (std::size_t i = hash_of(key) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
-      if (!slot.entry) return entries_.size();
-      if (same(slot, key, head)) return slot.entry - 1;
+      if (!slot.entry) return nullptr;
+      if (same(slot, key, head)) return &slot;
     }
   }
-  // Appends an id unless it is taken (then false): one probe finds it or the free slot it goes to.
-  bool insert(std::string_view key) {
-    if (2 * (entries_.size() + 1) > slots_.size())
+  // Appends an id unless it is taken (then nullptr): one probe finds it or the free slot it goes to,
+  // which the caller fills with the object (valid until the next insert).
+  Slot* insert(std::string_view key) {
+    if (3 * (entries_.size() + 1) > 2 * slots_.size())
       reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
     const std::size_t mask = slots_.size() - 1;
     const uint64_t head = head_of(key);
     std::size_t i = hash_of(key) & mask;
     for (; slots_[i].entry; i = (i + 1) & mask)
-      if (same(slots_[i], key, head)) return false;
-    slots_[i] = slot_of(key, entries_.size());
+      if (same(slots_[i], key, head)) return nullptr;
     entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size())});
     text_.append(key);
-    return true;
+    slots_[i] =
+        Slot{static_cast<uint32_t>(entries_.size()), static_cast<uint32_t>(key.size()), head, nullptr, {}};
+    return &slots_[i];
   }
   std::size_t size() const { return entries_.size(); }
   std::string_view id(std::size_t index) const { return view(entries_[index]); }
 
  private:
   static constexpr std::size_t kHead = 8;
-  struct Slot {
-    uint32_t entry = 0;  // 1 + the index in entries_, 0 for a free slot
-    uint32_t size = 0;
-    uint64_t head = 0;  // see head_of
-  };
   struct Entry {
     uint32_t offset, size;  // in text_
   };
@@ -133,8 +143,11 @@ class IdTable {
     const auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
     return byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
   }
-  static Slot slot_of(std::string_view key, std::size_t entry) {
-    return Slot{static_cast<uint32_t>(entry + 1), static_cast<uint32_t>(key.size()), head_of(key)};
+  Slot* free_slot(std::string_view key) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash_of(key) & mask;
+    while (slots_[i].entry) i = (i + 1) & mask;
+    return &slots_[i];
   }
   bool same(const Slot& slot, std::string_view key, uint64_t head) const {
     if (slot.size != key.size() || slot.head != head) return false;
@@ -200,7 +213,8 @@ class Builder : public FieldContext {
       desc.id = id->string();
       at_object(desc.id);
       if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
-      if (!ids_.insert(desc.id)) fail("duplicate object id");
+      IdTable::Slot* slot = ids_.insert(desc.id);
+      if (!slot) fail("duplicate object id");
       std::string object_name = name ? field_string(*name, "name") : std::string(desc.id);
       std::string object_tag = tag ? field_string(*tag, "tag") : std::string();
       bool is_shown = true;
@@ -211,42 +225,22 @@ class Builder : public FieldContext {
       }
       GameObject& o = world_.create_object(std::move(object_name), std::move(object_tag), is_shown);
       made_.push_back(Made{&o, o.id()});
+      slot->object = &o;
+      slot->id = o.id();
     });
-    // 2. Parents and placements.
+    // 2. Parents and placements, then 3. parts with what they hold themselves, object by object, so
+    // that each object's part of the document is read while it is at hand. A failing part is
+    // reported only once every later placement has been checked, as when all placements came first.
     for (std::size_t i = 0; i < n; ++i) {
-      const Desc& d = descs_[i];
-      at_object(d.id);
-      GameObject& o = *made_[i].object;
-      if (d.parent && !d.parent->is_null()) {
-        field_ = "parent";
-        GameObject* p = detail::read_object(*d.parent, *this);
-        for (const GameObject* a = p; a; a = a->parent())
-          if (a == &o) fail("parent chain loops back to this object");
-        o.set_parent(p, false);
-        field_ = {};
+      place(i);
+      try {
+        make_parts(i);
+      } catch (...) {
+        for (std::size_t j = i + 1; j < n; ++j) place(j);
+        throw;
       }
-      if (d.position) {
-        field_ = "position";
-        o.set_local_position(detail::read_vec3(*d.position, *this));
-      }
-      if (d.rotation) {
-        field_ = "rotation";
-        o.set_local_rotation(from_euler_degrees(detail::read_vec3(*d.rotation, *this)));
-      }
-      field_ = {};
     }
-    // 3. Parts, with what they hold themselves, so that references to parts resolve in step 4.
-    for (std::size_t i = 0; i < n; ++i) {
-      const Desc& d = descs_[i];
-      at_object(d.id);
-      made_[i].first_part = static_cast<uint32_t>(parts_.size());
-      if (!d.parts) continue;
-      if (!d.parts->is_array()) fail("\"parts\" must be a list");
-      made_[i].object->reserve_parts(d.parts->size());
-      d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
-      made_[i].parts = static_cast<uint32_t>(parts_.size() - made_[i].first_part);
-    }
-    // 4. What refers to other parts: script fields and button bindings.
+    // 4. What refers to other parts (they all exist now): script fields and button bindings.
     parts_done_ = true;
     for (const Later& l : later_) {
       at_part(descs_[l.object].id, l.index);
@@ -262,22 +256,55 @@ class Builder : public FieldContext {
     return made;
   }
 
+  void place(std::size_t i) {
+    const Desc& d = descs_[i];
+    at_object(d.id);
+    GameObject& o = *made_[i].object;
+    if (d.parent && !d.parent->is_null()) {
+      field_ = "parent";
+      GameObject* p = detail::read_object(*d.parent, *this);
+      for (const GameObject* a = p; a; a = a->parent())
+        if (a == &o) fail("parent chain loops back to this object");
+      o.set_parent(p, false);
+      field_ = {};
+    }
+    if (d.position) {
+      field_ = "position";
+      o.set_local_position(detail::read_vec3(*d.position, *this));
+    }
+    if (d.rotation) {
+      field_ = "rotation";
+      o.set_local_rotation(from_euler_degrees(detail::read_vec3(*d.rotation, *this)));
+    }
+    field_ = {};
+  }
+  void make_parts(std::size_t i) {
+    const Desc& d = descs_[i];
+    at_object(d.id);
+    made_[i].first_part = static_cast<uint32_t>(parts_.size());
+    if (!d.parts) return;
+    if (!d.parts->is_array()) fail("\"parts\" must be a list");
+    made_[i].object->reserve_parts(d.parts->size());
+    d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
+    made_[i].parts = static_cast<uint32_t>(parts_.size() - made_[i].first_part);
+  }
+
   GameObject* object(std::string_view id) override {
-    last_found_ = ids_.index_of(id);
-    return last_found_ < made_.size() ? made_[last_found_].object : nullptr;
+    last_found_ = ids_.find(id);
+    return last_found_ ? last_found_->object : nullptr;
   }
   World* world_of_named(const GameObject& o, ObjectId& id) override {
     // Usually the object of the id just looked up.
-    if (last_found_ < made_.size() && made_[last_found_].object == &o) {
-      id = made_[last_found_].id;
+    if (last_found_ && last_found_->object == &o) {
+      id = last_found_->id;
       return &world_;
     }
     return FieldContext::world_of_named(o, id);
   }
   Part* part_of(const GameObject& o, const void* key) override {
     // The same; before step 4 not every object has its parts yet.
-    if (parts_done_ && last_found_ < made_.size() && made_[last_found_].object == &o) {
-      const Made& m = made_[last_found_];
+    if (parts_done_ && last_found_ && last_found_->object == &o) {
+      const Made& m = made_[last_found_->entry - 1];
       for (std::size_t at = m.first_part, end = m.first_part + m.parts; at < end; ++at)
         if (parts_[at].key == key) return parts_[at].part;
       return nullptr;
@@ -501,11 +528,53 @@ class Builder : public FieldContext {
     field_ = {};
   }
 
+  // By place in the file: what step 1 found, and what a reference to the object needs (one entry, so
+  // one cache miss, for a reference to a random object).
+  struct Made {
+    GameObject* object;
+    ObjectId id;
+    uint32_t first_part = 0, parts = 0;  // in parts_
+  };
+  // Every part made, in file order: its class key and the part, for references to parts.
+  struct PartEntry {
+    const void* key;
+    Part* part;
+  };
+  // The builder's tables, megabytes for a large scene. They are kept from one build to the next (one
+  // set per thread, as builds do not nest), so that a load does not pay for fresh memory page by page.
+  struct Tables {
+    IdTable ids;
+    std::vector<Desc> descs;
+    std::vector<Made> made;
+    std::vector<PartEntry> parts;
+    std::vector<Later> later;
+  };
+  static std::unique_ptr<Tables>& spare_tables() {
+    thread_local std::unique_ptr<Tables> spare;
+    return spare;
+  }
+  static std::unique_ptr<Tables> take_tables() {
+    std::unique_ptr<Tables> t = std::move(spare_tables());
+    return t ? std::move(t) : std::make_unique<Tables>();
+  }
+
+ public:
+  ~Builder() {
+    tables_->ids.clear();
+    tables_->descs.clear();
+    tables_->made.clear();
+    tables_->parts.clear();
+    tables_->later.clear();
+    spare_tables() = std::move(tables_);
+  }
+
+ private:
   World& world_;
   const std::string& file_;
   const MaterialMap& materials_;
   const TemplateSet& templates_;
-  IdTable ids_;
+  std::unique_ptr<Tables> tables_ = take_tables();
+  IdTable& ids_ = tables_->ids;
   // Where the builder is, kept as views and formatted only when something fails.
   struct Loc {
     const char* list = nullptr;  // with index, an object whose id is not known yet
@@ -517,24 +586,12 @@ class Builder : public FieldContext {
   Loc loc_;
   std::string_view field_;
   std::string field_named_;  // a field name made up while reading (an element of a list)
-  // By place in the file: what step 1 found, and what a reference to the object needs (one entry, so
-  // one cache miss, for a reference to a random object).
-  struct Made {
-    GameObject* object;
-    ObjectId id;
-    uint32_t first_part = 0, parts = 0;  // in parts_
-  };
-  std::vector<Desc> descs_;
-  std::vector<Made> made_;
-  std::size_t last_found_ = 0;  // the index of the object of the last id looked up
+  std::vector<Desc>& descs_ = tables_->descs;
+  std::vector<Made>& made_ = tables_->made;
+  const IdTable::Slot* last_found_ = nullptr;  // of the last id looked up; no id is added after step 1
   bool parts_done_ = false;
-  // Every part made, in file order: its class key and the part, for references to parts.
-  struct PartEntry {
-    const void* key;
-    Part* part;
-  };
-  std::vector<PartEntry> parts_;
-  std::vector<Later> later_;
+  std::vector<PartEntry>& parts_ = tables_->parts;
+  std::vector<Later>& later_ = tables_->later;
   std::vector<Value> slots_;
   std::vector<std::pair<std::string_view, JsonView>> members_;
   std::vector<std::pair<const FieldInfo*, JsonView>> found_;
