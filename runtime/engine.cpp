@@ -46,6 +46,7 @@ void Engine::on_part_added(Part& part, const ClassInfo* info) {
   if (part.type_key() == part_type_key<Collider>()) contacts_.add(static_cast<Collider&>(part));
   if (part.type_key() == part_type_key<RigidBody>()) contacts_.structure_changed();
   if (part.type_key() == part_type_key<Camera>()) cameras_.push_back(&static_cast<Camera&>(part));
+  if (part.type_key() == part_type_key<SoundSource>()) ++sound_sources_;
   vehicles_.on_part_added(part);
   if (info && info->kind == PartKind::kScript) {
     auto& s = static_cast<Script&>(part);
@@ -169,6 +170,7 @@ void Engine::destroy_now(GameObject& o, bool bulk) {
   for (const auto& part : o.parts_) {
     if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
     if (part->type_key() == part_type_key<Camera>()) std::erase(cameras_, static_cast<Camera*>(part.get()));
+    if (part->type_key() == part_type_key<SoundSource>()) --sound_sources_;
   }
   for (Script* s : o.scripts_) {
     if (s->frame_index_ != UINT32_MAX) frame_hooks_[s->frame_index_] = HookEntry{nullptr, nullptr};
@@ -230,7 +232,8 @@ void Engine::propagate_shown(GameObject& o, bool parent_shown) {
 
 void Engine::became_shown(GameObject& o) {
   shown_.add(o);
-  for (const auto& part : o.parts_) {
+  for (std::size_t i = 0; sound_sources_ && i < o.parts_.size(); ++i) {
+    const auto& part = o.parts_[i];
     if (part->type_key() != part_type_key<SoundSource>()) continue;
     auto& sound = static_cast<SoundSource&>(*part);
     if (sound.play_on_show) sound.play();

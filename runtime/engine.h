@@ -213,6 +213,8 @@ class Engine final : public World {
   Vehicles vehicles_;
   std::vector<ObjectId> destroy_queue_;
   std::vector<Camera*> cameras_;  // every camera part, in creation order: a scene has a handful
+  // Sound sources among the parts: with none, showing an object need not visit each of its parts.
+  std::size_t sound_sources_ = 0;
 
   std::optional<std::string> pending_load_;
   std::string scene_name_;
