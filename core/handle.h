@@ -36,6 +36,9 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) { reset(target); }  // NOLINT: handles are made from live targets all the time
+  // For a caller that already knows where the target lives (the scene loader): reading the world and
+  // id from the target would be a cache miss per reference in a large scene.
+  Ref(T* target, World* world, ObjectId id) : world_(world), id_(id), ptr_(target) {}
 
   template <class U>
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)

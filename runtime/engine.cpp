@@ -35,12 +35,18 @@ void Engine::flush_store() {
 // ---------------------------------------------------------------------------------------------------
 // Objects and parts
 
+void Engine::reserve_objects(std::size_t count) {
+  under_construction_.reserve(under_construction_.size() + count);
+  shown_.reserve(count);
+}
+
 void Engine::on_object_created(GameObject& o) { under_construction_.push_back(&o); }
 
 void Engine::on_part_added(Part& part, const ClassInfo* info) {
   if (part.type_key() == part_type_key<Collider>()) contacts_.add(static_cast<Collider&>(part));
   if (part.type_key() == part_type_key<RigidBody>()) contacts_.structure_changed();
   if (part.type_key() == part_type_key<Camera>()) cameras_.push_back(&static_cast<Camera&>(part));
+  if (part.type_key() == part_type_key<SoundSource>()) ++sound_sources_;
   vehicles_.on_part_added(part);
   if (info && info->kind == PartKind::kScript) {
     auto& s = static_cast<Script&>(part);
@@ -77,8 +83,12 @@ void Engine::activate_constructed() {
   while (!under_construction_.empty()) {
     std::vector<GameObject*> batch;
     batch.swap(under_construction_);
-    std::sort(batch.begin(), batch.end(),
-              [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+    // A scene's objects come in creation order already: checking that is one pass, a sort several.
+    const auto by_sequence = [](const GameObject* a, const GameObject* b) {
+      return a->sequence() < b->sequence();
+    };
+    if (!std::is_sorted(batch.begin(), batch.end(), by_sequence))
+      std::sort(batch.begin(), batch.end(), by_sequence);
     for (GameObject* o : batch) o->constructed_ = true;
     for (GameObject* o : batch) {
       if (!alive(o->id_) || o->shown_) continue;
@@ -158,6 +168,7 @@ void Engine::destroy_now(GameObject& o, bool bulk) {
   for (const auto& part : o.parts_) {
     if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
     if (part->type_key() == part_type_key<Camera>()) std::erase(cameras_, static_cast<Camera*>(part.get()));
+    if (part->type_key() == part_type_key<SoundSource>()) --sound_sources_;
   }
   for (Script* s : o.scripts_) {
     if (s->frame_index_ != UINT32_MAX) frame_hooks_.remove(s->frame_index_);
@@ -219,7 +230,8 @@ void Engine::propagate_shown(GameObject& o, bool parent_shown) {
 
 void Engine::became_shown(GameObject& o) {
   shown_.add(o);
-  for (const auto& part : o.parts_) {
+  for (std::size_t i = 0; sound_sources_ && i < o.parts_.size(); ++i) {
+    const auto& part = o.parts_[i];
     if (part->type_key() != part_type_key<SoundSource>()) continue;
     auto& sound = static_cast<SoundSource&>(*part);
     if (sound.play_on_show) sound.play();

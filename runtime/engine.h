@@ -158,6 +158,7 @@ class Engine final : public World {
   void flush_store();
 
   // Notifications from objects and parts (see scene/world.h).
+  void reserve_objects(std::size_t count) override;
   void on_object_created(GameObject& object) override;
   void on_part_added(Part& part, const ClassInfo* info) override;
   void on_active_changed(GameObject& object) override;
@@ -211,6 +212,8 @@ class Engine final : public World {
   Vehicles vehicles_;
   std::vector<ObjectId> destroy_queue_;
   std::vector<Camera*> cameras_;  // every camera part, in creation order: a scene has a handful
+  // Sound sources among the parts: with none, showing an object need not visit each of its parts.
+  std::size_t sound_sources_ = 0;
 
   std::optional<std::string> pending_load_;
   std::string scene_name_;

@@ -45,6 +45,13 @@ void ShownIndex::add(GameObject& o) {
   for (Script* s : o.scripts()) ordered_insert(by_class_[&s->class_info()], s);
 }
 
+void ShownIndex::reserve(std::size_t objects) {
+  // Only ever grows: reserving less than the table holds would rehash it (smaller) at every spawn.
+  const std::size_t want = by_tag_.size() + objects;
+  if (static_cast<float>(want) > by_tag_.max_load_factor() * static_cast<float>(by_tag_.bucket_count()))
+    by_tag_.reserve(want);
+}
+
 void ShownIndex::remove(GameObject& o) {
   if (auto it = by_tag_.find(o.tag()); it != by_tag_.end()) ordered_erase(it->second, &o);
   for (Script* s : o.scripts()) ordered_erase(by_class_[&s->class_info()], s);

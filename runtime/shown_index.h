@@ -25,6 +25,8 @@ class ShownIndex {
   void retag(GameObject& object, const std::string& old_tag);
   // A script added to an object that is already shown.
   void add_script(Script& script);
+  // Room for about that many more shown objects, so a scene's build grows the tag table once.
+  void reserve(std::size_t objects);
   // Drops everything; add() refills it (after a whole scene went at once).
   void clear();
 

@@ -31,8 +31,9 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent == parent_) return;
   for (const GameObject* p = parent; p; p = p->parent_)
     if (p == this) throw_fault(fmt::format("object '{}' cannot be put under its own descendant", name_));
-  const Vec3 world_pos = position();
-  const Quat world_rot = rotation();
+  // Only a move that keeps the world placement needs it, and finding it walks every ancestor.
+  const Vec3 world_pos = keep_world ? position() : Vec3(0.0f);
+  const Quat world_rot = keep_world ? rotation() : Quat(1.0f, 0.0f, 0.0f, 0.0f);
   GameObject* old = parent_;
   if (old) old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
   parent_ = parent;

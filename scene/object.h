@@ -93,6 +93,8 @@ class GameObject {
   // The part of a registered class (a script or a built-in) given by its info, or nullptr.
   Part* find_part(const ClassInfo& info) const;
   const std::vector<std::unique_ptr<Part>>& parts() const { return parts_; }
+  // Room for that many parts in all (a builder that knows how many come).
+  void reserve_parts(std::size_t count) { parts_.reserve(count); }
   // The scripts among the parts, in part order; the runtime keeps this list.
   const std::vector<Script*>& scripts() const { return scripts_; }
 

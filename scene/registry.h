@@ -53,6 +53,12 @@ class FieldContext {
       if (p->type_key() == key) return p.get();
     return nullptr;
   }
+  // The world and id of an object the file names, for the handles fields keep. The loader knows them
+  // without reading the object, which is a cache miss per reference in a large scene.
+  virtual World* world_of_named(const GameObject& object, ObjectId& id) {
+    id = object.id();
+    return &object.world();
+  }
   // Throws the loader's error for the field being read.
   [[noreturn]] void fail(const std::string& what) {
     raise(what);
@@ -149,7 +155,7 @@ struct ClassInfo {
   std::string name;
   const void* key = nullptr;
   PartKind kind = PartKind::kBuiltIn;
-  std::function<std::unique_ptr<Part>()> make;
+  std::unique_ptr<Part> (*make)() = nullptr;  // a plain call: one per part of every load
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   // After a built-in part's fields are read: checks across fields (a slider's range).
@@ -251,12 +257,14 @@ struct FieldCodec<Ref<T>> {
   static Ref<T> read(const JsonView& j, FieldContext& c) {
     GameObject* o = detail::read_object(j, c);
     if (!o) return {};
+    ObjectId id;
+    World* world = c.world_of_named(*o, id);
     if constexpr (std::is_same_v<T, GameObject>) {
-      return Ref<GameObject>(o);
+      return Ref<GameObject>(o, world, id);
     } else {
       T* part = static_cast<T*>(c.part_of(*o, part_type_key<T>()));
       if (!part) detail::fail_missing_part(c, *o, part_label());
-      return Ref<T>(part);
+      return Ref<T>(part, world, id);
     }
   }
 };

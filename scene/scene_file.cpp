@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "core/file_text.h"
+#include "scene/id_table.h"
 #include "scene/json_view.h"
 #include "scene/registry.h"
 #include "scene/world.h"
@@ -46,80 +48,11 @@ bool is(std::string_view key, const char (&name)[N]) {
   return key.size() == N - 1 && __builtin_memcmp(key.data(), name, N - 1) == 0;
 }
 
-// The objects of one build by the ids the file gave them, as every reference between objects is a
-// lookup here. Open addressing over small slots, and the ids copied one after another, so that a lookup
-// stays in a few hundred kilobytes rather than visiting the document's strings.
-class IdTable {
- public:
-  void reserve(std::size_t n) {
-    entries_.reserve(n);
-    std::size_t capacity = 16;
-    while (capacity < 2 * n) capacity *= 2;
-    if (capacity <= slots_.size()) return;
-    slots_.assign(capacity, Slot{});
-    for (std::size_t e = 0; e < entries_.size(); ++e) place(hash_of(id(entries_[e])), e);
-  }
-  GameObject* find(std::string_view key) const {
-    const std::size_t at = index_of(key);
-    return at < entries_.size() ? entries_[at].object : nullptr;
-  }
-  // The index of an id in the order of insertion, size() when it is missing.
-  std::size_t index_of(std::string_view key) const {
-    if (slots_.empty()) return entries_.size();
-    const uint32_t hash = hash_of(key);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots_[i];
-      if (!slot.entry) return entries_.size();
-      if (slot.hash == hash && id(entries_[slot.entry - 1]) == key) return slot.entry - 1;
-    }
-  }
-  // False when the id is taken.
-  bool insert(std::string_view key, GameObject* object) {
-    if (find(key)) return false;
-    if (2 * (entries_.size() + 1) > slots_.size())
-      reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
-    entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), object});
-    text_.append(key);
-    place(hash_of(key), entries_.size() - 1);
-    return true;
-  }
-  std::size_t size() const { return entries_.size(); }
-  template <class F>
-  void each(F&& f) const {
-    for (const Entry& e : entries_) f(id(e), *e.object);
-  }
-
- private:
-  struct Slot {
-    uint32_t hash = 0;
-    uint32_t entry = 0;  // 1 + the index in entries_, 0 for a free slot
-  };
-  struct Entry {
-    uint32_t offset, size;  // in text_
-    GameObject* object;
-  };
-  // FNV-1a: ids are short, and a general-purpose hash costs more to set up than to run over them.
-  static uint32_t hash_of(std::string_view key) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
-  }
-  std::string_view id(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
-  void place(uint32_t hash, std::size_t entry) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots_[i].entry) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, static_cast<uint32_t>(entry + 1)};
-  }
-  std::vector<Slot> slots_;
-  std::vector<Entry> entries_;
-  std::string text_;
-};
-
 // Builds one list of object descriptions (a scene's or a template's) into a world. The file is walked
 // in steps (objects, placements, parts, references), each over the parsed document, which costs no
 // more than reading an array; what a step finds is kept for the next ones, so no key is looked up twice.
+// What the later steps look up by an object's place in the file (its object, id, parts) sits in dense
+// arrays of its own, so a reference to a random object touches a few small entries, not the object.
 class Builder : public FieldContext {
  public:
   Builder(World& world, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
@@ -127,19 +60,21 @@ class Builder : public FieldContext {
 
   // Returns the objects in file order; no list at all is an empty one.
   std::vector<GameObject*> build(const Value& objects, const char* what) {
-    loc_ = Loc{what};
-    std::vector<GameObject*>& made = made_;
-    if (!objects) return made;
+    in_list(what, 0);
+    if (!objects) return {};
     if (!objects->is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
     const std::size_t n = objects->size();
-    made.reserve(n);
+    made_.reserve(n);
     ids_.reserve(n);
     descs_.reserve(n);
+    world_.reserve_objects(n);
     // 1. Objects, so that every id resolves whatever the order of the file.
     objects->each_element([&](std::size_t i, const JsonView& d) {
-      loc_ = Loc{what, i};
+      in_list(what, i);
       if (!d.is_object()) fail("must be a JSON object");
-      Desc desc;
+      // Filled where it stays: a copy would read its flags back as words right after storing them as
+      // bytes, which stalls.
+      Desc& desc = descs_.emplace_back();
       Value id, name, tag, shown;
       UnknownKey unknown;
       d.each_member([&](std::string_view key, const JsonView& v) {
@@ -164,9 +99,10 @@ class Builder : public FieldContext {
       });
       if (!id || !id->is_string()) fail("needs an \"id\" string");
       desc.id = id->string();
-      loc_.id = desc.id;
+      at_object(desc.id);
       if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
-      if (ids_.find(desc.id)) fail("duplicate object id");
+      IdTable::Slot* slot = ids_.insert(desc.id);
+      if (!slot) fail("duplicate object id");
       std::string object_name = name ? field_string(*name, "name") : std::string(desc.id);
       std::string object_tag = tag ? field_string(*tag, "tag") : std::string();
       bool is_shown = true;
@@ -176,72 +112,89 @@ class Builder : public FieldContext {
         field_ = {};
       }
       GameObject& o = world_.create_object(std::move(object_name), std::move(object_tag), is_shown);
-      ids_.insert(desc.id, &o);
-      made.push_back(&o);
-      descs_.push_back(desc);
+      made_.push_back(Made{&o, o.id()});
+      slot->object = &o;
+      slot->id = o.id();
     });
-    // 2. Parents and placements.
+    // 2. Parents and placements, then 3. parts with what they hold themselves, object by object, so
+    // that each object's part of the document is read while it is at hand. A failing part is
+    // reported only once every later placement has been checked, as when all placements came first.
     for (std::size_t i = 0; i < n; ++i) {
-      const Desc& d = descs_[i];
-      at_object(d);
-      GameObject& o = *made[i];
-      if (d.parent && !d.parent->is_null()) {
-        field_ = "parent";
-        GameObject* p = detail::read_object(*d.parent, *this);
-        for (const GameObject* a = p; a; a = a->parent())
-          if (a == &o) fail("parent chain loops back to this object");
-        o.set_parent(p, false);
-        field_ = {};
+      place(i);
+      try {
+        make_parts(i);
+      } catch (...) {
+        for (std::size_t j = i + 1; j < n; ++j) place(j);
+        throw;
       }
-      if (d.position) {
-        field_ = "position";
-        o.set_local_position(detail::read_vec3(*d.position, *this));
-      }
-      if (d.rotation) {
-        field_ = "rotation";
-        o.set_local_rotation(from_euler_degrees(detail::read_vec3(*d.rotation, *this)));
-      }
-      field_ = {};
     }
-    // 3. Parts, with what they hold themselves, so that references to parts resolve in step 4.
-    for (std::size_t i = 0; i < n; ++i) {
-      Desc& d = descs_[i];
-      at_object(d);
-      d.first_part = parts_.size();
-      if (!d.parts) continue;
-      if (!d.parts->is_array()) fail("\"parts\" must be a list");
-      d.parts->each_element(
-          [&](std::size_t k, const JsonView& p) { parts_.push_back(add_part(*made[i], d.id, p, k)); });
-    }
-    // 4. What refers to other parts: script fields and button bindings.
+    // 4. What refers to other parts (they all exist now): script fields and button bindings.
     parts_done_ = true;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Desc& d = descs_[i];
-      const std::size_t end = parts_end(i);
-      for (std::size_t at = d.first_part; at < end; ++at) {
-        const PartMade& made_part = parts_[at];
-        if (!made_part.later) continue;
-        const ClassInfo& info = *made_part.info;
-        at_part(d, at - d.first_part, info.name);
-        if (info.kind == PartKind::kBuiltIn) {
-          read_late_fields(info, *made_part.part, *made_part.later);
-        } else {
-          read_script_fields(info, *made_part.part, *made_part.later);
-        }
+    for (const Later& l : later_) {
+      at_part(descs_[l.object].id, l.index);
+      at_type(l.info->name);
+      if (l.info->kind == PartKind::kBuiltIn) {
+        read_late_fields(*l.info, *l.part, l.value);
+      } else {
+        read_script_fields(*l.info, *l.part, l.value);
       }
     }
+    std::vector<GameObject*> made(n);
+    for (std::size_t i = 0; i < n; ++i) made[i] = made_[i].object;
     return made;
   }
 
+  void place(std::size_t i) {
+    const Desc& d = descs_[i];
+    at_object(d.id);
+    GameObject& o = *made_[i].object;
+    if (d.parent && !d.parent->is_null()) {
+      field_ = "parent";
+      GameObject* p = detail::read_object(*d.parent, *this);
+      for (const GameObject* a = p; a; a = a->parent())
+        if (a == &o) fail("parent chain loops back to this object");
+      o.set_parent(p, false);
+      field_ = {};
+    }
+    if (d.position) {
+      field_ = "position";
+      o.set_local_position(detail::read_vec3(*d.position, *this));
+    }
+    if (d.rotation) {
+      field_ = "rotation";
+      o.set_local_rotation(from_euler_degrees(detail::read_vec3(*d.rotation, *this)));
+    }
+    field_ = {};
+  }
+  void make_parts(std::size_t i) {
+    const Desc& d = descs_[i];
+    at_object(d.id);
+    made_[i].first_part = static_cast<uint32_t>(parts_.size());
+    if (!d.parts) return;
+    if (!d.parts->is_array()) fail("\"parts\" must be a list");
+    made_[i].object->reserve_parts(d.parts->size());
+    d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
+    made_[i].parts = static_cast<uint32_t>(parts_.size() - made_[i].first_part);
+  }
+
   GameObject* object(std::string_view id) override {
-    last_found_ = ids_.index_of(id);
-    return last_found_ < made_.size() ? made_[last_found_] : nullptr;
+    last_found_ = ids_.find(id);
+    return last_found_ ? last_found_->object : nullptr;
+  }
+  World* world_of_named(const GameObject& o, ObjectId& id) override {
+    // Usually the object of the id just looked up.
+    if (last_found_ && last_found_->object == &o) {
+      id = last_found_->id;
+      return &world_;
+    }
+    return FieldContext::world_of_named(o, id);
   }
   Part* part_of(const GameObject& o, const void* key) override {
-    // Usually the object of the id just looked up; before step 4 not every object has its parts yet.
-    if (parts_done_ && last_found_ < made_.size() && made_[last_found_] == &o) {
-      for (std::size_t at = descs_[last_found_].first_part, end = parts_end(last_found_); at < end; ++at)
-        if (parts_[at].info->key == key) return parts_[at].part;
+    // The same; before step 4 not every object has its parts yet.
+    if (parts_done_ && last_found_ && last_found_->object == &o) {
+      const Made& m = made_[last_found_->entry - 1];
+      for (std::size_t at = m.first_part, end = m.first_part + m.parts; at < end; ++at)
+        if (parts_[at].key == key) return parts_[at].part;
       return nullptr;
     }
     return FieldContext::part_of(o, key);
@@ -254,18 +207,18 @@ class Builder : public FieldContext {
   void export_ids(SceneIds& out) const {
     out.clear();
     out.reserve(ids_.size());
-    ids_.each([&](std::string_view id, const GameObject& o) { out.emplace(std::string(id), o.id()); });
+    for (std::size_t i = 0; i < ids_.size(); ++i) out.emplace(std::string(ids_.id(i)), made_[i].id);
   }
 
  protected:
   void raise(const std::string& what) override {
     std::string loc;
-    if (loc_.id)
-      loc = fmt::format("object \"{}\"", *loc_.id);
+    if (loc_.has_id)
+      loc = fmt::format("object \"{}\"", loc_.id);
     else if (loc_.list)
       loc = fmt::format("object {} of \"{}\"", loc_.index, loc_.list);
     if (loc_.part >= 0) loc += fmt::format(", part {}", loc_.part);
-    if (loc_.type) loc += fmt::format(" ({})", *loc_.type);
+    if (loc_.has_type) loc += fmt::format(" ({})", loc_.type);
     if (loc.empty()) loc = loc_.list ? loc_.list : "objects";
     if (!field_.empty()) loc += fmt::format(", field \"{}\"", field_);
     throw SceneError(fmt::format("{}: {}: {}", file_, loc, what));
@@ -280,24 +233,40 @@ class Builder : public FieldContext {
   struct Desc {
     std::string_view id;
     Value parent, position, rotation, parts;
-    std::size_t first_part = 0;  // in parts_
   };
-  struct PartMade {
+  // A part that step 4 reads again: a script's "fields", a built-in part with late fields itself.
+  struct Later {
+    uint32_t object;  // in file order
+    uint32_t index;   // among the object's parts
     Part* part;
     const ClassInfo* info;
-    Value later;  // for step 4: a script's "fields", a built-in part with late fields itself
+    JsonView value;
   };
 
-  std::size_t parts_end(std::size_t i) const {
-    return i + 1 < descs_.size() ? descs_[i + 1].first_part : parts_.size();
+  // Member by member: a whole Loc built and copied stored its flags as bytes and read them back as
+  // words, a stalled load each time.
+  void in_list(const char* list, std::size_t index) {
+    loc_.list = list;
+    loc_.index = index;
+    loc_.has_id = loc_.has_type = false;
+    loc_.part = -1;
   }
-  void at_object(const Desc& d) {
-    loc_ = Loc{nullptr, 0, d.id};
+  void at_object(std::string_view id) {
+    loc_.list = nullptr;
+    loc_.index = 0;
+    loc_.id = id;
+    loc_.has_id = true;
+    loc_.has_type = false;
+    loc_.part = -1;
     field_ = {};
   }
-  void at_part(const Desc& d, std::size_t k, std::string_view type) {
-    loc_ = Loc{nullptr, 0, d.id, static_cast<long>(k), type};
-    field_ = {};
+  void at_part(std::string_view id, std::size_t k) {
+    at_object(id);
+    loc_.part = static_cast<long>(k);
+  }
+  void at_type(std::string_view type) {
+    loc_.type = type;
+    loc_.has_type = true;
   }
   std::string field_string(const JsonView& v, const char* key) {
     field_ = key;
@@ -307,21 +276,29 @@ class Builder : public FieldContext {
   }
 
   // Every part kind is read through its class description: a built-in part's fields are keys of the
-  // part itself, a script's sit under "fields" (read in step 4) beside its "enabled" flag.
-  PartMade add_part(GameObject& o, std::string_view id, const JsonView& p, std::size_t k) {
-    loc_ = Loc{nullptr, 0, id, static_cast<long>(k)};
-    const Value type = p.is_object() ? p.find("type") : Value();
+  // part itself, a script's sit under "fields" (read in step 4) beside its "enabled" flag. The part's
+  // keys are walked once, into a buffer, as its type decides what the others mean.
+  void add_part(std::size_t object, const JsonView& p, std::size_t k) {
+    at_part(descs_[object].id, k);
+    members_.clear();
+    Value type;
+    if (p.is_object())
+      p.each_member([&](std::string_view key, const JsonView& v) {
+        if (is(key, "type"))
+          type = v;
+        else
+          members_.emplace_back(key, v);
+      });
     if (!type || !type->is_string()) fail("a part needs a \"type\" string");
-    loc_.type = type->string();
-    const ClassInfo* info = find_class(*loc_.type);
-    if (!info) fail(fmt::format("unknown class \"{}\"", *loc_.type));
+    at_type(type->string());
+    const ClassInfo* info = find_class(loc_.type);
+    if (!info) fail(fmt::format("unknown class \"{}\"", loc_.type));
     const bool script = info->kind == PartKind::kScript;
     slots_.assign(info->fields.size(), Value());
     Value enabled, fields;
     bool late = false;
     UnknownKey unknown;
-    p.each_member([&](std::string_view key, const JsonView& v) {
-      if (is(key, "type")) return;
+    for (const auto& [key, v] : members_) {
       if (script) {
         if (is(key, "enabled"))
           enabled = v;
@@ -329,18 +306,23 @@ class Builder : public FieldContext {
           fields = v;
         else
           unknown.note(key);
-        return;
+        continue;
       }
-      for (std::size_t f = 0; f < info->fields.size(); ++f)
-        if (info->fields[f].name == key) {
-          slots_[f] = v;
-          late = late || info->fields[f].late;
-          return;
-        }
-      unknown.note(key);
-    });
+      const std::size_t f = field_index(*info, key);
+      if (f == info->fields.size()) {
+        unknown.note(key);
+        continue;
+      }
+      slots_[f] = v;
+      late = late || info->fields[f].late;
+    }
     if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
+    GameObject& o = *made_[object].object;
     Part& part = world_.add_part(o, *info);
+    parts_.push_back(PartEntry{info->key, &part});
+    const auto later = [&](const JsonView& v) {
+      later_.push_back(Later{static_cast<uint32_t>(object), static_cast<uint32_t>(k), &part, info, v});
+    };
     if (script) {
       if (enabled) {
         field_ = "enabled";
@@ -348,13 +330,21 @@ class Builder : public FieldContext {
         field_ = {};
         if (!on && info->set_enabled) info->set_enabled(part, false);
       }
-      return {&part, info, fields};
+      if (fields) later(*fields);
+      return;
     }
     for (std::size_t f = 0; f < info->fields.size(); ++f)
       if (!info->fields[f].late && slots_[f]) read_field(info->fields[f], part, *slots_[f]);
     if (info->check) info->check(part, *this);
     field_ = {};
-    return {&part, info, late ? Value(p) : Value()};
+    if (late) later(p);
+  }
+
+  static std::size_t field_index(const ClassInfo& info, std::string_view key) {
+    std::size_t f = 0;
+    for (; f < info.fields.size(); ++f)
+      if (info.fields[f].name == key) break;
+    return f;
   }
 
   // A file names few classes many times: the last ones found are kept, so most parts cost no hash.
@@ -376,9 +366,33 @@ class Builder : public FieldContext {
   }
 
   // In sorted order of their names, as the loader has always read them, the last of a repeated name
-  // counting: the first failing field is the one reported.
+  // counting: the first failing field is the one reported. A script whose keys are all its own fields,
+  // each named once, is read in file order first, which needs no sort; only when a read fails is it
+  // read again in sorted order, so that the failure reported is the same one.
   void read_script_fields(const ClassInfo& info, Part& part, const JsonView& fields) {
     if (!fields.is_object()) fail("\"fields\" must be a JSON object");
+    found_.clear();
+    bool plain = info.fields.size() <= 64;
+    uint64_t seen = 0;
+    fields.each_member([&](std::string_view key, const JsonView& v) {
+      if (!plain) return;
+      const std::size_t f = field_index(info, key);
+      if (f == info.fields.size() || (seen >> f & 1)) {
+        plain = false;
+        return;
+      }
+      seen |= uint64_t{1} << f;
+      found_.emplace_back(&info.fields[f], v);
+    });
+    std::exception_ptr failed;
+    if (plain) {
+      try {
+        for (const auto& [f, v] : found_) read_field(*f, part, v);
+        return;
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    }
     members_.clear();
     fields.each_member([&](std::string_view key, const JsonView& v) { members_.emplace_back(key, v); });
     // An insertion sort: a script has a handful of fields, and it keeps repeated names in file order.
@@ -392,6 +406,8 @@ class Builder : public FieldContext {
       if (!f) fail(fmt::format("unknown field of class {}", info.name));
       read_field(*f, part, members_[m].second);
     }
+    // A reader that failed once and not again still failed.
+    if (failed) std::rethrow_exception(failed);
   }
 
   void read_field(const FieldInfo& f, Part& part, const JsonView& value) {
@@ -400,32 +416,73 @@ class Builder : public FieldContext {
     field_ = {};
   }
 
+  // By place in the file: what step 1 found, and what a reference to the object needs (one entry, so
+  // one cache miss, for a reference to a random object).
+  struct Made {
+    GameObject* object;
+    ObjectId id;
+    uint32_t first_part = 0, parts = 0;  // in parts_
+  };
+  // Every part made, in file order: its class key and the part, for references to parts.
+  struct PartEntry {
+    const void* key;
+    Part* part;
+  };
+  // The builder's tables, megabytes for a large scene. They are kept from one build to the next (one
+  // set per thread, as builds do not nest), so that a load does not pay for fresh memory page by page.
+  struct Tables {
+    IdTable ids;
+    std::vector<Desc> descs;
+    std::vector<Made> made;
+    std::vector<PartEntry> parts;
+    std::vector<Later> later;
+  };
+  static std::unique_ptr<Tables>& spare_tables() {
+    thread_local std::unique_ptr<Tables> spare;
+    return spare;
+  }
+  static std::unique_ptr<Tables> take_tables() {
+    std::unique_ptr<Tables> t = std::move(spare_tables());
+    return t ? std::move(t) : std::make_unique<Tables>();
+  }
+
+ public:
+  ~Builder() {
+    tables_->ids.clear();
+    tables_->descs.clear();
+    tables_->made.clear();
+    tables_->parts.clear();
+    tables_->later.clear();
+    spare_tables() = std::move(tables_);
+  }
+
+ private:
   World& world_;
   const std::string& file_;
   const MaterialMap& materials_;
   const TemplateSet& templates_;
-  IdTable ids_;
+  std::unique_ptr<Tables> tables_ = take_tables();
+  IdTable& ids_ = tables_->ids;
   // Where the builder is, kept as views and formatted only when something fails.
   struct Loc {
-    Loc(const char* in_list = nullptr, std::size_t at = 0, std::optional<std::string_view> object = {},
-        long part_index = -1, std::optional<std::string_view> part_type = {})
-        : list(in_list), index(at), id(object), part(part_index), type(part_type) {}
-    const char* list = nullptr;
+    const char* list = nullptr;  // with index, an object whose id is not known yet
     std::size_t index = 0;
-    std::optional<std::string_view> id;
+    std::string_view id, type;
     long part = -1;
-    std::optional<std::string_view> type;
+    bool has_id = false, has_type = false;
   };
   Loc loc_;
   std::string_view field_;
   std::string field_named_;  // a field name made up while reading (an element of a list)
-  std::vector<Desc> descs_;
-  std::vector<GameObject*> made_;  // in file order
-  std::size_t last_found_ = 0;     // the index of the object of the last id looked up
+  std::vector<Desc>& descs_ = tables_->descs;
+  std::vector<Made>& made_ = tables_->made;
+  const IdTable::Slot* last_found_ = nullptr;  // of the last id looked up; no id is added after step 1
   bool parts_done_ = false;
-  std::vector<PartMade> parts_;
+  std::vector<PartEntry>& parts_ = tables_->parts;
+  std::vector<Later>& later_ = tables_->later;
   std::vector<Value> slots_;
   std::vector<std::pair<std::string_view, JsonView>> members_;
+  std::vector<std::pair<const FieldInfo*, JsonView>> found_;
   std::array<const ClassInfo*, 8> recent_classes_{};
   std::size_t next_recent_ = 0;
 };

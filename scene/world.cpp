@@ -59,6 +59,7 @@ void World::clear_objects() {
   live_objects_ = 0;
 }
 
+void World::reserve_objects(std::size_t) {}
 bool World::click(Button&) { return false; }
 bool World::press(Button&) { return false; }
 bool World::release(Button&) { return false; }

@@ -33,6 +33,8 @@ class World {
   // The object is under construction until the runtime activates it; a plain World never does.
   GameObject& create_object(std::string name, std::string tag = {}, bool active = true,
                             GameObject* parent = nullptr);
+  // A builder about to create `count` objects says so, so that what grows with them grows once.
+  virtual void reserve_objects(std::size_t count);
   // A part of a registered class (built-in or script), made and attached.
   Part& add_part(GameObject& object, const ClassInfo& info);
   GameObject* get(ObjectId id) const { return alive(id) ? objects_[id.slot].get() : nullptr; }

@@ -168,6 +168,62 @@ TEST(SceneFileBuild, ValidFileBuildsTheObjectsPartsFieldsAndBindings) {
   EXPECT_EQ(test::only(TestRecorder::take(engine), "on_create").size(), 2u);
 }
 
+// Ids of every length, many sharing their first bytes, some differing only in their last: each
+// reference finds its own object, and a handle the loader made goes empty with its target.
+TEST(SceneFileBuild, EveryReferenceFindsItsObjectAmongManyIds) {
+  std::vector<std::string> ids = {"",
+                                  "a",
+                                  "b",
+                                  "ab",
+                                  "ba",
+                                  "abc",
+                                  "acb",
+                                  "abcd",
+                                  "abdc",
+                                  "abcde",
+                                  "abXde",
+                                  "abcdefgh",
+                                  "abcdefgX",
+                                  "abcdefghi",
+                                  "abcdefghj",
+                                  "convoy_trailer_1",
+                                  "convoy_trailer_2"};
+  for (int i = 0; i < 300; ++i) ids.push_back(fmt::format("unit{}", i));
+  std::string objects;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    // Each refers to the one after it, and to the one before it by a list.
+    const std::string& next = ids[(i + 1) % ids.size()];
+    const std::string& before = ids[(i + ids.size() - 1) % ids.size()];
+    objects += fmt::format(
+        R"({}{{"id": "{}", "name": "n{}", "parts": [{{"type": "Text"}}, {{"type": "TestFields", "fields": )"
+        R"({{"Target": "{}", "Label": "{}", "Items": ["{}"]}}}}]}})",
+        i ? "," : "", ids[i], i, next, next, before);
+  }
+  Engine engine(options());
+  SceneIds found;
+  SceneFile::from_text(fmt::format(R"({{"objects": [{}]}})", objects), "many.json")
+      ->instantiate(engine, &found);
+  engine.activate_constructed();
+  ASSERT_EQ(found.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(ids[i]);
+    GameObject* o = engine.get(found.at(ids[i]));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name(), fmt::format("n{}", i));
+    const TestFields& f = o->get<TestFields>();
+    GameObject* next = engine.get(found.at(ids[(i + 1) % ids.size()]));
+    EXPECT_EQ(f.Target.get(), next);
+    EXPECT_EQ(f.Label.get(), &next->get<Text>());
+    EXPECT_EQ(f.Items[0].get(), engine.get(found.at(ids[(i + ids.size() - 1) % ids.size()])));
+  }
+  GameObject& first = *engine.get(found.at(ids[0]));
+  GameObject& second = *engine.get(found.at(ids[1]));
+  engine.destroy(second);
+  engine.step(0.0f);
+  EXPECT_FALSE(first.get<TestFields>().Target);
+  EXPECT_FALSE(first.get<TestFields>().Label);
+}
+
 struct ErrorRow {
   const char* objects;  // the "objects" list of a file
   const char* message;  // what follows "bad.json: "
@@ -216,6 +272,9 @@ TEST(SceneFileErrors, EachErrorNamesFileObjectPartAndField) {
        R"(object "a", part 0 (TestFields), field "Prefab": refers to a missing template id "none")"},
       {R"([{"id": "a"}, {"id": "a"}])", R"(object "a": duplicate object id)"},
       {R"([{"id": "a", "parent": "x"}])", R"(object "a", field "parent": refers to a missing object id "x")"},
+      {R"([{"id": "abcdefgh1"}, {"id": "abcdefgh2", "parent": "abcdefgh3"}])",
+       R"(object "abcdefgh2", field "parent": refers to a missing object id "abcdefgh3")"},
+      {R"([{"id": "abcdefgh1"}, {"id": "abcdefgh1"}])", R"(object "abcdefgh1": duplicate object id)"},
       {R"([{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}])",
        R"(object "b", field "parent": parent chain loops back to this object)"},
       {R"([{"id": "a", "parent": "a"}])",
@@ -302,6 +361,11 @@ TEST(SceneFileErrors, KeyOrderAndRepeatedKeysDoNotChangeWhatIsReported) {
        R"(object "a", part 0 (Text): unknown field "font")"},
       {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Title": 5, "Count": "3"}}]}])",
        R"(object "a", part 0 (TestFields), field "Count": expected an integer, found string)"},
+      // Every placement is checked before any part, whichever object comes first.
+      {R"([{"id": "a", "parts": [{"type": "Text", "font": "x"}]}, {"id": "b", "position": [0, "up", 0]}])",
+       R"(object "b", field "position": expected a number, found string)"},
+      {R"([{"id": "a", "parts": [{"type": "Text", "font": "x"}]}, {"id": "b", "parent": "c"}, {"id": "c", "parent": "b"}])",
+       R"(object "c", field "parent": parent chain loops back to this object)"},
       {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Title": "t", "Count": 1, "Count": "3"}}]}])",
        R"(object "a", part 0 (TestFields), field "Count": expected an integer, found string)"},
       {R"([{"id": "a", "parts": [{"type": "TestFields"}, {"type": "Button", "onClick": [
