@@ -261,9 +261,10 @@ void Engine::became_hidden(GameObject& o) {
 }
 
 void Engine::update_runnable(Script& s) {
-  s.runnable_ = s.started_ && s.enabled_ && s.game_object().shown_;
-  if (s.frame_index_ != UINT32_MAX) frame_hooks_.set_runnable(s.frame_index_, s.runnable_);
-  if (s.late_index_ != UINT32_MAX) late_hooks_.set_runnable(s.late_index_, s.runnable_);
+  // Shown, enabled and started: what the frame loops test, as the entry's script pointer.
+  const bool runnable = s.started_ && s.enabled_ && s.game_object().shown_;
+  if (s.frame_index_ != UINT32_MAX) frame_hooks_.set_runnable(s.frame_index_, runnable);
+  if (s.late_index_ != UINT32_MAX) late_hooks_.set_runnable(s.late_index_, runnable);
 }
 
 void Engine::on_script_enabled_changed(Script& s) {

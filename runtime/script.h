@@ -63,7 +63,6 @@ class Script : public Part {
   bool enabled_ = true;
   bool started_ = false;
   bool created_ = false;
-  bool runnable_ = false;              // shown, enabled and started: the frame loops test only this
   uint32_t frame_index_ = UINT32_MAX;  // place in the engine's frame and late-frame hook lists
   uint32_t late_index_ = UINT32_MAX;
 };
