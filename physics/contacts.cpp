@@ -221,18 +221,77 @@ void ContactWorld::sort_order() {
   }
 }
 
+namespace {
+
+// Four lanes of a candidate test, in the compilers' vector extension so that it is SIMD on every target
+// without naming one's intrinsics.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 load4(const float* f) {
+  F4 v;
+  std::memcpy(&v, f, sizeof v);
+  return v;
+}
+
+F4 splat(float f) { return F4{f, f, f, f}; }
+
+uint32_t bits(I4 m) {
+  m &= I4{1, 2, 4, 8};
+  return static_cast<uint32_t>(m[0] | m[1] | m[2] | m[3]);
+}
+
+constexpr std::size_t kLanes = 8;  // candidates tested at once; the padding of the bound arrays
+
+// The sweep-order bound arrays, and one collider's bounds in every lane to test kLanes candidates
+// against it at once.
+struct Fields {
+  const float *lo_x, *hi_x, *lo_y, *hi_y, *lo_z, *hi_z;
+};
+struct Reach {
+  F4 hx, ly, hy, lz, hz;
+};
+
+Reach reach(const Fields& f, std::size_t p) {
+  return {splat(f.hi_x[p]), splat(f.lo_y[p]), splat(f.hi_y[p]), splat(f.lo_z[p]), splat(f.hi_z[p])};
+}
+
+// Which of the kLanes candidates from `start` (none at or past `end`) overlap the reach, given that each
+// begins no earlier along x; bit k for start + k.
+inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start, std::size_t end) {
+  const auto limit = static_cast<int32_t>(std::min(end - start, kLanes));
+  const I4 lim{limit, limit, limit, limit};
+  uint32_t m = 0;
+  for (std::size_t h = 0; h < kLanes; h += 4) {
+    const std::size_t q = start + h;
+    const auto k = static_cast<int32_t>(h);
+    const I4 hit = (load4(f.lo_x + q) <= r.hx) & (load4(f.lo_y + q) <= r.hy) & (r.ly <= load4(f.hi_y + q)) &
+                   (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q)) &
+                   (I4{k, k + 1, k + 2, k + 3} < lim);
+    m |= bits(hit) << h;
+  }
+  return m;
+}
+
+}  // namespace
+
 void ContactWorld::gather() {
   const std::size_t n = order_.size();
   sorted_strip_.resize(n);
-  span_x_.resize(n);
-  span_yz_.resize(n);
+  for (auto* v : {&lo_x_, &hi_x_, &lo_y_, &hi_y_, &lo_z_, &hi_z_}) v->resize(n + kLanes, 0.0f);
+  up_.resize(n + kLanes);
+  down_.resize(n + kLanes);
   meta_.resize(n);
   for (std::size_t o = 0; o < n; ++o) {
     const uint32_t i = order_[o].index;
     const Hot& p = hot_[i];
     sorted_strip_[o] = strip_[i];
-    span_x_[o] = SpanX{p.lo.x, p.hi.x};
-    span_yz_[o] = SpanYZ{p.lo.y, p.lo.z, p.hi.y, p.hi.z};
+    lo_x_[o] = p.lo.x;
+    hi_x_[o] = p.hi.x;
+    lo_y_[o] = p.lo.y;
+    hi_y_[o] = p.hi.y;
+    lo_z_[o] = p.lo.z;
+    hi_z_[o] = p.hi.z;
     meta_[o] = Meta{i, p.uid, p.object, p.body, p.run, p.aligned, p.moved};
   }
 }
@@ -253,98 +312,122 @@ void ContactWorld::test_pair(std::size_t p, std::size_t q) {
   // Colliders of one object, or of one rigid body, never touch each other; one side needs a body.
   if (mp.body == mq.body || mp.object == mq.object) return;
   bool touching;
-  int was = -1;  // not looked up yet
-  if (mp.aligned && mq.aligned) {
+  if (mp.aligned && mq.aligned)
     touching = true;  // two axis-aligned boxes whose bounds overlap
-  } else if (!mp.moved && !mq.moved) {
-    was = was_touching(mp, mq);
-    touching = was;
-  } else {
+  else if (!mp.moved && !mq.moved)
+    touching = was_touching(mp, mq);
+  else
     touching = narrow(proxies_[mp.index], proxies_[mq.index]);
-  }
   if (!touching) return;
   next_pairs_.push_back(mq.uid);
-  if (was < 0) was = was_touching(mp, mq);
-  if (was) return;
-  Collider* a = colliders_[mp.index];
-  Collider* b = colliders_[mq.index];
-  if (a->uid() > b->uid()) std::swap(a, b);
-  fresh_.push_back({pair_key(mp.uid, mq.uid), ContactPair{a, b, a->trigger || b->trigger}});
+  found_.push_back(static_cast<uint32_t>(q));
 }
 
-namespace {
-
-bool overlap_yz(const ContactWorld::SpanYZ& p, const ContactWorld::SpanYZ& q) {
-  // Non-short-circuit, so that the test compiles without branches.
-  return (q.lo_y <= p.hi_y) & (p.lo_y <= q.hi_y) & (q.lo_z <= p.hi_z) & (p.lo_z <= q.hi_z);
+// The finder's pairs are complete: they become its run, and those that did not touch before are enters.
+void ContactWorld::finish(std::size_t p, uint32_t first) {
+  const Meta& mp = meta_[p];
+  const auto count = static_cast<uint32_t>(next_pairs_.size()) - first;
+  next_runs_[mp.index] = Run{first, count};
+  // Mostly the same partners in the same order as last time, which one comparison settles.
+  const bool same =
+      count == mp.run.count &&
+      std::memcmp(next_pairs_.data() + first, pairs_.data() + mp.run.first, count * sizeof(uint32_t)) == 0;
+  if (!same) {
+    for (const uint32_t q : found_) {
+      const Meta& mq = meta_[q];
+      if (was_touching(mp, mq)) continue;
+      Collider* a = colliders_[mp.index];
+      Collider* b = colliders_[mq.index];
+      if (a->uid() > b->uid()) std::swap(a, b);
+      fresh_.push_back({pair_key(mp.uid, mq.uid), ContactPair{a, b, a->trigger || b->trigger}});
+    }
+  }
+  found_.clear();
 }
 
-}  // namespace
+// For the colliders of strip [a, b) and of the strip above, [b, c) (empty when that is not the
+// neighbour), where each one's candidates in the other begin. One merge of the two by lo.x, the lower
+// strip first on ties: up_ is the first above with lo.x at least its own, down_ the first below with
+// lo.x above its own. So a pair across the two is found once, by the side with the smaller lo.x.
+void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
+  std::size_t i = a, j = b;
+  // Without branches: each step writes both cursors and the one not taken is written again when its
+  // turn comes (or by the tail below); down_[c] may be touched, and is rewritten by the next strip.
+  while (i < b) {
+    const bool take_i = (j >= c) | (lo_x_[i] <= lo_x_[j]);
+    up_[i] = static_cast<uint32_t>(j);
+    down_[j] = static_cast<uint32_t>(i);
+    i += take_i;
+    j += !take_i;
+  }
+  for (; j < c; ++j) down_[j] = static_cast<uint32_t>(b);
+}
+
+// Candidates past the first kLanes, when that many lie within p's reach: rare at any density the strips
+// are sized for.
+void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
+  const float hx = hi_x_[p];
+  if (end - start <= kLanes || lo_x_[start + kLanes - 1] > hx) return;
+  for (std::size_t q = start + kLanes; q < end && lo_x_[q] <= hx; ++q) {
+    if ((lo_y_[q] <= hi_y_[p]) & (lo_y_[p] <= hi_y_[q]) & (lo_z_[q] <= hi_z_[p]) & (lo_z_[p] <= hi_z_[q]))
+      test_pair(p, q);
+  }
+}
 
 void ContactWorld::sweep() {
   const std::size_t n = order_.size();
-  // Candidates go into a small buffer without a branch on the test (about half pass, which a branch
-  // would mispredict), then the ones that passed are tested as pairs.
-  constexpr std::size_t kBatch = 64;
-  uint32_t batch[kBatch];
-  std::size_t batched = 0;
-  std::size_t finder = 0;
-  auto flush = [&] {
-    for (std::size_t k = 0; k < batched; ++k) test_pair(finder, batch[k]);
-    batched = 0;
-  };
-  auto candidate = [&](std::size_t p, std::size_t q, bool also) {
-    batch[batched] = static_cast<uint32_t>(q);
-    batched += static_cast<std::size_t>(overlap_yz(span_yz_[p], span_yz_[q]) & also);
-    if (batched == kBatch) flush();
-  };
+  found_.clear();
+  const Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
   std::size_t end = 0;
   while (end < n && sorted_strip_[end] < kLarge) ++end;
-  // Each pair is found by the earlier of its two in sweep order: within a strip by the smaller lo.x, and
-  // across neighbouring strips by the one in the lower strip. Two colliders no wider than a strip that
-  // overlap have centres less than a strip apart, so they lie in the same strip or in neighbouring ones.
-  std::size_t next_begin = 0, next_end = 0;
+  // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they lie
+  // in the same strip or in neighbouring ones. Within a strip a pair is found by the one earlier in
+  // order, across two by the one with the smaller lo.x: each scans forward from where the other's
+  // strip reaches its lo.x, and the candidates it meets begin within its reach on x by construction.
+  bool below = false;  // whether the strip before is the neighbour below
+  int32_t last = 0;
   for (std::size_t a = 0; a < end;) {
     const int32_t s = sorted_strip_[a];
     std::size_t b = a;
     while (b < end && sorted_strip_[b] == s) ++b;
-    // The next strip, if it is the neighbour, and its widest collider along x.
-    next_begin = next_end = b;
-    float widest = 0.0f;
-    if (b < end && sorted_strip_[b] == s + 1) {
-      while (next_end < end && sorted_strip_[next_end] == s + 1) {
-        widest = std::max(widest, span_x_[next_end].hi - span_x_[next_end].lo);
-        ++next_end;
-      }
-    }
-    std::size_t cursor = next_begin;
+    std::size_t c = b;
+    if (b < end && sorted_strip_[b] == s + 1)
+      while (c < end && sorted_strip_[c] == s + 1) ++c;
+    link_strips(a, b, c);
+    below = below && last == s - 1;
     for (std::size_t p = a; p < b; ++p) {
-      const SpanX px = span_x_[p];
-      const Run run{static_cast<uint32_t>(next_pairs_.size()), 0};
-      finder = p;
-      for (std::size_t q = p + 1; q < b && span_x_[q].lo <= px.hi; ++q) candidate(p, q, true);
-      // Neighbours in the next strip start at most `widest` before p, sorted by lo.x; the margin covers
-      // the rounding of the subtraction.
-      const float from = px.lo - widest - 4e-6f * std::max(std::abs(px.lo), widest);
-      while (cursor < next_end && span_x_[cursor].lo < from) ++cursor;
-      for (std::size_t q = cursor; q < next_end && span_x_[q].lo <= px.hi; ++q)
-        candidate(p, q, span_x_[q].hi >= px.lo);
-      flush();
-      next_runs_[meta_[p].index] = Run{run.first, static_cast<uint32_t>(next_pairs_.size()) - run.first};
+      const auto first = static_cast<uint32_t>(next_pairs_.size());
+      const std::size_t down = below ? down_[p] : a;
+      const Reach r = reach(f, p);
+      const uint64_t m = lanes(f, r, p + 1, b) | static_cast<uint64_t>(lanes(f, r, up_[p], c)) << kLanes |
+                         static_cast<uint64_t>(lanes(f, r, down, a)) << (2 * kLanes);
+      const std::size_t base[3] = {p + 1, up_[p], down};
+      for (uint64_t rest = m; rest; rest &= rest - 1) {
+        const auto bit = static_cast<std::size_t>(__builtin_ctzll(rest));
+        test_pair(p, base[bit / kLanes] + bit % kLanes);
+      }
+      scan_on(p, p + 1, b);
+      scan_on(p, up_[p], c);
+      scan_on(p, down, a);
+      finish(p, first);
     }
+    below = true;
+    last = s;
     a = b;
   }
+  // Colliders wider than a strip, against every other.
   std::size_t large_end = end;
   while (large_end < n && sorted_strip_[large_end] == kLarge) ++large_end;
   for (std::size_t l = end; l < large_end; ++l) {
-    const SpanX px = span_x_[l];
     const auto first = static_cast<uint32_t>(next_pairs_.size());
-    finder = l;
-    auto test = [&](std::size_t q) { candidate(l, q, span_x_[q].lo <= px.hi && span_x_[q].hi >= px.lo); };
+    auto test = [&](std::size_t q) {
+      if ((lo_x_[q] <= hi_x_[l]) & (lo_x_[l] <= hi_x_[q]) & (lo_y_[q] <= hi_y_[l]) & (lo_y_[l] <= hi_y_[q]) &
+          (lo_z_[q] <= hi_z_[l]) & (lo_z_[l] <= hi_z_[q]))
+        test_pair(l, q);
+    };
     for (std::size_t o = 0; o < end; ++o) test(o);
     for (std::size_t o = l + 1; o < large_end; ++o) test(o);
-    flush();
-    next_runs_[meta_[l].index] = Run{first, static_cast<uint32_t>(next_pairs_.size()) - first};
+    finish(l, first);
   }
 }
 

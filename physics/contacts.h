@@ -71,16 +71,6 @@ class ContactWorld {
     uint64_t body_epoch;  // the structure epoch `body` was looked up in
   };
 
- public:
-  // Sweep-order copies, dense: y and z for the candidate test, the rest further down.
-  struct SpanYZ {
-    float lo_y, lo_z, hi_y, hi_z;
-  };
-
- private:
-  struct SpanX {  // x, for the scan
-    float lo, hi;
-  };
   struct Meta {
     uint32_t index;
     uint32_t uid;
@@ -101,7 +91,10 @@ class ContactWorld {
   void sort_order();
   void gather();
   void sweep();
+  void link_strips(std::size_t a, std::size_t b, std::size_t c);
+  void scan_on(std::size_t p, std::size_t start, std::size_t end);
   void test_pair(std::size_t p, std::size_t q);
+  void finish(std::size_t p, uint32_t first);
   bool was_touching(const Meta& p, const Meta& q) const;
   static bool narrow(const Proxy& p, const Proxy& q);
 
@@ -113,8 +106,12 @@ class ContactWorld {
   std::vector<int32_t> strip_;  // parallel to colliders_: strip index, or kLarge / kInactive
   // In sweep order:
   std::vector<int32_t> sorted_strip_;
-  std::vector<SpanX> span_x_;
-  std::vector<SpanYZ> span_yz_;
+  // The bounds, one array per field so that the sweep tests several candidates at once; padded past
+  // the end so that a group of candidates may run over it.
+  std::vector<float> lo_x_, hi_x_, lo_y_, hi_y_, lo_z_, hi_z_;
+  // Where a collider's candidates begin in the strip above and the strip below (by lo.x).
+  std::vector<uint32_t> up_, down_;
+  std::vector<uint32_t> found_;  // sweep positions of the pairs the current finder found
   std::vector<Meta> meta_;
   float strip_width_ = 0.0f;
   // Partner uids, grouped by the collider that found them: last update's, and this one's as it is built.
