@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "physics/overlap.h"
 #include "scene/object.h"
 #include "scene/parts.h"
@@ -90,11 +94,14 @@ void ContactWorld::fill(std::size_t i) {
   // A move without a turn or a resize keeps the axes and the extent: only the centre shifts.
   if (p.valid && p.body_epoch == structure_epoch_ && p.from_rotation == r && p.from_center == c.center &&
       p.from_size == c.size && p.from_radius == c.radius && p.from_shape == shape) {
+    // Through locals: reading back a field just stored piecewise stalls on the store.
+    const Vec3 center = pos + r * c.center, extent = p.extent;
+    const Vec3 lo = center - extent, hi = center + extent;
     p.from_position = pos;
-    p.center = pos + r * c.center;
-    h.lo = p.center - p.extent;
-    h.hi = p.center + p.extent;
-    if (!finite(h.lo) || !finite(h.hi)) {
+    p.center = center;
+    h.lo = lo;
+    h.hi = hi;
+    if (!finite(lo) || !finite(hi)) {
       h.active = false;
       p.valid = false;
     }
@@ -165,36 +172,53 @@ uint64_t pair_key(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void ContactWorld::assign_strips() {
+// The sort key of collider i: its strip at the current width, then lo.x.
+void ContactWorld::key_of(std::size_t i) {
+  const Hot& p = hot_[i];
+  if (!p.active) {
+    key_[i] = ~0ull;  // inactive ones last, in a strip of their own, bounds unread
+    return;
+  }
+  int32_t strip = kLarge;
+  // A little under the width, so that two that overlap have centres far enough under a strip apart for
+  // rounding not to put them two strips apart.
+  if (strip_width_ > 0.0f && p.hi.z - p.lo.z <= strip_width_ * (1.0f - 1.0f / 1024.0f)) {
+    // A multiply and a truncation: the division and floor() (a library call on baseline x86-64) cost
+    // more than the rest of the key. Rounding may put a centre on a boundary in either strip, which is
+    // as good a strip for it.
+    const double s =
+        std::clamp(static_cast<double>(0.5f * (p.lo.z + p.hi.z)) * per_strip_, -2147483000.0, 2147483000.0);
+    const auto t = static_cast<int32_t>(s);
+    strip = t - static_cast<int32_t>(s < static_cast<double>(t));
+  }
+  key_[i] = sort_key(strip, p.lo.x);
+}
+
+// Each collider's bounds and sort key, at the strip width of the last update unless the colliders'
+// mean depth has drifted far from it.
+void ContactWorld::fill_all() {
   const std::size_t n = colliders_.size();
+  key_.resize(n);
   double extent = 0.0;
   std::size_t active = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (hot_[i].active) {
-      extent += hot_[i].hi.z - hot_[i].lo.z;
+    fill(i);
+    const Hot& p = hot_[i];
+    if (p.active) {
+      extent += p.hi.z - p.lo.z;
       ++active;
     }
+    key_of(i);
   }
   // Strips twice as wide as the average collider; the width changes only when that drifts far, so
   // colliders keep their strips (and the sort its order) from frame to frame.
   if (active > 0) {
     const float want = std::max(static_cast<float>(2.0 * extent / static_cast<double>(active)), 1e-3f);
-    if (!(strip_width_ > 0.0f) || want > 2.0f * strip_width_ || want < 0.5f * strip_width_)
+    if (!(strip_width_ > 0.0f) || want > 2.0f * strip_width_ || want < 0.5f * strip_width_) {
       strip_width_ = want;
-  }
-  strip_.resize(n);
-  key_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Hot& p = hot_[i];
-    if (!p.active) {
-      strip_[i] = kInactive;
-    } else if (p.hi.z - p.lo.z > strip_width_) {
-      strip_[i] = kLarge;
-    } else {
-      const double s = std::floor(static_cast<double>(0.5f * (p.lo.z + p.hi.z)) / strip_width_);
-      strip_[i] = static_cast<int32_t>(std::clamp(s, -2147483000.0, 2147483000.0));
+      per_strip_ = 1.0 / static_cast<double>(want);
+      for (std::size_t i = 0; i < n; ++i) key_of(i);
     }
-    key_[i] = p.active ? sort_key(strip_[i], p.lo.x) : ~0ull;  // inactive ones last, bounds unread
   }
 }
 
@@ -236,9 +260,14 @@ F4 load4(const float* f) {
 
 F4 splat(float f) { return F4{f, f, f, f}; }
 
+// Lane k's outcome as bit k.
 uint32_t bits(I4 m) {
-  m &= I4{1, 2, 4, 8};
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))));
+#else
+  m &= I4{1, 2, 4, 8};  // the same in plain lanes, a few more instructions
   return static_cast<uint32_t>(m[0] | m[1] | m[2] | m[3]);
+#endif
 }
 
 constexpr std::size_t kLanes = 8;  // candidates tested at once; the padding of the bound arrays
@@ -282,10 +311,15 @@ void ContactWorld::gather() {
   up_.resize(n + kLanes);
   down_.resize(n + kLanes);
   meta_.resize(n);
+  // The colliders lie in creation order and are read here in sweep order: each is a miss, so they are
+  // asked for well ahead rather than one after another.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t o = 0; o < n; ++o) {
+    if (o + kAhead < n) __builtin_prefetch(&hot_[order_[o + kAhead].index]);
     const uint32_t i = order_[o].index;
     const Hot& p = hot_[i];
-    sorted_strip_[o] = strip_[i];
+    sorted_strip_[o] =
+        static_cast<int32_t>(static_cast<uint32_t>(order_[o].key >> 32) ^ 0x80000000u);  // as packed
     lo_x_[o] = p.lo.x;
     hi_x_[o] = p.hi.x;
     lo_y_[o] = p.lo.y;
@@ -329,9 +363,12 @@ void ContactWorld::finish(std::size_t p, uint32_t first) {
   const auto count = static_cast<uint32_t>(next_pairs_.size()) - first;
   next_runs_[mp.index] = Run{first, count};
   // Mostly the same partners in the same order as last time, which one comparison settles.
-  const bool same =
-      count == mp.run.count &&
-      std::memcmp(next_pairs_.data() + first, pairs_.data() + mp.run.first, count * sizeof(uint32_t)) == 0;
+  bool same = count == mp.run.count;
+  if (same) {
+    uint32_t differ = 0;  // no early exit, and no library call: the runs are a few entries
+    for (uint32_t k = 0; k < count; ++k) differ |= next_pairs_[first + k] ^ pairs_[mp.run.first + k];
+    same = differ == 0;
+  }
   if (!same) {
     for (const uint32_t q : found_) {
       const Meta& mq = meta_[q];
@@ -406,9 +443,15 @@ void ContactWorld::sweep() {
         const auto bit = static_cast<std::size_t>(__builtin_ctzll(rest));
         test_pair(p, base[bit / kLanes] + bit % kLanes);
       }
-      scan_on(p, p + 1, b);
-      scan_on(p, up_[p], c);
-      scan_on(p, down, a);
+      const float hx = hi_x_[p];
+      auto full = [&](std::size_t start, std::size_t stop) {
+        return (stop - start > kLanes) & (lo_x_[start + kLanes - 1] <= hx);
+      };
+      if (full(p + 1, b) | full(up_[p], c) | full(down, a)) [[unlikely]] {
+        scan_on(p, p + 1, b);
+        scan_on(p, up_[p], c);
+        scan_on(p, down, a);
+      }
       finish(p, first);
     }
     below = true;
@@ -434,8 +477,7 @@ void ContactWorld::sweep() {
 const std::vector<ContactPair>& ContactWorld::update() {
   if (dirty_) compact();
   const std::size_t n = colliders_.size();
-  for (std::size_t i = 0; i < n; ++i) fill(i);
-  assign_strips();
+  fill_all();
   sort_order();
   gather();
   next_pairs_.clear();

@@ -87,7 +87,8 @@ class ContactWorld {
 
   void compact();
   void fill(std::size_t i);
-  void assign_strips();
+  void key_of(std::size_t i);
+  void fill_all();
   void sort_order();
   void gather();
   void sweep();
@@ -103,7 +104,6 @@ class ContactWorld {
   std::vector<Proxy> proxies_;  // parallel to colliders_
   std::vector<uint64_t> key_;   // parallel to colliders_: sort key, ~0 for inactive
   std::vector<Keyed> order_;    // collider indices by (strip, lo.x)
-  std::vector<int32_t> strip_;  // parallel to colliders_: strip index, or kLarge / kInactive
   // In sweep order:
   std::vector<int32_t> sorted_strip_;
   // The bounds, one array per field so that the sweep tests several candidates at once; padded past
@@ -114,6 +114,7 @@ class ContactWorld {
   std::vector<uint32_t> found_;  // sweep positions of the pairs the current finder found
   std::vector<Meta> meta_;
   float strip_width_ = 0.0f;
+  double per_strip_ = 0.0;  // its inverse
   // Partner uids, grouped by the collider that found them: last update's, and this one's as it is built.
   std::vector<uint32_t> pairs_;
   std::vector<uint32_t> next_pairs_;
