@@ -34,7 +34,7 @@ void ContactWorld::add(Collider& c) {
   hot_.push_back(Hot{});
   proxies_.push_back(Proxy{});
   proxies_.back().body_epoch = 0;  // not looked up yet
-  order_.push_back(Keyed{~0ull, c.world_index_});
+  order_.push_back(Keyed{~0ull, c.world_index_, Run{}});
   ++live_;
 }
 
@@ -49,8 +49,13 @@ void ContactWorld::remove(Collider& c) {
 void ContactWorld::compact() {
   // Runs name partners by uid, so they survive the move; a gone partner's uid is simply never found.
   std::size_t w = 0;
+  moved_to_.resize(colliders_.size());
   for (std::size_t r = 0; r < colliders_.size(); ++r) {
-    if (!colliders_[r]) continue;
+    moved_to_[r] = static_cast<uint32_t>(w);
+    if (!colliders_[r]) {
+      moved_to_[r] = ~0u;
+      continue;
+    }
     colliders_[w] = colliders_[r];
     hot_[w] = hot_[r];
     proxies_[w] = proxies_[r];
@@ -60,8 +65,9 @@ void ContactWorld::compact() {
   colliders_.resize(w);
   hot_.resize(w);
   proxies_.resize(w);
-  order_.resize(w);
-  for (std::size_t i = 0; i < w; ++i) order_[i] = Keyed{~0ull, static_cast<uint32_t>(i)};
+  // The order keeps its entries (and their runs), so the next sort has as little to do as ever.
+  std::erase_if(order_, [&](const Keyed& e) { return moved_to_[e.index] == ~0u; });
+  for (Keyed& e : order_) e.index = moved_to_[e.index];
   dirty_ = false;
 }
 
@@ -326,7 +332,8 @@ void ContactWorld::gather() {
     hi_y_[o] = p.hi.y;
     lo_z_[o] = p.lo.z;
     hi_z_[o] = p.hi.z;
-    meta_[o] = Meta{i, p.uid, p.object, p.body, p.run, p.aligned, p.moved};
+    meta_[o] = Meta{i, p.uid, p.object, p.body, order_[o].run, p.aligned, p.moved};
+    order_[o].run = Run{};  // until its finder writes it: an inactive collider has no pairs
   }
 }
 
@@ -340,28 +347,29 @@ bool ContactWorld::was_touching(const Meta& p, const Meta& q) const {
 }
 
 // Sweep positions p (the finder) and q, whose bounds overlap.
-void ContactWorld::test_pair(std::size_t p, std::size_t q) {
+inline void ContactWorld::test_pair(std::size_t p, std::size_t q) {
   const Meta& mp = meta_[p];
   const Meta& mq = meta_[q];
   // Colliders of one object, or of one rigid body, never touch each other; one side needs a body.
   if (mp.body == mq.body || mp.object == mq.object) return;
-  bool touching;
-  if (mp.aligned && mq.aligned)
-    touching = true;  // two axis-aligned boxes whose bounds overlap
-  else if (!mp.moved && !mq.moved)
-    touching = was_touching(mp, mq);
-  else
-    touching = narrow(proxies_[mp.index], proxies_[mq.index]);
-  if (!touching) return;
-  next_pairs_.push_back(mq.uid);
-  found_.push_back(static_cast<uint32_t>(q));
+  // Two axis-aligned boxes whose bounds overlap touch; the rest, out of line, need the shapes.
+  if (!(mp.aligned && mq.aligned) && !test_shapes(mp, mq)) return;
+  // Room was made by the caller: a push_back per pair cost more than the test.
+  next_pairs_[next_count_] = mq.uid;
+  found_[next_count_] = static_cast<uint32_t>(q);
+  ++next_count_;
+}
+
+bool ContactWorld::test_shapes(const Meta& mp, const Meta& mq) const {
+  if (!mp.moved && !mq.moved) return was_touching(mp, mq);
+  return narrow(proxies_[mp.index], proxies_[mq.index]);
 }
 
 // The finder's pairs are complete: they become its run, and those that did not touch before are enters.
 void ContactWorld::finish(std::size_t p, uint32_t first) {
   const Meta& mp = meta_[p];
-  const auto count = static_cast<uint32_t>(next_pairs_.size()) - first;
-  next_runs_[mp.index] = Run{first, count};
+  const uint32_t count = next_count_ - first;
+  order_[p].run = Run{first, count};
   // Mostly the same partners in the same order as last time, which one comparison settles.
   bool same = count == mp.run.count;
   if (same) {
@@ -370,8 +378,8 @@ void ContactWorld::finish(std::size_t p, uint32_t first) {
     same = differ == 0;
   }
   if (!same) {
-    for (const uint32_t q : found_) {
-      const Meta& mq = meta_[q];
+    for (uint32_t k = first; k < next_count_; ++k) {
+      const Meta& mq = meta_[found_[k]];
       if (was_touching(mp, mq)) continue;
       Collider* a = colliders_[mp.index];
       Collider* b = colliders_[mq.index];
@@ -379,7 +387,13 @@ void ContactWorld::finish(std::size_t p, uint32_t first) {
       fresh_.push_back({pair_key(mp.uid, mq.uid), ContactPair{a, b, a->trigger || b->trigger}});
     }
   }
-  found_.clear();
+}
+
+void ContactWorld::make_room(std::size_t more) {
+  if (next_count_ + more <= next_pairs_.size()) return;
+  const std::size_t size = std::max({2 * next_pairs_.size(), next_count_ + more, std::size_t{256}});
+  next_pairs_.resize(size);
+  found_.resize(size);
 }
 
 // For the colliders of strip [a, b) and of the strip above, [b, c) (empty when that is not the
@@ -406,14 +420,15 @@ void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
   const float hx = hi_x_[p];
   if (end - start <= kLanes || lo_x_[start + kLanes - 1] > hx) return;
   for (std::size_t q = start + kLanes; q < end && lo_x_[q] <= hx; ++q) {
-    if ((lo_y_[q] <= hi_y_[p]) & (lo_y_[p] <= hi_y_[q]) & (lo_z_[q] <= hi_z_[p]) & (lo_z_[p] <= hi_z_[q]))
+    if ((lo_y_[q] <= hi_y_[p]) & (lo_y_[p] <= hi_y_[q]) & (lo_z_[q] <= hi_z_[p]) & (lo_z_[p] <= hi_z_[q])) {
+      make_room(1);
       test_pair(p, q);
+    }
   }
 }
 
 void ContactWorld::sweep() {
   const std::size_t n = order_.size();
-  found_.clear();
   const Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
   std::size_t end = 0;
   while (end < n && sorted_strip_[end] < kLarge) ++end;
@@ -433,9 +448,10 @@ void ContactWorld::sweep() {
     link_strips(a, b, c);
     below = below && last == s - 1;
     for (std::size_t p = a; p < b; ++p) {
-      const auto first = static_cast<uint32_t>(next_pairs_.size());
+      const auto first = next_count_;
       const std::size_t down = below ? down_[p] : a;
       const Reach r = reach(f, p);
+      make_room(3 * kLanes);
       const uint64_t m = lanes(f, r, p + 1, b) | static_cast<uint64_t>(lanes(f, r, up_[p], c)) << kLanes |
                          static_cast<uint64_t>(lanes(f, r, down, a)) << (2 * kLanes);
       const std::size_t base[3] = {p + 1, up_[p], down};
@@ -462,11 +478,13 @@ void ContactWorld::sweep() {
   std::size_t large_end = end;
   while (large_end < n && sorted_strip_[large_end] == kLarge) ++large_end;
   for (std::size_t l = end; l < large_end; ++l) {
-    const auto first = static_cast<uint32_t>(next_pairs_.size());
+    const auto first = next_count_;
     auto test = [&](std::size_t q) {
       if ((lo_x_[q] <= hi_x_[l]) & (lo_x_[l] <= hi_x_[q]) & (lo_y_[q] <= hi_y_[l]) & (lo_y_[l] <= hi_y_[q]) &
-          (lo_z_[q] <= hi_z_[l]) & (lo_z_[l] <= hi_z_[q]))
+          (lo_z_[q] <= hi_z_[l]) & (lo_z_[l] <= hi_z_[q])) {
+        make_room(1);
         test_pair(l, q);
+      }
     };
     for (std::size_t o = 0; o < end; ++o) test(o);
     for (std::size_t o = l + 1; o < large_end; ++o) test(o);
@@ -476,15 +494,12 @@ void ContactWorld::sweep() {
 
 const std::vector<ContactPair>& ContactWorld::update() {
   if (dirty_) compact();
-  const std::size_t n = colliders_.size();
   fill_all();
   sort_order();
   gather();
-  next_pairs_.clear();
-  next_runs_.assign(n, Run{});
+  next_count_ = 0;
   fresh_.clear();
   sweep();
-  for (std::size_t i = 0; i < n; ++i) hot_[i].run = next_runs_[i];
   pairs_.swap(next_pairs_);
   std::sort(fresh_.begin(), fresh_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   enters_.clear();
@@ -494,9 +509,11 @@ const std::vector<ContactPair>& ContactWorld::update() {
 
 std::vector<std::pair<uint32_t, uint32_t>> ContactWorld::touching() const {
   std::vector<std::pair<uint32_t, uint32_t>> out;
-  for (const Hot& p : hot_)
-    for (uint32_t k = p.run.first; k < p.run.first + p.run.count; ++k)
-      out.emplace_back(std::min(p.uid, pairs_[k]), std::max(p.uid, pairs_[k]));
+  for (const Keyed& e : order_) {
+    const uint32_t uid = hot_[e.index].uid;
+    for (uint32_t k = e.run.first; k < e.run.first + e.run.count; ++k)
+      out.emplace_back(std::min(uid, pairs_[k]), std::max(uid, pairs_[k]));
+  }
   return out;
 }
 

@@ -47,7 +47,6 @@ class ContactWorld {
   struct alignas(64) Hot {
     Vec3 lo, hi;  // world bounds
     uint32_t uid;
-    Run run;  // its pairs at the last update
     bool active;
     bool moved;  // bounds or shape changed since the last update (or never computed)
     bool aligned;
@@ -83,6 +82,8 @@ class ContactWorld {
   struct Keyed {
     uint64_t key;  // (strip, lo.x), packed to sort as one integer
     uint32_t index;
+    // Its pairs at the last update: kept here, they move with the collider's place in the order.
+    Run run;
   };
 
   void compact();
@@ -95,15 +96,18 @@ class ContactWorld {
   void link_strips(std::size_t a, std::size_t b, std::size_t c);
   void scan_on(std::size_t p, std::size_t start, std::size_t end);
   void test_pair(std::size_t p, std::size_t q);
+  bool test_shapes(const Meta& p, const Meta& q) const;
   void finish(std::size_t p, uint32_t first);
+  void make_room(std::size_t more);
   bool was_touching(const Meta& p, const Meta& q) const;
   static bool narrow(const Proxy& p, const Proxy& q);
 
   std::vector<Collider*> colliders_;
-  std::vector<Hot> hot_;        // parallel to colliders_
-  std::vector<Proxy> proxies_;  // parallel to colliders_
-  std::vector<uint64_t> key_;   // parallel to colliders_: sort key, ~0 for inactive
-  std::vector<Keyed> order_;    // collider indices by (strip, lo.x)
+  std::vector<Hot> hot_;            // parallel to colliders_
+  std::vector<Proxy> proxies_;      // parallel to colliders_
+  std::vector<uint64_t> key_;       // parallel to colliders_: sort key, ~0 for inactive
+  std::vector<Keyed> order_;        // collider indices by (strip, lo.x)
+  std::vector<uint32_t> moved_to_;  // compact's new index of each collider
   // In sweep order:
   std::vector<int32_t> sorted_strip_;
   // The bounds, one array per field so that the sweep tests several candidates at once; padded past
@@ -111,14 +115,14 @@ class ContactWorld {
   std::vector<float> lo_x_, hi_x_, lo_y_, hi_y_, lo_z_, hi_z_;
   // Where a collider's candidates begin in the strip above and the strip below (by lo.x).
   std::vector<uint32_t> up_, down_;
-  std::vector<uint32_t> found_;  // sweep positions of the pairs the current finder found
+  std::vector<uint32_t> found_;  // parallel to next_pairs_: the partner's sweep position
   std::vector<Meta> meta_;
   float strip_width_ = 0.0f;
   double per_strip_ = 0.0;  // its inverse
   // Partner uids, grouped by the collider that found them: last update's, and this one's as it is built.
   std::vector<uint32_t> pairs_;
   std::vector<uint32_t> next_pairs_;
-  std::vector<Run> next_runs_;  // parallel to colliders_
+  uint32_t next_count_ = 0;  // entries of next_pairs_ in use; it is kept larger
   std::vector<ContactPair> enters_;
   std::vector<std::pair<uint64_t, ContactPair>> fresh_;
   uint32_t next_uid_ = 1;
