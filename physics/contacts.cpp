@@ -25,6 +25,12 @@ const GameObject* body_of(const GameObject& o) {
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The shape's centre in the world: one function, so that the bounds and the exact test, which make it
+// at different times, make it alike.
+[[gnu::always_inline]] inline Vec3 centre_of(const Vec3& position, const Quat& rotation, const Vec3& center) {
+  return position + rotation * center;
+}
+
 }  // namespace
 
 void ContactWorld::add(Collider& c) {
@@ -32,8 +38,10 @@ void ContactWorld::add(Collider& c) {
   c.world_index_ = static_cast<uint32_t>(colliders_.size());
   colliders_.push_back(&c);
   hot_.push_back(Hot{});
-  proxies_.push_back(Proxy{});
-  proxies_.back().body_epoch = 0;  // not looked up yet
+  poses_.push_back(Pose{});
+  poses_.back().valid = false;
+  poses_.back().body_epoch = 0;  // not looked up yet
+  shapes_.push_back(Shape{});
   order_.push_back(Keyed{~0ull, c.world_index_, Run{}});
   ++live_;
 }
@@ -58,13 +66,15 @@ void ContactWorld::compact() {
     }
     colliders_[w] = colliders_[r];
     hot_[w] = hot_[r];
-    proxies_[w] = proxies_[r];
+    poses_[w] = poses_[r];
+    shapes_[w] = shapes_[r];
     colliders_[w]->world_index_ = static_cast<uint32_t>(w);
     ++w;
   }
   colliders_.resize(w);
   hot_.resize(w);
-  proxies_.resize(w);
+  poses_.resize(w);
+  shapes_.resize(w);
   // The order keeps its entries (and their runs), so the next sort has as little to do as ever.
   std::erase_if(order_, [&](const Keyed& e) { return moved_to_[e.index] == ~0u; });
   for (Keyed& e : order_) e.index = moved_to_[e.index];
@@ -75,7 +85,7 @@ void ContactWorld::fill(std::size_t i) {
   const Collider& c = *colliders_[i];
   const GameObject& o = c.game_object();
   Hot& h = hot_[i];
-  Proxy& p = proxies_[i];
+  Pose& p = poses_[i];
   h.object = &o;
   h.uid = c.uid();
   // Inactive colliders sort into a strip of their own and are never swept, so their bounds stay unread.
@@ -84,35 +94,43 @@ void ContactWorld::fill(std::size_t i) {
     p.valid = false;
     return;
   }
-  Vec3 pos;
-  Quat r;
-  o.world_pose(pos, r);
+  // A root object's pose is its own, read in place: through world_pose's out-parameters each frame
+  // waited on their stores being read back whole.
+  Vec3 pos = o.local_position();
+  Quat r = o.local_rotation();
+  if (o.parent()) o.world_pose(pos, r);
   const auto shape = static_cast<uint8_t>(c.shape);
+  const auto epoch = static_cast<uint32_t>(structure_epoch_);
   // Comparing what the shape is made from costs less than making it, and an unchanged shape keeps its
-  // exact tests with other unchanged shapes.
-  if (p.valid && p.body_epoch == structure_epoch_ && p.from_position == pos && p.from_rotation == r &&
-      p.from_center == c.center && p.from_size == c.size && p.from_radius == c.radius &&
-      p.from_shape == shape) {
-    h.moved = false;
-    return;
-  }
-  h.moved = true;
-  // A move without a turn or a resize keeps the axes and the extent: only the centre shifts.
-  if (p.valid && p.body_epoch == structure_epoch_ && p.from_rotation == r && p.from_center == c.center &&
-      p.from_size == c.size && p.from_radius == c.radius && p.from_shape == shape) {
-    // Through locals: reading back a field just stored piecewise stalls on the store.
-    const Vec3 center = pos + r * c.center, extent = p.extent;
-    const Vec3 lo = center - extent, hi = center + extent;
-    p.from_position = pos;
-    p.center = center;
-    h.lo = lo;
-    h.hi = hi;
+  // exact tests with other unchanged shapes. A move without a turn or a resize keeps the axes and the
+  // extent: only the centre shifts.
+  const bool same_shape = p.valid && p.body_epoch == epoch && p.from_rotation == r &&
+                          p.from_center == c.center && p.from_size == c.size && p.from_radius == c.radius &&
+                          p.from_shape == shape;
+  if (same_shape) {
+    if (p.from_position == pos) {
+      h.moved = false;
+      return;
+    }
+    h.moved = true;
+    // Field by field: copied as vectors, the compiler assembled them on the stack from single floats and
+    // read them back as pairs, which stalls on each store (most of this path's time, measured).
+    const Vec3 center = centre_of(pos, r, c.center), extent = h.extent;
+    Vec3 lo, hi;
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = center[a] - extent[a];
+      hi[a] = center[a] + extent[a];
+      h.lo[a] = lo[a];
+      h.hi[a] = hi[a];
+      p.from_position[a] = pos[a];
+    }
     if (!finite(lo) || !finite(hi)) {
       h.active = false;
       p.valid = false;
     }
     return;
   }
+  h.moved = true;
   p.valid = true;
   p.from_position = pos;
   p.from_rotation = r;
@@ -120,42 +138,51 @@ void ContactWorld::fill(std::size_t i) {
   p.from_size = c.size;
   p.from_radius = c.radius;
   p.from_shape = shape;
-  p.center = pos + r * c.center;
-  p.sphere = c.shape == Collider::Shape::kSphere;
-  if (p.sphere) {
+  Shape& sh = shapes_[i];
+  const Vec3 center = centre_of(pos, r, c.center);
+  h.sphere = c.shape == Collider::Shape::kSphere;
+  Vec3 extent(0.0f);
+  if (h.sphere) {
     h.aligned = false;
-    p.radius = std::abs(c.radius);
-    p.extent = Vec3(p.radius);
+    sh.radius = std::abs(c.radius);
+    extent = Vec3(sh.radius);
   } else {
     const glm::mat3 m = glm::mat3_cast(r);
-    p.half = glm::abs(c.size) * 0.5f;
+    sh.half = glm::abs(c.size) * 0.5f;
     constexpr float kSquare = 1.0f - 1e-6f;
     h.aligned = std::abs(m[0].x) >= kSquare && std::abs(m[1].y) >= kSquare && std::abs(m[2].z) >= kSquare;
-    p.extent = Vec3(0.0f);
     for (int a = 0; a < 3; ++a) {
-      p.axis[a] = m[a];
-      p.extent += glm::abs(m[a]) * p.half[a];
+      sh.axis[a] = m[a];
+      extent += glm::abs(m[a]) * sh.half[a];
     }
   }
-  h.lo = p.center - p.extent;
-  h.hi = p.center + p.extent;
+  h.extent = extent;
+  h.lo = center - extent;
+  h.hi = center + extent;
   if (!finite(h.lo) || !finite(h.hi)) {
     h.active = false;  // a placement gone to infinity or NaN overlaps nothing rather than everything
     p.valid = false;
     return;
   }
   // Which object carries the rigid body changes only when the tree or a body does.
-  if (p.body_epoch != structure_epoch_) {
+  if (p.body_epoch != epoch) {
     h.body = body_of(o);
-    p.body_epoch = structure_epoch_;
+    p.body_epoch = epoch;
   }
 }
 
-bool ContactWorld::narrow(const Proxy& p, const Proxy& q) {
-  auto shape = [](const Proxy& x) {
-    return ShapeInWorld{x.center, {x.axis[0], x.axis[1], x.axis[2]}, x.half, x.radius, x.sphere, true};
+bool ContactWorld::narrow(std::size_t i, std::size_t j) const {
+  auto shape = [this](std::size_t k) {
+    const Pose& p = poses_[k];
+    const Shape& s = shapes_[k];
+    return ShapeInWorld{centre_of(p.from_position, p.from_rotation, p.from_center),
+                        {s.axis[0], s.axis[1], s.axis[2]},
+                        s.half,
+                        s.radius,
+                        hot_[k].sphere,
+                        true};
   };
-  return overlaps(shape(p), shape(q));
+  return overlaps(shape(i), shape(j));
 }
 
 namespace {
@@ -207,7 +234,12 @@ void ContactWorld::fill_all() {
   key_.resize(n);
   double extent = 0.0;
   std::size_t active = 0;
+  // Colliders and their objects live in the scene's memory, which the rest of the frame has mostly
+  // pushed out of the caches: each is asked for ahead, the object once its collider is likely there.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n && colliders_[i + 2 * kAhead]) __builtin_prefetch(colliders_[i + 2 * kAhead]);
+    if (i + kAhead < n && colliders_[i + kAhead]) __builtin_prefetch(&colliders_[i + kAhead]->game_object());
     fill(i);
     const Hot& p = hot_[i];
     if (p.active) {
@@ -362,7 +394,7 @@ inline void ContactWorld::test_pair(std::size_t p, std::size_t q) {
 
 bool ContactWorld::test_shapes(const Meta& mp, const Meta& mq) const {
   if (!mp.moved && !mq.moved) return was_touching(mp, mq);
-  return narrow(proxies_[mp.index], proxies_[mq.index]);
+  return narrow(mp.index, mq.index);
 }
 
 // The finder's pairs are complete: they become its run, and those that did not touch before are enters.

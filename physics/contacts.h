@@ -43,31 +43,35 @@ class ContactWorld {
     uint32_t count = 0;
   };
   // What the strips and the sweep read of each collider, one cache line, so that gathering it in sweep
-  // order costs one miss per collider.
+  // order costs one miss per collider. With the pose below, the two lines a collider that moved without
+  // turning touches.
   struct alignas(64) Hot {
     Vec3 lo, hi;  // world bounds
+    Vec3 extent;  // half their size
     uint32_t uid;
     bool active;
     bool moved;  // bounds or shape changed since the last update (or never computed)
     bool aligned;
+    bool sphere;
     const GameObject* object;
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
   };
-  // The exact shape, for the narrow test, and what it was made from, to tell that nothing moved.
-  struct Proxy {
-    Vec3 center;   // box or sphere centre
-    Vec3 axis[3];  // box axes
-    Vec3 half;     // box half extents
-    float radius;  // sphere
-    Vec3 extent;   // half the bounds' size
-    bool sphere;
-    bool valid;  // the fields below hold what the current shape was made from
-    uint8_t from_shape;
+  // What the shape was made from, to tell that nothing moved; the centre is made from it again when an
+  // exact test needs it, the same arithmetic as the bounds'.
+  struct alignas(64) Pose {
     Vec3 from_position;
     Quat from_rotation;
     Vec3 from_center, from_size;
     float from_radius;
-    uint64_t body_epoch;  // the structure epoch `body` was looked up in
+    uint32_t body_epoch;  // the structure epoch (its low half) `body` was looked up in
+    bool valid;           // the fields above hold what the current shape was made from
+    uint8_t from_shape;
+  };
+  // The rest of the exact shape, for the narrow test only.
+  struct Shape {
+    Vec3 axis[3];  // box axes
+    Vec3 half;     // box half extents
+    float radius;  // sphere
   };
 
   struct Meta {
@@ -100,11 +104,12 @@ class ContactWorld {
   void finish(std::size_t p, uint32_t first);
   void make_room(std::size_t more);
   bool was_touching(const Meta& p, const Meta& q) const;
-  static bool narrow(const Proxy& p, const Proxy& q);
+  bool narrow(std::size_t i, std::size_t j) const;
 
   std::vector<Collider*> colliders_;
   std::vector<Hot> hot_;            // parallel to colliders_
-  std::vector<Proxy> proxies_;      // parallel to colliders_
+  std::vector<Pose> poses_;         // parallel to colliders_
+  std::vector<Shape> shapes_;       // parallel to colliders_
   std::vector<uint64_t> key_;       // parallel to colliders_: sort key, ~0 for inactive
   std::vector<Keyed> order_;        // collider indices by (strip, lo.x)
   std::vector<uint32_t> moved_to_;  // compact's new index of each collider
