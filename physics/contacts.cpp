@@ -189,6 +189,8 @@ namespace {
 
 constexpr int32_t kLarge = INT32_MAX - 1;  // wider than a strip: tested against every other collider
 constexpr int32_t kInactive = INT32_MAX;
+// The strip is read back from the key's upper half, where an inactive collider's key, ~0, reads as this.
+static_assert(static_cast<int32_t>(0xFFFFFFFFu ^ 0x80000000u) == kInactive);
 
 // (strip, lo.x) as one integer that sorts the same way.
 uint64_t sort_key(int32_t strip, float lo_x) {
@@ -238,8 +240,8 @@ void ContactWorld::fill_all() {
   // pushed out of the caches: each is asked for ahead, the object once its collider is likely there.
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + 2 * kAhead < n && colliders_[i + 2 * kAhead]) __builtin_prefetch(colliders_[i + 2 * kAhead]);
-    if (i + kAhead < n && colliders_[i + kAhead]) __builtin_prefetch(&colliders_[i + kAhead]->game_object());
+    if (i + 2 * kAhead < n) __builtin_prefetch(colliders_[i + 2 * kAhead]);
+    if (i + kAhead < n) __builtin_prefetch(&colliders_[i + kAhead]->game_object());
     fill(i);
     const Hot& p = hot_[i];
     if (p.active) {
@@ -285,8 +287,8 @@ void ContactWorld::sort_order() {
 
 namespace {
 
-// Four lanes of a candidate test, in the compilers' vector extension so that it is SIMD on every target
-// without naming one's intrinsics.
+// Four lanes of a candidate test, in the compilers' vector extension so that it is SIMD on every target;
+// only taking the lanes' outcome as a mask names SSE2, where there is SSE2.
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
 
@@ -437,7 +439,7 @@ void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
   // Without branches: each step writes both cursors and the one not taken is written again when its
   // turn comes (or by the tail below); down_[c] may be touched, and is rewritten by the next strip.
   while (i < b) {
-    const bool take_i = (j >= c) | (lo_x_[i] <= lo_x_[j]);
+    const bool take_i = static_cast<int>(j >= c) | static_cast<int>(lo_x_[i] <= lo_x_[j]);
     up_[i] = static_cast<uint32_t>(j);
     down_[j] = static_cast<uint32_t>(i);
     i += take_i;
@@ -452,7 +454,7 @@ void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
   const float hx = hi_x_[p];
   if (end - start <= kLanes || lo_x_[start + kLanes - 1] > hx) return;
   for (std::size_t q = start + kLanes; q < end && lo_x_[q] <= hx; ++q) {
-    if ((lo_y_[q] <= hi_y_[p]) & (lo_y_[p] <= hi_y_[q]) & (lo_z_[q] <= hi_z_[p]) & (lo_z_[p] <= hi_z_[q])) {
+    if (lo_y_[q] <= hi_y_[p] && lo_y_[p] <= hi_y_[q] && lo_z_[q] <= hi_z_[p] && lo_z_[p] <= hi_z_[q]) {
       make_room(1);
       test_pair(p, q);
     }
@@ -493,9 +495,9 @@ void ContactWorld::sweep() {
       }
       const float hx = hi_x_[p];
       auto full = [&](std::size_t start, std::size_t stop) {
-        return (stop - start > kLanes) & (lo_x_[start + kLanes - 1] <= hx);
+        return stop - start > kLanes && lo_x_[start + kLanes - 1] <= hx;
       };
-      if (full(p + 1, b) | full(up_[p], c) | full(down, a)) [[unlikely]] {
+      if (full(p + 1, b) || full(up_[p], c) || full(down, a)) [[unlikely]] {
         scan_on(p, p + 1, b);
         scan_on(p, up_[p], c);
         scan_on(p, down, a);
@@ -512,8 +514,8 @@ void ContactWorld::sweep() {
   for (std::size_t l = end; l < large_end; ++l) {
     const auto first = next_count_;
     auto test = [&](std::size_t q) {
-      if ((lo_x_[q] <= hi_x_[l]) & (lo_x_[l] <= hi_x_[q]) & (lo_y_[q] <= hi_y_[l]) & (lo_y_[l] <= hi_y_[q]) &
-          (lo_z_[q] <= hi_z_[l]) & (lo_z_[l] <= hi_z_[q])) {
+      if (lo_x_[q] <= hi_x_[l] && lo_x_[l] <= hi_x_[q] && lo_y_[q] <= hi_y_[l] && lo_y_[l] <= hi_y_[q] &&
+          lo_z_[q] <= hi_z_[l] && lo_z_[l] <= hi_z_[q]) {
         make_room(1);
         test_pair(l, q);
       }

@@ -1,10 +1,12 @@
 #pragma once
 // Contact detection: finds the collider pairs whose overlap began this frame. The broad phase cuts the
-// world into strips across z and sweeps each strip, and its neighbour, along x; the order is kept from
-// frame to frame so sorting costs little when little moved. The pairs persist from one update to the
-// next beside the colliders that found them, so telling a new pair from an old one reads memory near
-// the sweep rather than a hash table. Colliders that did not move keep their bounds, their place in the
-// order and, with another such collider, the outcome of the exact box/sphere test.
+// world into strips across z and sweeps each strip, and its neighbours, along x, testing eight
+// candidates at once; the order is kept from frame to frame so sorting costs little when little moved.
+// The pairs persist from one update to the next beside the colliders that found them, so telling a new
+// pair from an old one reads memory near the sweep rather than a hash table, and a collider that finds
+// the same partners as last time settles that with one comparison. Colliders that did not move keep
+// their bounds, their place in the order and, with another such collider, the outcome of the exact
+// box/sphere test.
 
 #include <cstdint>
 #include <utility>
@@ -37,7 +39,8 @@ class ContactWorld {
   std::vector<std::pair<uint32_t, uint32_t>> touching() const;
 
  private:
-  // The pairs a collider found as the earlier of the two in sweep order, as a range of pairs_.
+  // The pairs a collider found (as the earlier of two in its strip, or the one with the smaller lo.x of
+  // two in neighbouring strips), as a range of pairs_.
   struct Run {
     uint32_t first = 0;
     uint32_t count = 0;
