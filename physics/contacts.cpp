@@ -124,6 +124,7 @@ void ContactWorld::fill(std::size_t i) {
       h.hi[a] = hi[a];
       p.from_position[a] = pos[a];
     }
+    if (!h.aligned) shapes_[i].center = center;
     if (!finite(lo) || !finite(hi)) {
       h.active = false;
       p.valid = false;
@@ -140,6 +141,7 @@ void ContactWorld::fill(std::size_t i) {
   p.from_shape = shape;
   Shape& sh = shapes_[i];
   const Vec3 center = centre_of(pos, r, c.center);
+  sh.center = center;
   h.sphere = c.shape == Collider::Shape::kSphere;
   Vec3 extent(0.0f);
   if (h.sphere) {
@@ -171,18 +173,14 @@ void ContactWorld::fill(std::size_t i) {
   }
 }
 
-bool ContactWorld::narrow(std::size_t i, std::size_t j) const {
-  auto shape = [this](std::size_t k) {
-    const Pose& p = poses_[k];
-    const Shape& s = shapes_[k];
-    return ShapeInWorld{centre_of(p.from_position, p.from_rotation, p.from_center),
-                        {s.axis[0], s.axis[1], s.axis[2]},
-                        s.half,
-                        s.radius,
-                        hot_[k].sphere,
-                        true};
+bool ContactWorld::narrow(const Meta& mp, const Meta& mq) const {
+  auto shape = [this](const Meta& m) {
+    const Shape& s = shapes_[m.index];
+    const Pose& p = poses_[m.index];
+    const Vec3 center = m.aligned ? centre_of(p.from_position, p.from_rotation, p.from_center) : s.center;
+    return ShapeInWorld{center, {s.axis[0], s.axis[1], s.axis[2]}, s.half, s.radius, m.sphere, true};
   };
-  return overlaps(shape(i), shape(j));
+  return overlaps(shape(mp), shape(mq));
 }
 
 namespace {
@@ -366,7 +364,7 @@ void ContactWorld::gather() {
     hi_y_[o] = p.hi.y;
     lo_z_[o] = p.lo.z;
     hi_z_[o] = p.hi.z;
-    meta_[o] = Meta{i, p.uid, p.object, p.body, order_[o].run, p.aligned, p.moved};
+    meta_[o] = Meta{i, p.uid, p.object, p.body, order_[o].run, p.aligned, p.moved, p.sphere};
     order_[o].run = Run{};  // until its finder writes it: an inactive collider has no pairs
   }
 }
@@ -396,7 +394,7 @@ inline void ContactWorld::test_pair(std::size_t p, std::size_t q) {
 
 bool ContactWorld::test_shapes(const Meta& mp, const Meta& mq) const {
   if (!mp.moved && !mq.moved) return was_touching(mp, mq);
-  return narrow(mp.index, mq.index);
+  return narrow(mp, mq);
 }
 
 // The finder's pairs are complete: they become its run, and those that did not touch before are enters.

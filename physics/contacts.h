@@ -59,8 +59,7 @@ class ContactWorld {
     const GameObject* object;
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
   };
-  // What the shape was made from, to tell that nothing moved; the centre is made from it again when an
-  // exact test needs it, the same arithmetic as the bounds'.
+  // What the shape was made from, to tell that nothing moved.
   struct alignas(64) Pose {
     Vec3 from_position;
     Quat from_rotation;
@@ -70,8 +69,11 @@ class ContactWorld {
     bool valid;           // the fields above hold what the current shape was made from
     uint8_t from_shape;
   };
-  // The rest of the exact shape, for the narrow test only.
-  struct Shape {
+  // The rest of the exact shape, for the narrow test only. An axis-aligned box's centre is not kept up:
+  // it meets the narrow test only beside a turned box or a sphere, and is made again from its pose then
+  // (by the arithmetic its bounds came from), so that a move of an aligned box touches two lines.
+  struct alignas(64) Shape {
+    Vec3 center;   // box or sphere centre
     Vec3 axis[3];  // box axes
     Vec3 half;     // box half extents
     float radius;  // sphere
@@ -85,6 +87,7 @@ class ContactWorld {
     Run run;
     bool aligned;
     bool moved;
+    bool sphere;
   };
   struct Keyed {
     uint64_t key;  // (strip, lo.x), packed to sort as one integer
@@ -107,7 +110,7 @@ class ContactWorld {
   void finish(std::size_t p, uint32_t first);
   void make_room(std::size_t more);
   bool was_touching(const Meta& p, const Meta& q) const;
-  bool narrow(std::size_t i, std::size_t j) const;
+  bool narrow(const Meta& p, const Meta& q) const;
 
   std::vector<Collider*> colliders_;
   std::vector<Hot> hot_;            // parallel to colliders_
