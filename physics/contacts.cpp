@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "physics/overlap.h"
 #include "scene/object.h"
 #include "scene/parts.h"
@@ -21,6 +25,12 @@ const GameObject* body_of(const GameObject& o) {
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The shape's centre in the world: one function, so that the bounds and the exact test, which make it
+// at different times, make it alike.
+[[gnu::always_inline]] inline Vec3 centre_of(const Vec3& position, const Quat& rotation, const Vec3& center) {
+  return position + rotation * center;
+}
+
 }  // namespace
 
 void ContactWorld::add(Collider& c) {
@@ -28,9 +38,11 @@ void ContactWorld::add(Collider& c) {
   c.world_index_ = static_cast<uint32_t>(colliders_.size());
   colliders_.push_back(&c);
   hot_.push_back(Hot{});
-  proxies_.push_back(Proxy{});
-  proxies_.back().body_epoch = 0;  // not looked up yet
-  order_.push_back(Keyed{~0ull, c.world_index_});
+  poses_.push_back(Pose{});
+  poses_.back().valid = false;
+  poses_.back().body_epoch = 0;  // not looked up yet
+  shapes_.push_back(Shape{});
+  order_.push_back(Keyed{~0ull, c.world_index_, Run{}});
   ++live_;
 }
 
@@ -45,19 +57,27 @@ void ContactWorld::remove(Collider& c) {
 void ContactWorld::compact() {
   // Runs name partners by uid, so they survive the move; a gone partner's uid is simply never found.
   std::size_t w = 0;
+  moved_to_.resize(colliders_.size());
   for (std::size_t r = 0; r < colliders_.size(); ++r) {
-    if (!colliders_[r]) continue;
+    moved_to_[r] = static_cast<uint32_t>(w);
+    if (!colliders_[r]) {
+      moved_to_[r] = ~0u;
+      continue;
+    }
     colliders_[w] = colliders_[r];
     hot_[w] = hot_[r];
-    proxies_[w] = proxies_[r];
+    poses_[w] = poses_[r];
+    shapes_[w] = shapes_[r];
     colliders_[w]->world_index_ = static_cast<uint32_t>(w);
     ++w;
   }
   colliders_.resize(w);
   hot_.resize(w);
-  proxies_.resize(w);
-  order_.resize(w);
-  for (std::size_t i = 0; i < w; ++i) order_[i] = Keyed{~0ull, static_cast<uint32_t>(i)};
+  poses_.resize(w);
+  shapes_.resize(w);
+  // The order keeps its entries (and their runs), so the next sort has as little to do as ever.
+  std::erase_if(order_, [&](const Keyed& e) { return moved_to_[e.index] == ~0u; });
+  for (Keyed& e : order_) e.index = moved_to_[e.index];
   dirty_ = false;
 }
 
@@ -65,7 +85,7 @@ void ContactWorld::fill(std::size_t i) {
   const Collider& c = *colliders_[i];
   const GameObject& o = c.game_object();
   Hot& h = hot_[i];
-  Proxy& p = proxies_[i];
+  Pose& p = poses_[i];
   h.object = &o;
   h.uid = c.uid();
   // Inactive colliders sort into a strip of their own and are never swept, so their bounds stay unread.
@@ -74,32 +94,44 @@ void ContactWorld::fill(std::size_t i) {
     p.valid = false;
     return;
   }
-  Vec3 pos;
-  Quat r;
-  o.world_pose(pos, r);
+  // A root object's pose is its own, read in place: through world_pose's out-parameters each frame
+  // waited on their stores being read back whole.
+  Vec3 pos = o.local_position();
+  Quat r = o.local_rotation();
+  if (o.parent()) o.world_pose(pos, r);
   const auto shape = static_cast<uint8_t>(c.shape);
+  const auto epoch = static_cast<uint32_t>(structure_epoch_);
   // Comparing what the shape is made from costs less than making it, and an unchanged shape keeps its
-  // exact tests with other unchanged shapes.
-  if (p.valid && p.body_epoch == structure_epoch_ && p.from_position == pos && p.from_rotation == r &&
-      p.from_center == c.center && p.from_size == c.size && p.from_radius == c.radius &&
-      p.from_shape == shape) {
-    h.moved = false;
-    return;
-  }
-  h.moved = true;
-  // A move without a turn or a resize keeps the axes and the extent: only the centre shifts.
-  if (p.valid && p.body_epoch == structure_epoch_ && p.from_rotation == r && p.from_center == c.center &&
-      p.from_size == c.size && p.from_radius == c.radius && p.from_shape == shape) {
-    p.from_position = pos;
-    p.center = pos + r * c.center;
-    h.lo = p.center - p.extent;
-    h.hi = p.center + p.extent;
-    if (!finite(h.lo) || !finite(h.hi)) {
+  // exact tests with other unchanged shapes. A move without a turn or a resize keeps the axes and the
+  // extent: only the centre shifts.
+  const bool same_shape = p.valid && p.body_epoch == epoch && p.from_rotation == r &&
+                          p.from_center == c.center && p.from_size == c.size && p.from_radius == c.radius &&
+                          p.from_shape == shape;
+  if (same_shape) {
+    if (p.from_position == pos) {
+      h.moved = false;
+      return;
+    }
+    h.moved = true;
+    // Field by field: copied as vectors, the compiler assembled them on the stack from single floats and
+    // read them back as pairs, which stalls on each store (most of this path's time, measured).
+    const Vec3 center = centre_of(pos, r, c.center), extent = h.extent;
+    Vec3 lo, hi;
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = center[a] - extent[a];
+      hi[a] = center[a] + extent[a];
+      h.lo[a] = lo[a];
+      h.hi[a] = hi[a];
+      p.from_position[a] = pos[a];
+    }
+    if (!h.aligned) shapes_[i].center = center;
+    if (!finite(lo) || !finite(hi)) {
       h.active = false;
       p.valid = false;
     }
     return;
   }
+  h.moved = true;
   p.valid = true;
   p.from_position = pos;
   p.from_rotation = r;
@@ -107,48 +139,56 @@ void ContactWorld::fill(std::size_t i) {
   p.from_size = c.size;
   p.from_radius = c.radius;
   p.from_shape = shape;
-  p.center = pos + r * c.center;
-  p.sphere = c.shape == Collider::Shape::kSphere;
-  if (p.sphere) {
+  Shape& sh = shapes_[i];
+  const Vec3 center = centre_of(pos, r, c.center);
+  sh.center = center;
+  h.sphere = c.shape == Collider::Shape::kSphere;
+  Vec3 extent(0.0f);
+  if (h.sphere) {
     h.aligned = false;
-    p.radius = std::abs(c.radius);
-    p.extent = Vec3(p.radius);
+    sh.radius = std::abs(c.radius);
+    extent = Vec3(sh.radius);
   } else {
     const glm::mat3 m = glm::mat3_cast(r);
-    p.half = glm::abs(c.size) * 0.5f;
+    sh.half = glm::abs(c.size) * 0.5f;
     constexpr float kSquare = 1.0f - 1e-6f;
     h.aligned = std::abs(m[0].x) >= kSquare && std::abs(m[1].y) >= kSquare && std::abs(m[2].z) >= kSquare;
-    p.extent = Vec3(0.0f);
     for (int a = 0; a < 3; ++a) {
-      p.axis[a] = m[a];
-      p.extent += glm::abs(m[a]) * p.half[a];
+      sh.axis[a] = m[a];
+      extent += glm::abs(m[a]) * sh.half[a];
     }
   }
-  h.lo = p.center - p.extent;
-  h.hi = p.center + p.extent;
+  h.extent = extent;
+  h.lo = center - extent;
+  h.hi = center + extent;
   if (!finite(h.lo) || !finite(h.hi)) {
     h.active = false;  // a placement gone to infinity or NaN overlaps nothing rather than everything
     p.valid = false;
     return;
   }
   // Which object carries the rigid body changes only when the tree or a body does.
-  if (p.body_epoch != structure_epoch_) {
+  if (p.body_epoch != epoch) {
     h.body = body_of(o);
-    p.body_epoch = structure_epoch_;
+    p.body_epoch = epoch;
   }
 }
 
-bool ContactWorld::narrow(const Proxy& p, const Proxy& q) {
-  auto shape = [](const Proxy& x) {
-    return ShapeInWorld{x.center, {x.axis[0], x.axis[1], x.axis[2]}, x.half, x.radius, x.sphere, true};
+bool ContactWorld::narrow(const Meta& mp, const Meta& mq) const {
+  auto shape = [this](const Meta& m) {
+    const Shape& s = shapes_[m.index];
+    const Pose& p = poses_[m.index];
+    const Vec3 center = m.aligned ? centre_of(p.from_position, p.from_rotation, p.from_center) : s.center;
+    return ShapeInWorld{center, {s.axis[0], s.axis[1], s.axis[2]}, s.half, s.radius, m.sphere, true};
   };
-  return overlaps(shape(p), shape(q));
+  return overlaps(shape(mp), shape(mq));
 }
 
 namespace {
 
 constexpr int32_t kLarge = INT32_MAX - 1;  // wider than a strip: tested against every other collider
 constexpr int32_t kInactive = INT32_MAX;
+// The strip is read back from the key's upper half, where an inactive collider's key, ~0, reads as this.
+static_assert(static_cast<int32_t>(0xFFFFFFFFu ^ 0x80000000u) == kInactive);
 
 // (strip, lo.x) as one integer that sorts the same way.
 uint64_t sort_key(int32_t strip, float lo_x) {
@@ -165,36 +205,58 @@ uint64_t pair_key(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void ContactWorld::assign_strips() {
+// The sort key of collider i: its strip at the current width, then lo.x.
+void ContactWorld::key_of(std::size_t i) {
+  const Hot& p = hot_[i];
+  if (!p.active) {
+    key_[i] = ~0ull;  // inactive ones last, in a strip of their own, bounds unread
+    return;
+  }
+  int32_t strip = kLarge;
+  // A little under the width, so that two that overlap have centres far enough under a strip apart for
+  // rounding not to put them two strips apart.
+  if (strip_width_ > 0.0f && p.hi.z - p.lo.z <= strip_width_ * (1.0f - 1.0f / 1024.0f)) {
+    // A multiply and a truncation: the division and floor() (a library call on baseline x86-64) cost
+    // more than the rest of the key. Rounding may put a centre on a boundary in either strip, which is
+    // as good a strip for it.
+    const double s =
+        std::clamp(static_cast<double>(0.5f * (p.lo.z + p.hi.z)) * per_strip_, -2147483000.0, 2147483000.0);
+    const auto t = static_cast<int32_t>(s);
+    strip = t - static_cast<int32_t>(s < static_cast<double>(t));
+  }
+  key_[i] = sort_key(strip, p.lo.x);
+}
+
+// Each collider's bounds and sort key, at the strip width of the last update unless the colliders'
+// mean depth has drifted far from it.
+void ContactWorld::fill_all() {
   const std::size_t n = colliders_.size();
+  key_.resize(n);
   double extent = 0.0;
   std::size_t active = 0;
+  // Colliders and their objects live in the scene's memory, which the rest of the frame has mostly
+  // pushed out of the caches: each is asked for ahead, the object once its collider is likely there.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < n; ++i) {
-    if (hot_[i].active) {
-      extent += hot_[i].hi.z - hot_[i].lo.z;
+    if (i + 2 * kAhead < n) __builtin_prefetch(colliders_[i + 2 * kAhead]);
+    if (i + kAhead < n) __builtin_prefetch(&colliders_[i + kAhead]->game_object());
+    fill(i);
+    const Hot& p = hot_[i];
+    if (p.active) {
+      extent += p.hi.z - p.lo.z;
       ++active;
     }
+    key_of(i);
   }
   // Strips twice as wide as the average collider; the width changes only when that drifts far, so
   // colliders keep their strips (and the sort its order) from frame to frame.
   if (active > 0) {
     const float want = std::max(static_cast<float>(2.0 * extent / static_cast<double>(active)), 1e-3f);
-    if (!(strip_width_ > 0.0f) || want > 2.0f * strip_width_ || want < 0.5f * strip_width_)
+    if (!(strip_width_ > 0.0f) || want > 2.0f * strip_width_ || want < 0.5f * strip_width_) {
       strip_width_ = want;
-  }
-  strip_.resize(n);
-  key_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Hot& p = hot_[i];
-    if (!p.active) {
-      strip_[i] = kInactive;
-    } else if (p.hi.z - p.lo.z > strip_width_) {
-      strip_[i] = kLarge;
-    } else {
-      const double s = std::floor(static_cast<double>(0.5f * (p.lo.z + p.hi.z)) / strip_width_);
-      strip_[i] = static_cast<int32_t>(std::clamp(s, -2147483000.0, 2147483000.0));
+      per_strip_ = 1.0 / static_cast<double>(want);
+      for (std::size_t i = 0; i < n; ++i) key_of(i);
     }
-    key_[i] = p.active ? sort_key(strip_[i], p.lo.x) : ~0ull;  // inactive ones last, bounds unread
   }
 }
 
@@ -221,19 +283,89 @@ void ContactWorld::sort_order() {
   }
 }
 
+namespace {
+
+// Four lanes of a candidate test, in the compilers' vector extension so that it is SIMD on every target;
+// only taking the lanes' outcome as a mask names SSE2, where there is SSE2.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 load4(const float* f) {
+  F4 v;
+  std::memcpy(&v, f, sizeof v);
+  return v;
+}
+
+F4 splat(float f) { return F4{f, f, f, f}; }
+
+// Lane k's outcome as bit k.
+uint32_t bits(I4 m) {
+#if defined(__SSE2__)
+  return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))));
+#else
+  m &= I4{1, 2, 4, 8};  // the same in plain lanes, a few more instructions
+  return static_cast<uint32_t>(m[0] | m[1] | m[2] | m[3]);
+#endif
+}
+
+constexpr std::size_t kLanes = 8;  // candidates tested at once; the padding of the bound arrays
+
+// The sweep-order bound arrays, and one collider's bounds in every lane to test kLanes candidates
+// against it at once.
+struct Fields {
+  const float *lo_x, *hi_x, *lo_y, *hi_y, *lo_z, *hi_z;
+};
+struct Reach {
+  F4 hx, ly, hy, lz, hz;
+};
+
+Reach reach(const Fields& f, std::size_t p) {
+  return {splat(f.hi_x[p]), splat(f.lo_y[p]), splat(f.hi_y[p]), splat(f.lo_z[p]), splat(f.hi_z[p])};
+}
+
+// Which of the kLanes candidates from `start` (none at or past `end`) overlap the reach, given that each
+// begins no earlier along x; bit k for start + k.
+inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start, std::size_t end) {
+  const auto limit = static_cast<int32_t>(std::min(end - start, kLanes));
+  const I4 lim{limit, limit, limit, limit};
+  uint32_t m = 0;
+  for (std::size_t h = 0; h < kLanes; h += 4) {
+    const std::size_t q = start + h;
+    const auto k = static_cast<int32_t>(h);
+    const I4 hit = (load4(f.lo_x + q) <= r.hx) & (load4(f.lo_y + q) <= r.hy) & (r.ly <= load4(f.hi_y + q)) &
+                   (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q)) &
+                   (I4{k, k + 1, k + 2, k + 3} < lim);
+    m |= bits(hit) << h;
+  }
+  return m;
+}
+
+}  // namespace
+
 void ContactWorld::gather() {
   const std::size_t n = order_.size();
   sorted_strip_.resize(n);
-  span_x_.resize(n);
-  span_yz_.resize(n);
+  for (auto* v : {&lo_x_, &hi_x_, &lo_y_, &hi_y_, &lo_z_, &hi_z_}) v->resize(n + kLanes, 0.0f);
+  up_.resize(n + kLanes);
+  down_.resize(n + kLanes);
   meta_.resize(n);
+  // The colliders lie in creation order and are read here in sweep order: each is a miss, so they are
+  // asked for well ahead rather than one after another.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t o = 0; o < n; ++o) {
+    if (o + kAhead < n) __builtin_prefetch(&hot_[order_[o + kAhead].index]);
     const uint32_t i = order_[o].index;
     const Hot& p = hot_[i];
-    sorted_strip_[o] = strip_[i];
-    span_x_[o] = SpanX{p.lo.x, p.hi.x};
-    span_yz_[o] = SpanYZ{p.lo.y, p.lo.z, p.hi.y, p.hi.z};
-    meta_[o] = Meta{i, p.uid, p.object, p.body, p.run, p.aligned, p.moved};
+    sorted_strip_[o] =
+        static_cast<int32_t>(static_cast<uint32_t>(order_[o].key >> 32) ^ 0x80000000u);  // as packed
+    lo_x_[o] = p.lo.x;
+    hi_x_[o] = p.hi.x;
+    lo_y_[o] = p.lo.y;
+    hi_y_[o] = p.hi.y;
+    lo_z_[o] = p.lo.z;
+    hi_z_[o] = p.hi.z;
+    meta_[o] = Meta{i, p.uid, p.object, p.body, order_[o].run, p.aligned, p.moved, p.sphere};
+    order_[o].run = Run{};  // until its finder writes it: an inactive collider has no pairs
   }
 }
 
@@ -247,119 +379,159 @@ bool ContactWorld::was_touching(const Meta& p, const Meta& q) const {
 }
 
 // Sweep positions p (the finder) and q, whose bounds overlap.
-void ContactWorld::test_pair(std::size_t p, std::size_t q) {
+inline void ContactWorld::test_pair(std::size_t p, std::size_t q) {
   const Meta& mp = meta_[p];
   const Meta& mq = meta_[q];
   // Colliders of one object, or of one rigid body, never touch each other; one side needs a body.
   if (mp.body == mq.body || mp.object == mq.object) return;
-  bool touching;
-  int was = -1;  // not looked up yet
-  if (mp.aligned && mq.aligned) {
-    touching = true;  // two axis-aligned boxes whose bounds overlap
-  } else if (!mp.moved && !mq.moved) {
-    was = was_touching(mp, mq);
-    touching = was;
-  } else {
-    touching = narrow(proxies_[mp.index], proxies_[mq.index]);
+  // Two axis-aligned boxes whose bounds overlap touch; the rest, out of line, need the shapes.
+  if (!(mp.aligned && mq.aligned) && !test_shapes(mp, mq)) return;
+  // Room was made by the caller: a push_back per pair cost more than the test.
+  next_pairs_[next_count_] = mq.uid;
+  found_[next_count_] = static_cast<uint32_t>(q);
+  ++next_count_;
+}
+
+bool ContactWorld::test_shapes(const Meta& mp, const Meta& mq) const {
+  if (!mp.moved && !mq.moved) return was_touching(mp, mq);
+  return narrow(mp, mq);
+}
+
+// The finder's pairs are complete: they become its run, and those that did not touch before are enters.
+void ContactWorld::finish(std::size_t p, uint32_t first) {
+  const Meta& mp = meta_[p];
+  const uint32_t count = next_count_ - first;
+  order_[p].run = Run{first, count};
+  // Mostly the same partners in the same order as last time, which one comparison settles.
+  bool same = count == mp.run.count;
+  if (same) {
+    uint32_t differ = 0;  // no early exit, and no library call: the runs are a few entries
+    for (uint32_t k = 0; k < count; ++k) differ |= next_pairs_[first + k] ^ pairs_[mp.run.first + k];
+    same = differ == 0;
   }
-  if (!touching) return;
-  next_pairs_.push_back(mq.uid);
-  if (was < 0) was = was_touching(mp, mq);
-  if (was) return;
-  Collider* a = colliders_[mp.index];
-  Collider* b = colliders_[mq.index];
-  if (a->uid() > b->uid()) std::swap(a, b);
-  fresh_.push_back({pair_key(mp.uid, mq.uid), ContactPair{a, b, a->trigger || b->trigger}});
+  if (!same) {
+    for (uint32_t k = first; k < next_count_; ++k) {
+      const Meta& mq = meta_[found_[k]];
+      if (was_touching(mp, mq)) continue;
+      Collider* a = colliders_[mp.index];
+      Collider* b = colliders_[mq.index];
+      if (a->uid() > b->uid()) std::swap(a, b);
+      fresh_.push_back({pair_key(mp.uid, mq.uid), ContactPair{a, b, a->trigger || b->trigger}});
+    }
+  }
 }
 
-namespace {
-
-bool overlap_yz(const ContactWorld::SpanYZ& p, const ContactWorld::SpanYZ& q) {
-  // Non-short-circuit, so that the test compiles without branches.
-  return (q.lo_y <= p.hi_y) & (p.lo_y <= q.hi_y) & (q.lo_z <= p.hi_z) & (p.lo_z <= q.hi_z);
+void ContactWorld::make_room(std::size_t more) {
+  if (next_count_ + more <= next_pairs_.size()) return;
+  const std::size_t size = std::max({2 * next_pairs_.size(), next_count_ + more, std::size_t{256}});
+  next_pairs_.resize(size);
+  found_.resize(size);
 }
 
-}  // namespace
+// For the colliders of strip [a, b) and of the strip above, [b, c) (empty when that is not the
+// neighbour), where each one's candidates in the other begin. One merge of the two by lo.x, the lower
+// strip first on ties: up_ is the first above with lo.x at least its own, down_ the first below with
+// lo.x above its own. So a pair across the two is found once, by the side with the smaller lo.x.
+void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
+  std::size_t i = a, j = b;
+  // Without branches: each step writes both cursors and the one not taken is written again when its
+  // turn comes (or by the tail below); down_[c] may be touched, and is rewritten by the next strip.
+  while (i < b) {
+    const bool take_i = static_cast<int>(j >= c) | static_cast<int>(lo_x_[i] <= lo_x_[j]);
+    up_[i] = static_cast<uint32_t>(j);
+    down_[j] = static_cast<uint32_t>(i);
+    i += take_i;
+    j += !take_i;
+  }
+  for (; j < c; ++j) down_[j] = static_cast<uint32_t>(b);
+}
+
+// Candidates past the first kLanes, when that many lie within p's reach: rare at any density the strips
+// are sized for.
+void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
+  const float hx = hi_x_[p];
+  if (end - start <= kLanes || lo_x_[start + kLanes - 1] > hx) return;
+  for (std::size_t q = start + kLanes; q < end && lo_x_[q] <= hx; ++q) {
+    if (lo_y_[q] <= hi_y_[p] && lo_y_[p] <= hi_y_[q] && lo_z_[q] <= hi_z_[p] && lo_z_[p] <= hi_z_[q]) {
+      make_room(1);
+      test_pair(p, q);
+    }
+  }
+}
 
 void ContactWorld::sweep() {
   const std::size_t n = order_.size();
-  // Candidates go into a small buffer without a branch on the test (about half pass, which a branch
-  // would mispredict), then the ones that passed are tested as pairs.
-  constexpr std::size_t kBatch = 64;
-  uint32_t batch[kBatch];
-  std::size_t batched = 0;
-  std::size_t finder = 0;
-  auto flush = [&] {
-    for (std::size_t k = 0; k < batched; ++k) test_pair(finder, batch[k]);
-    batched = 0;
-  };
-  auto candidate = [&](std::size_t p, std::size_t q, bool also) {
-    batch[batched] = static_cast<uint32_t>(q);
-    batched += static_cast<std::size_t>(overlap_yz(span_yz_[p], span_yz_[q]) & also);
-    if (batched == kBatch) flush();
-  };
+  const Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
   std::size_t end = 0;
   while (end < n && sorted_strip_[end] < kLarge) ++end;
-  // Each pair is found by the earlier of its two in sweep order: within a strip by the smaller lo.x, and
-  // across neighbouring strips by the one in the lower strip. Two colliders no wider than a strip that
-  // overlap have centres less than a strip apart, so they lie in the same strip or in neighbouring ones.
-  std::size_t next_begin = 0, next_end = 0;
+  // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they lie
+  // in the same strip or in neighbouring ones. Within a strip a pair is found by the one earlier in
+  // order, across two by the one with the smaller lo.x: each scans forward from where the other's
+  // strip reaches its lo.x, and the candidates it meets begin within its reach on x by construction.
+  bool below = false;  // whether the strip before is the neighbour below
+  int32_t last = 0;
   for (std::size_t a = 0; a < end;) {
     const int32_t s = sorted_strip_[a];
     std::size_t b = a;
     while (b < end && sorted_strip_[b] == s) ++b;
-    // The next strip, if it is the neighbour, and its widest collider along x.
-    next_begin = next_end = b;
-    float widest = 0.0f;
-    if (b < end && sorted_strip_[b] == s + 1) {
-      while (next_end < end && sorted_strip_[next_end] == s + 1) {
-        widest = std::max(widest, span_x_[next_end].hi - span_x_[next_end].lo);
-        ++next_end;
-      }
-    }
-    std::size_t cursor = next_begin;
+    std::size_t c = b;
+    if (b < end && sorted_strip_[b] == s + 1)
+      while (c < end && sorted_strip_[c] == s + 1) ++c;
+    link_strips(a, b, c);
+    below = below && last == s - 1;
     for (std::size_t p = a; p < b; ++p) {
-      const SpanX px = span_x_[p];
-      const Run run{static_cast<uint32_t>(next_pairs_.size()), 0};
-      finder = p;
-      for (std::size_t q = p + 1; q < b && span_x_[q].lo <= px.hi; ++q) candidate(p, q, true);
-      // Neighbours in the next strip start at most `widest` before p, sorted by lo.x; the margin covers
-      // the rounding of the subtraction.
-      const float from = px.lo - widest - 4e-6f * std::max(std::abs(px.lo), widest);
-      while (cursor < next_end && span_x_[cursor].lo < from) ++cursor;
-      for (std::size_t q = cursor; q < next_end && span_x_[q].lo <= px.hi; ++q)
-        candidate(p, q, span_x_[q].hi >= px.lo);
-      flush();
-      next_runs_[meta_[p].index] = Run{run.first, static_cast<uint32_t>(next_pairs_.size()) - run.first};
+      const auto first = next_count_;
+      const std::size_t down = below ? down_[p] : a;
+      const Reach r = reach(f, p);
+      make_room(3 * kLanes);
+      const uint64_t m = lanes(f, r, p + 1, b) | static_cast<uint64_t>(lanes(f, r, up_[p], c)) << kLanes |
+                         static_cast<uint64_t>(lanes(f, r, down, a)) << (2 * kLanes);
+      const std::size_t base[3] = {p + 1, up_[p], down};
+      for (uint64_t rest = m; rest; rest &= rest - 1) {
+        const auto bit = static_cast<std::size_t>(__builtin_ctzll(rest));
+        test_pair(p, base[bit / kLanes] + bit % kLanes);
+      }
+      const float hx = hi_x_[p];
+      auto full = [&](std::size_t start, std::size_t stop) {
+        return stop - start > kLanes && lo_x_[start + kLanes - 1] <= hx;
+      };
+      if (full(p + 1, b) || full(up_[p], c) || full(down, a)) [[unlikely]] {
+        scan_on(p, p + 1, b);
+        scan_on(p, up_[p], c);
+        scan_on(p, down, a);
+      }
+      finish(p, first);
     }
+    below = true;
+    last = s;
     a = b;
   }
+  // Colliders wider than a strip, against every other.
   std::size_t large_end = end;
   while (large_end < n && sorted_strip_[large_end] == kLarge) ++large_end;
   for (std::size_t l = end; l < large_end; ++l) {
-    const SpanX px = span_x_[l];
-    const auto first = static_cast<uint32_t>(next_pairs_.size());
-    finder = l;
-    auto test = [&](std::size_t q) { candidate(l, q, span_x_[q].lo <= px.hi && span_x_[q].hi >= px.lo); };
+    const auto first = next_count_;
+    auto test = [&](std::size_t q) {
+      if (lo_x_[q] <= hi_x_[l] && lo_x_[l] <= hi_x_[q] && lo_y_[q] <= hi_y_[l] && lo_y_[l] <= hi_y_[q] &&
+          lo_z_[q] <= hi_z_[l] && lo_z_[l] <= hi_z_[q]) {
+        make_room(1);
+        test_pair(l, q);
+      }
+    };
     for (std::size_t o = 0; o < end; ++o) test(o);
     for (std::size_t o = l + 1; o < large_end; ++o) test(o);
-    flush();
-    next_runs_[meta_[l].index] = Run{first, static_cast<uint32_t>(next_pairs_.size()) - first};
+    finish(l, first);
   }
 }
 
 const std::vector<ContactPair>& ContactWorld::update() {
   if (dirty_) compact();
-  const std::size_t n = colliders_.size();
-  for (std::size_t i = 0; i < n; ++i) fill(i);
-  assign_strips();
+  fill_all();
   sort_order();
   gather();
-  next_pairs_.clear();
-  next_runs_.assign(n, Run{});
+  next_count_ = 0;
   fresh_.clear();
   sweep();
-  for (std::size_t i = 0; i < n; ++i) hot_[i].run = next_runs_[i];
   pairs_.swap(next_pairs_);
   std::sort(fresh_.begin(), fresh_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   enters_.clear();
@@ -369,9 +541,11 @@ const std::vector<ContactPair>& ContactWorld::update() {
 
 std::vector<std::pair<uint32_t, uint32_t>> ContactWorld::touching() const {
   std::vector<std::pair<uint32_t, uint32_t>> out;
-  for (const Hot& p : hot_)
-    for (uint32_t k = p.run.first; k < p.run.first + p.run.count; ++k)
-      out.emplace_back(std::min(p.uid, pairs_[k]), std::max(p.uid, pairs_[k]));
+  for (const Keyed& e : order_) {
+    const uint32_t uid = hot_[e.index].uid;
+    for (uint32_t k = e.run.first; k < e.run.first + e.run.count; ++k)
+      out.emplace_back(std::min(uid, pairs_[k]), std::max(uid, pairs_[k]));
+  }
   return out;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Contact detection: finds the collider pairs whose overlap began this frame. The broad phase cuts the
-// world into strips across z and sweeps each strip, and its neighbour, along x; the order is kept from
-// frame to frame so sorting costs little when little moved. The pairs persist from one update to the
-// next beside the colliders that found them, so telling a new pair from an old one reads memory near
-// the sweep rather than a hash table. Colliders that did not move keep their bounds, their place in the
-// order and, with another such collider, the outcome of the exact box/sphere test.
+// world into strips across z and sweeps each strip, and its neighbours, along x, testing eight
+// candidates at once; the order is kept from frame to frame so sorting costs little when little moved.
+// The pairs persist from one update to the next beside the colliders that found them, so telling a new
+// pair from an old one reads memory near the sweep rather than a hash table, and a collider that finds
+// the same partners as last time settles that with one comparison. Colliders that did not move keep
+// their bounds, their place in the order and, with another such collider, the outcome of the exact
+// box/sphere test.
 
 #include <cstdint>
 #include <utility>
@@ -37,50 +39,46 @@ class ContactWorld {
   std::vector<std::pair<uint32_t, uint32_t>> touching() const;
 
  private:
-  // The pairs a collider found as the earlier of the two in sweep order, as a range of pairs_.
+  // The pairs a collider found (as the earlier of two in its strip, or the one with the smaller lo.x of
+  // two in neighbouring strips), as a range of pairs_.
   struct Run {
     uint32_t first = 0;
     uint32_t count = 0;
   };
   // What the strips and the sweep read of each collider, one cache line, so that gathering it in sweep
-  // order costs one miss per collider.
+  // order costs one miss per collider. With the pose below, the two lines a collider that moved without
+  // turning touches.
   struct alignas(64) Hot {
     Vec3 lo, hi;  // world bounds
+    Vec3 extent;  // half their size
     uint32_t uid;
-    Run run;  // its pairs at the last update
     bool active;
     bool moved;  // bounds or shape changed since the last update (or never computed)
     bool aligned;
+    bool sphere;
     const GameObject* object;
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
   };
-  // The exact shape, for the narrow test, and what it was made from, to tell that nothing moved.
-  struct Proxy {
-    Vec3 center;   // box or sphere centre
-    Vec3 axis[3];  // box axes
-    Vec3 half;     // box half extents
-    float radius;  // sphere
-    Vec3 extent;   // half the bounds' size
-    bool sphere;
-    bool valid;  // the fields below hold what the current shape was made from
-    uint8_t from_shape;
+  // What the shape was made from, to tell that nothing moved.
+  struct alignas(64) Pose {
     Vec3 from_position;
     Quat from_rotation;
     Vec3 from_center, from_size;
     float from_radius;
-    uint64_t body_epoch;  // the structure epoch `body` was looked up in
+    uint32_t body_epoch;  // the structure epoch (its low half) `body` was looked up in
+    bool valid;           // the fields above hold what the current shape was made from
+    uint8_t from_shape;
+  };
+  // The rest of the exact shape, for the narrow test only. An axis-aligned box's centre is not kept up:
+  // it meets the narrow test only beside a turned box or a sphere, and is made again from its pose then
+  // (by the arithmetic its bounds came from), so that a move of an aligned box touches two lines.
+  struct alignas(64) Shape {
+    Vec3 center;   // box or sphere centre
+    Vec3 axis[3];  // box axes
+    Vec3 half;     // box half extents
+    float radius;  // sphere
   };
 
- public:
-  // Sweep-order copies, dense: y and z for the candidate test, the rest further down.
-  struct SpanYZ {
-    float lo_y, lo_z, hi_y, hi_z;
-  };
-
- private:
-  struct SpanX {  // x, for the scan
-    float lo, hi;
-  };
   struct Meta {
     uint32_t index;
     uint32_t uid;
@@ -89,38 +87,53 @@ class ContactWorld {
     Run run;
     bool aligned;
     bool moved;
+    bool sphere;
   };
   struct Keyed {
     uint64_t key;  // (strip, lo.x), packed to sort as one integer
     uint32_t index;
+    // Its pairs at the last update: kept here, they move with the collider's place in the order.
+    Run run;
   };
 
   void compact();
   void fill(std::size_t i);
-  void assign_strips();
+  void key_of(std::size_t i);
+  void fill_all();
   void sort_order();
   void gather();
   void sweep();
+  void link_strips(std::size_t a, std::size_t b, std::size_t c);
+  void scan_on(std::size_t p, std::size_t start, std::size_t end);
   void test_pair(std::size_t p, std::size_t q);
+  bool test_shapes(const Meta& p, const Meta& q) const;
+  void finish(std::size_t p, uint32_t first);
+  void make_room(std::size_t more);
   bool was_touching(const Meta& p, const Meta& q) const;
-  static bool narrow(const Proxy& p, const Proxy& q);
+  bool narrow(const Meta& p, const Meta& q) const;
 
   std::vector<Collider*> colliders_;
-  std::vector<Hot> hot_;        // parallel to colliders_
-  std::vector<Proxy> proxies_;  // parallel to colliders_
-  std::vector<uint64_t> key_;   // parallel to colliders_: sort key, ~0 for inactive
-  std::vector<Keyed> order_;    // collider indices by (strip, lo.x)
-  std::vector<int32_t> strip_;  // parallel to colliders_: strip index, or kLarge / kInactive
+  std::vector<Hot> hot_;            // parallel to colliders_
+  std::vector<Pose> poses_;         // parallel to colliders_
+  std::vector<Shape> shapes_;       // parallel to colliders_
+  std::vector<uint64_t> key_;       // parallel to colliders_: sort key, ~0 for inactive
+  std::vector<Keyed> order_;        // collider indices by (strip, lo.x)
+  std::vector<uint32_t> moved_to_;  // compact's new index of each collider
   // In sweep order:
   std::vector<int32_t> sorted_strip_;
-  std::vector<SpanX> span_x_;
-  std::vector<SpanYZ> span_yz_;
+  // The bounds, one array per field so that the sweep tests several candidates at once; padded past
+  // the end so that a group of candidates may run over it.
+  std::vector<float> lo_x_, hi_x_, lo_y_, hi_y_, lo_z_, hi_z_;
+  // Where a collider's candidates begin in the strip above and the strip below (by lo.x).
+  std::vector<uint32_t> up_, down_;
+  std::vector<uint32_t> found_;  // parallel to next_pairs_: the partner's sweep position
   std::vector<Meta> meta_;
   float strip_width_ = 0.0f;
+  double per_strip_ = 0.0;  // its inverse
   // Partner uids, grouped by the collider that found them: last update's, and this one's as it is built.
   std::vector<uint32_t> pairs_;
   std::vector<uint32_t> next_pairs_;
-  std::vector<Run> next_runs_;  // parallel to colliders_
+  uint32_t next_count_ = 0;  // entries of next_pairs_ in use; it is kept larger
   std::vector<ContactPair> enters_;
   std::vector<std::pair<uint64_t, ContactPair>> fresh_;
   uint32_t next_uid_ = 1;

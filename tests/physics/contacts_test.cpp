@@ -402,5 +402,58 @@ TEST(ContactBroadPhase, IncrementalEntersMatchTestingEveryPairOverRandomMotion) 
   }
 }
 
+// Rows of boxes packed so tightly that each reaches a dozen or more others in its own strip and the
+// next, more than the sweep takes at once; they shuffle a little every frame, so pairs begin, end and
+// change which side finds them. The touching pairs and the enters must match a test of every pair.
+TEST(ContactBroadPhase, ACrowdWhereEachReachesManyOthersFindsEveryPair) {
+  Engine engine(test::test_options());
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> jitter(-0.04f, 0.04f);
+  std::vector<GameObject*> boxes;
+  std::vector<uint32_t> uid;
+  for (int row = 0; row < 4; ++row)
+    for (int i = 0; i < 25; ++i) {
+      GameObject& o = engine.create_object(fmt::format("R{}_{}", row, i));
+      o.set_local_position(Vec3(0.06f * static_cast<float>(i), 0, 0.9f * static_cast<float>(row)));
+      o.add<RigidBody>();
+      uid.push_back(o.add<Collider>().uid());
+      engine.add_script<TestRecorder>(o);
+      boxes.push_back(&o);
+    }
+  using Key = std::pair<uint32_t, uint32_t>;
+  using Names = std::pair<std::string, std::string>;
+  std::set<Key> before;
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    for (GameObject* o : boxes)
+      o->set_local_position(o->local_position() + Vec3(jitter(rng), 0, jitter(rng)));
+    engine.step(0.25f);
+    std::multiset<Names> fresh;  // each enter reaches both sides, so each pair twice
+    for (const std::string& line : contacts(engine)) {
+      const std::string self = line.substr(0, line.find('.'));
+      const auto open = line.find('(');
+      const std::string other = line.substr(open + 1, line.size() - open - 2);
+      fresh.insert({std::min(self, other), std::max(self, other)});
+    }
+    std::set<Key> now;
+    std::multiset<Names> expected;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const Vec3 gap = glm::abs(boxes[i]->position() - boxes[j]->position());
+        if (gap.x > 1.0f || gap.y > 1.0f || gap.z > 1.0f) continue;
+        const Key k{std::min(uid[i], uid[j]), std::max(uid[i], uid[j])};
+        now.insert(k);
+        if (before.count(k)) continue;
+        const std::string &x = boxes[i]->name(), &y = boxes[j]->name();
+        for (int side = 0; side < 2; ++side) expected.insert({std::min(x, y), std::max(x, y)});
+      }
+    const auto touching = engine.contacts().touching();
+    EXPECT_EQ(std::set<Key>(touching.begin(), touching.end()), now);
+    EXPECT_EQ(touching.size(), now.size()) << "each pair once";
+    EXPECT_EQ(fresh, expected);
+    before = now;
+  }
+}
+
 }  // namespace
 }  // namespace convoy
