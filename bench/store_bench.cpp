@@ -219,66 +219,13 @@ BENCHMARK(BM_StoreDirectSqliteSixValues)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// One durable write: a set, the frame's end, and the caller waiting in `flush` until the writer has
-// committed it, beside a prepared SQLite upsert committed on the calling thread (WAL, synchronous=NORMAL).
-// Both sides alternate in one loop so that they see the same machine; the values are read back from
-// both files afterwards.
-void BM_StoreDurableWriteVsSqlite(benchmark::State& state) {
-  BenchFile ours_file, peer_file;
-  sqlite3* db = nullptr;
-  sqlite3_open(peer_file.file().c_str(), &db);
-  sqlite3_exec(db,
-               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-               "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_prepare_v2(
-      db, "INSERT INTO progress VALUES('coins', ?1) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-      -1, &upsert, nullptr);
-  float last = 0.0f;
-  double ours = 0.0, peer = 0.0;
-  {
-    std::unique_ptr<ProgressStore> store = MakeStore(true, ours_file);
-    for (auto _ : state) {
-      last += 1.0f;
-      const auto t0 = Clock::now();
-      store->set_float("coins", last);
-      store->end_frame();
-      store->flush();
-      const auto t1 = Clock::now();
-      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-      sqlite3_bind_double(upsert, 1, static_cast<double>(last));
-      sqlite3_step(upsert);
-      sqlite3_reset(upsert);
-      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-      const auto t2 = Clock::now();
-      ours += std::chrono::duration<double>(t1 - t0).count();
-      peer += std::chrono::duration<double>(t2 - t1).count();
-      state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-  }
-  sqlite3_finalize(upsert);
-  sqlite3_stmt* read = nullptr;
-  sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = 'coins'", -1, &read, nullptr);
-  const bool peer_ok =
-      sqlite3_step(read) == SQLITE_ROW && static_cast<float>(sqlite3_column_double(read, 0)) == last;
-  sqlite3_finalize(read);
-  sqlite3_close(db);
-  const bool ours_ok = ProgressStore::open(ours_file.file(), PrintError)->get_float("coins") == last;
-  if (!peer_ok || !ours_ok) state.SkipWithError("a value read back differs from the last one written");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["sqlite_us"] = peer * 1e6 / n;
-  state.counters["vs_sqlite"] = ours / peer;
-}
-BENCHMARK(BM_StoreDurableWriteVsSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-
-// A frame that changes range(0) distinct keys, made durable as above (set each, `end_frame`, `flush`), beside
-// SQLite writing the same values with a prepared one-row upsert per key in one transaction, into a table
-// holding the same rows. Alternating as above; every value is read back from both files afterwards.
-void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
-  const auto count = static_cast<size_t>(state.range(0));
-  std::vector<std::string> keys;
-  for (size_t i = 0; i < count; ++i) keys.push_back(fmt::format("batch.{}.value", i));
+// Frames that each change `keys`, made durable: a set of each, the frame's end, and the caller waiting in
+// `flush` until it is committed; beside SQLite writing the same values with a prepared one-row upsert per
+// key in one transaction committed on the calling thread (WAL, synchronous=NORMAL). With `same_rows` the
+// peer's table first holds the rows MakeStore fills ours with, so that a batch dirties as many pages on
+// each side. Both sides alternate in one loop so that they see the same machine; every value is read
+// back from both files afterwards.
+void durable_writes_vs_sqlite(benchmark::State& state, const std::vector<std::string>& keys, bool same_rows) {
   BenchFile ours_file, peer_file;
   sqlite3* db = nullptr;
   sqlite3_open(peer_file.file().c_str(), &db);
@@ -290,19 +237,22 @@ void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
   sqlite3_prepare_v2(
       db, "INSERT INTO progress VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", -1,
       &upsert, nullptr);
-  // The keys MakeStore fills ours with, so that both tables hold the same rows and a batch dirties as many
-  // pages on each side.
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  for (int i = 0; i < 500; ++i) {
-    for (const std::string& key :
-         {fmt::format("mission.{}.stars", i), fmt::format("mission.{}.best_time", i)}) {
-      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_double(upsert, 2, static_cast<double>(i));
-      sqlite3_step(upsert);
-      sqlite3_reset(upsert);
+  auto write_peer = [&](const std::string& key, double value) {
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_double(upsert, 2, value);
+    sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+  };
+  if (same_rows) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 500; ++i) {
+      for (const std::string& key :
+           {fmt::format("mission.{}.stars", i), fmt::format("mission.{}.best_time", i)})
+        write_peer(key, static_cast<double>(i));
     }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  const size_t count = keys.size();
   float base = 0.0f;
   double ours = 0.0, peer = 0.0;
   {
@@ -315,12 +265,8 @@ void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
       store->flush();
       const auto t1 = Clock::now();
       sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-      for (size_t i = 0; i < count; ++i) {
-        sqlite3_bind_text(upsert, 1, keys[i].data(), static_cast<int>(keys[i].size()), SQLITE_STATIC);
-        sqlite3_bind_double(upsert, 2, static_cast<double>(base + static_cast<float>(i)));
-        sqlite3_step(upsert);
-        sqlite3_reset(upsert);
-      }
+      for (size_t i = 0; i < count; ++i)
+        write_peer(keys[i], static_cast<double>(base + static_cast<float>(i)));
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
       const auto t2 = Clock::now();
       ours += std::chrono::duration<double>(t1 - t0).count();
@@ -347,6 +293,19 @@ void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["sqlite_us"] = peer * 1e6 / n;
   state.counters["vs_sqlite"] = ours / peer;
+}
+
+// One durable write.
+void BM_StoreDurableWriteVsSqlite(benchmark::State& state) {
+  durable_writes_vs_sqlite(state, {"coins"}, false);
+}
+BENCHMARK(BM_StoreDurableWriteVsSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// A frame that changes range(0) distinct keys.
+void BM_StoreBatchWriteVsSqlite(benchmark::State& state) {
+  std::vector<std::string> keys;
+  for (int64_t i = 0; i < state.range(0); ++i) keys.push_back(fmt::format("batch.{}.value", i));
+  durable_writes_vs_sqlite(state, keys, true);
 }
 BENCHMARK(BM_StoreBatchWriteVsSqlite)
     ->ArgName("keys")
