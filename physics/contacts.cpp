@@ -46,6 +46,15 @@ void ContactWorld::add(Collider& c) {
   ++live_;
 }
 
+void ContactWorld::reserve(std::size_t more) {
+  const std::size_t n = colliders_.size() + more;
+  colliders_.reserve(n);
+  hot_.reserve(n);
+  poses_.reserve(n);
+  shapes_.reserve(n);
+  order_.reserve(n);
+}
+
 void ContactWorld::remove(Collider& c) {
   if (c.world_index_ < colliders_.size() && colliders_[c.world_index_] == &c) {
     colliders_[c.world_index_] = nullptr;

@@ -28,6 +28,8 @@ struct ContactPair {
 class ContactWorld {
  public:
   void add(Collider& collider);
+  // Room for that many more colliders, for a builder that knows about how many come (a scene load).
+  void reserve(std::size_t more);
   void remove(Collider& collider);
   // The enters of this frame, in a deterministic order (by the colliders' creation order).
   const std::vector<ContactPair>& update();
