@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/reserve.h"
 #include "physics/overlap.h"
 #include "scene/object.h"
 #include "scene/parts.h"
@@ -47,12 +48,11 @@ void ContactWorld::add(Collider& c) {
 }
 
 void ContactWorld::reserve(std::size_t more) {
-  const std::size_t n = colliders_.size() + more;
-  colliders_.reserve(n);
-  hot_.reserve(n);
-  poses_.reserve(n);
-  shapes_.reserve(n);
-  order_.reserve(n);
+  reserve_more(colliders_, more);
+  reserve_more(hot_, more);
+  reserve_more(poses_, more);
+  reserve_more(shapes_, more);
+  reserve_more(order_, more);
 }
 
 void ContactWorld::remove(Collider& c) {

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "core/reserve.h"
+
 namespace convoy {
 
 // ---------------------------------------------------------------------------------------------------
@@ -36,7 +38,7 @@ void Engine::flush_store() {
 // Objects and parts
 
 void Engine::reserve_objects(std::size_t count) {
-  under_construction_.reserve(under_construction_.size() + count);
+  reserve_more(under_construction_, count);
   shown_.reserve(count);
   // An object of a level carries a collider or none, seldom more; a guess too high costs only address
   // space, since the pages past the colliders actually added are never touched.

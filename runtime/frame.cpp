@@ -88,8 +88,8 @@ void Engine::run_starts() {
 }
 
 void Engine::run_hooks(const HookList& list, const char* hook) {
-  list.run([&](Part& script, std::string_view what) {
-    report_fault(static_cast<const Script*>(&script), hook, what);
+  list.run([&](const Part* script, std::string_view what) {
+    report_fault(static_cast<const Script*>(script), hook, what);
   });
 }
 

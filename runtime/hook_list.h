@@ -4,10 +4,12 @@
 // loop once (see HookRun), so a scene of a few classes costs a few indirect calls per frame, not one per
 // script. Rejected: a list per class, which loses the creation order the frame promises across classes.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/fault.h"
@@ -36,7 +38,8 @@ class HookList {
 
   // Calls the hook of every runnable entry present when it starts; entries added meanwhile wait for the
   // next frame. One fault boundary for the whole pass: a hook that throws is reported through
-  // report(part, what) and the pass resumes with the next entry.
+  // report(script, what) and the pass resumes with the next entry. The script is nullptr when the hook
+  // took its own script away before throwing.
   template <class Report>
   void run(Report&& report) const;
 
@@ -77,9 +80,9 @@ void HookList::run(Report&& report) const {
       }
       return;
     } catch (const ScriptFault& e) {
-      report(*scripts_[at], std::string_view(e.what()));
+      report(scripts_[at], std::string_view(e.what()));
     } catch (const std::exception& e) {
-      report(*scripts_[at], std::string("unexpected error: ") + e.what());
+      report(scripts_[at], std::string("unexpected error: ") + e.what());
     }
     ++at;  // resume after the faulting entry, in the same span
   }

@@ -46,10 +46,11 @@ void ShownIndex::add(GameObject& o) {
 }
 
 void ShownIndex::reserve(std::size_t objects) {
-  // Only ever grows: reserving less than the table holds would rehash it (smaller) at every spawn.
+  // Only ever grows, and geometrically, as reserve_more does for a vector: reserving less than the table
+  // holds would rehash it smaller, and reserving just enough at each spawn would rehash it at every one.
   const std::size_t want = by_tag_.size() + objects;
   if (static_cast<float>(want) > by_tag_.max_load_factor() * static_cast<float>(by_tag_.bucket_count()))
-    by_tag_.reserve(want);
+    by_tag_.reserve(std::max(want, 2 * by_tag_.size()));
 }
 
 void ShownIndex::remove(GameObject& o) {
