@@ -190,13 +190,13 @@ bool Engine::run_bindings(Button& button, const std::vector<ButtonBinding>& bind
 // Contacts
 
 void Engine::deliver_contact(GameObject& a, GameObject& b, bool trigger) {
-  const ObjectId ia = a.id_, ib = b.id_;
+  const ObjectId ia = a.cold_->id, ib = b.cold_->id;
   auto side = [&](ObjectId self_id, ObjectId other_id) {
     GameObject* self = get(self_id);
     GameObject* other = get(other_id);
     if (!self || !other || !self->shown_ || self->destroy_pending_) return;
-    for (std::size_t i = 0; i < self->scripts_.size(); ++i) {
-      Script& s = *self->scripts_[i];
+    for (std::size_t i = 0; i < self->cold_->scripts.size(); ++i) {
+      Script& s = *self->cold_->scripts[i];
       if (trigger && s.info_->on_trigger_enter) {
         guarded(&s, "on_trigger_enter", [&] { s.info_->on_trigger_enter(s, *other); });
       } else if (!trigger && s.info_->on_collision_enter) {
@@ -212,7 +212,7 @@ void Engine::deliver_contact(GameObject& a, GameObject& b, bool trigger) {
 void Engine::inject_contact(GameObject& a, GameObject& b) {
   bool trigger = false, any_a = false, any_b = false;
   auto scan = [&](const GameObject& o, bool& any) {
-    for (const auto& p : o.parts_)
+    for (const auto& p : o.cold_->parts)
       if (p->type_key() == part_type_key<Collider>()) {
         any = true;
         trigger = trigger || static_cast<Collider&>(*p).trigger;
