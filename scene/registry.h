@@ -107,23 +107,26 @@ struct CallOnLateFrame {
   }
 };
 // Scripts and their objects are separate allocations, each reached through a pointer, so a big scene
-// waits on memory twice per script. Both are fetched a fixed distance ahead from the entry itself (an
-// address read from the script, as before, was one more wait): at 100,000 scripts this halves the
-// frame; smaller scenes stay in cache and pay two instructions (the last entries, with nothing left to
-// fetch, run in a loop of their own rather than test the distance each time).
+// waits on memory twice per script. Both are fetched ahead from the entry itself (an address read from
+// the script, as before, was one more wait). The distance covers a trip to the last-level cache with
+// the few nanoseconds a hook takes: at 100,000 scripts 32 entries ahead took a sixth off 16 ahead. A
+// list that stays in the caches skips the fetches, which there cost more than they save.
 template <class T, class Call>
 void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size_t end, std::size_t& at) {
-  constexpr std::size_t kAhead = 16;  // far enough ahead to cover a trip to the last-level cache
+  constexpr std::size_t kAhead = 32;
+  constexpr std::size_t kFetchFrom = 4096;  // scripts in the scene: beyond this, they leave the caches
   auto run = [&](std::size_t i) {
     const HookSlot& e = list[i];
     if (e.part) Call{}(static_cast<T&>(*e.part));
   };
   std::size_t i = from;
   try {
-    for (; i + kAhead < end; ++i) {
-      __builtin_prefetch(list[i + kAhead].part);
-      __builtin_prefetch(list[i + kAhead].object);
-      run(i);
+    if (list.size() >= kFetchFrom) {
+      for (; i + kAhead < end; ++i) {
+        __builtin_prefetch(list[i + kAhead].part, 1);  // both are written, so fetched to be written
+        __builtin_prefetch(list[i + kAhead].object, 1);
+        run(i);
+      }
     }
     for (; i < end; ++i) run(i);
   } catch (...) {
