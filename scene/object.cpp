@@ -55,15 +55,6 @@ Vec3 GameObject::position() const {
   return parent_ ? parent_->position() + parent_->rotation() * local_position_ : local_position_;
 }
 
-void GameObject::world_pose(Vec3& position, Quat& rotation) const {
-  position = local_position_;
-  rotation = local_rotation_;
-  for (const GameObject* p = parent_; p; p = p->parent_) {
-    position = p->local_position_ + p->local_rotation_ * position;
-    rotation = p->local_rotation_ * rotation;
-  }
-}
-
 Quat GameObject::rotation() const {
   return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
 }

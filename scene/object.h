@@ -57,8 +57,18 @@ class GameObject {
   void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
   Vec3 position() const;
   Quat rotation() const;
-  // Both world values in one walk up the parents.
-  void world_pose(Vec3& position, Quat& rotation) const;
+  // Both world values in one walk up the parents. Inline: the contact pass reads it for every moved
+  // collider, and out of line its out-parameters went through memory and stalled on the reload.
+  void world_pose(Vec3& position, Quat& rotation) const {
+    Vec3 pos = local_position_;
+    Quat rot = local_rotation_;
+    for (const GameObject* p = parent_; p; p = p->parent_) {
+      pos = p->local_position_ + p->local_rotation_ * pos;
+      rot = p->local_rotation_ * rot;
+    }
+    position = pos;
+    rotation = rot;
+  }
   void set_position(Vec3 world);
   void set_rotation(Quat world);
   Vec3 euler_angles() const { return to_euler_degrees(rotation()); }
