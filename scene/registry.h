@@ -123,8 +123,8 @@ void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size
   try {
     if (list.size() >= kFetchFrom) {
       for (; i + kAhead < end; ++i) {
-        __builtin_prefetch(list[i + kAhead].part, 1);  // both are written, so fetched to be written
-        __builtin_prefetch(list[i + kAhead].object, 1);
+        __builtin_prefetch(list[i + kAhead].part);
+        __builtin_prefetch(list[i + kAhead].object);
         run(i);
       }
     }
