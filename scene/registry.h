@@ -114,7 +114,7 @@ struct CallOnLateFrame {
 template <class T, class Call>
 void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size_t end, std::size_t& at) {
   constexpr std::size_t kAhead = 32;
-  constexpr std::size_t kFetchFrom = 4096;  // scripts in the scene: beyond this, they leave the caches
+  constexpr std::size_t kFetchFrom = 4096;  // entries in the list: beyond this, theirs leave L2
   auto run = [&](std::size_t i) {
     const HookSlot& e = list[i];
     if (e.part) Call{}(static_cast<T&>(*e.part));
