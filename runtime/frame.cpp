@@ -88,9 +88,12 @@ void Engine::run_starts() {
 }
 
 void Engine::run_hooks(const HookList& list, const char* hook) {
-  list.run([&](const Part* script, std::string_view what) {
-    report_fault(static_cast<const Script*>(script), hook, what);
-  });
+  // By the objects, not the entries: a few scripts on a big scene's objects miss the caches just the same.
+  constexpr std::size_t kFetchFrom = 4096;  // objects whose lines, with their scripts', outgrow L2
+  list.run(object_count() >= kFetchFrom || list.size() >= kFetchFrom,
+           [&](const Part* script, std::string_view what) {
+             report_fault(static_cast<const Script*>(script), hook, what);
+           });
 }
 
 void Engine::tidy_hooks(bool sort) {
