@@ -115,7 +115,7 @@ struct CallOnLateFrame {
 template <class T, class Call>
 void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size_t end, bool fetch_ahead,
                   std::size_t& at) {
-  constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kAhead = 32;
   auto run = [&](std::size_t i) {
     const HookSlot& e = list[i];
     if (e.part) Call{}(static_cast<T&>(*e.part));
