@@ -120,6 +120,7 @@ class Builder : public FieldContext {
     // that each object's part of the document is read while it is at hand. A failing part is
     // reported only once every later placement has been checked, as when all placements came first.
     for (std::size_t i = 0; i < n; ++i) {
+      fetch_ahead(i);
       place(i);
       try {
         make_parts(i);
@@ -144,6 +145,19 @@ class Builder : public FieldContext {
     return made;
   }
 
+  // The objects step 1 made are cold again by the time step 2 comes to them, and the parent's
+  // id slot is a random read: each is fetched a few objects ahead, the object's own block first and the
+  // block it points to once that has arrived.
+  void fetch_ahead(std::size_t i) {
+    constexpr std::size_t kObject = 8, kCold = 4;
+    const std::size_t n = made_.size();
+    if (i + kObject < n) __builtin_prefetch(made_[i + kObject].object, 1);
+    if (i + kCold < n) {
+      made_[i + kCold].object->prefetch_cold();
+      const Value& parent = descs_[i + kCold].parent;
+      if (parent && parent->is_string()) ids_.prefetch(parent->string());
+    }
+  }
   void place(std::size_t i) {
     const Desc& d = descs_[i];
     at_object(d.id);
