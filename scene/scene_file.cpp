@@ -75,6 +75,7 @@ class Builder : public FieldContext {
       // Filled where it stays: a copy would read its flags back as words right after storing them as
       // bytes, which stalls.
       Desc& desc = descs_.emplace_back();
+      desc.place = d.place();
       Value id, name, tag, shown;
       UnknownKey unknown;
       d.each_member([&](std::string_view key, const JsonView& v) {
@@ -131,7 +132,10 @@ class Builder : public FieldContext {
     }
     // 4. What refers to other parts (they all exist now): script fields and button bindings.
     parts_done_ = true;
-    for (const Later& l : later_) {
+    for (std::size_t at = 0; at < later_.size(); ++at) {
+      if (at + kLaterAhead < later_.size() && later_[at + kLaterAhead].object + 1 < n)
+        fetch_document(later_[at + kLaterAhead].object);
+      const Later& l = later_[at];
       at_part(descs_[l.object].id, l.index);
       at_type(l.info->name);
       if (l.info->kind == PartKind::kBuiltIn) {
@@ -152,12 +156,27 @@ class Builder : public FieldContext {
     constexpr std::size_t kObject = 8, kCold = 4;
     const std::size_t n = made_.size();
     if (i + kObject < n) __builtin_prefetch(made_[i + kObject].object, 1);
+    if (i + kObject + 1 < n) fetch_document(i + kObject);
     if (i + kCold < n) {
       made_[i + kCold].object->prefetch_cold();
       const Value& parent = descs_[i + kCold].parent;
       if (parent && parent->is_string()) ids_.prefetch(parent->string());
     }
   }
+  // The document of one object, which step 1 read and which has left the cache since: its values and,
+  // as simdjson keeps them apart in file order too, its strings (both ending where the next object's
+  // begin, so the last object is not fetched).
+  void fetch_document(std::size_t i) const {
+    const auto fetch = [](const char* from, const char* to) {
+      const std::ptrdiff_t size = std::min<std::ptrdiff_t>(to - from, 2048);
+      for (std::ptrdiff_t at = 0; at < size; at += 64) __builtin_prefetch(from + at);
+    };
+    fetch(descs_[i].place, descs_[i + 1].place);
+    fetch(descs_[i].id.data(), descs_[i + 1].id.data());
+  }
+  // Step 4 fetches the document of the entry it comes to this many entries later.
+  static constexpr std::size_t kLaterAhead = 4;
+
   void place(std::size_t i) {
     const Desc& d = descs_[i];
     at_object(d.id);
@@ -245,6 +264,7 @@ class Builder : public FieldContext {
  private:
   // What step 1 found in one object, for the later steps; the views point into the document.
   struct Desc {
+    const char* place;  // of the object in the document
     std::string_view id;
     Value parent, position, rotation, parts;
   };
