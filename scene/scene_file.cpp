@@ -332,6 +332,7 @@ class Builder : public FieldContext {
     Value enabled, fields;
     bool late = false;
     UnknownKey unknown;
+    std::size_t hint = 0;
     for (const auto& [key, v] : members_) {
       if (script) {
         if (is(key, "enabled"))
@@ -342,11 +343,12 @@ class Builder : public FieldContext {
           unknown.note(key);
         continue;
       }
-      const std::size_t f = field_index(*info, key);
+      const std::size_t f = field_index(*info, key, hint);
       if (f == info->fields.size()) {
         unknown.note(key);
         continue;
       }
+      hint = f + 1;
       slots_[f] = v;
       late = late || info->fields[f].late;
     }
@@ -374,11 +376,19 @@ class Builder : public FieldContext {
     if (late) later(p);
   }
 
-  static std::size_t field_index(const ClassInfo& info, std::string_view key) {
-    std::size_t f = 0;
-    for (; f < info.fields.size(); ++f)
-      if (info.fields[f].name == key) break;
-    return f;
+  // Files mostly name a class's fields in the order the class gives them, so the one after the field
+  // found last (`hint`) is tried first; names are told apart by length and first byte before their
+  // bytes are compared, which is a call each. A class has no two fields of one name.
+  static std::size_t field_index(const ClassInfo& info, std::string_view key, std::size_t hint) {
+    const std::size_t n = info.fields.size();
+    const auto named = [&](std::size_t f) {
+      const std::string& name = info.fields[f].name;
+      return name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key;
+    };
+    if (hint < n && named(hint)) return hint;
+    for (std::size_t f = 0; f < n; ++f)
+      if (named(f)) return f;
+    return n;
   }
 
   // A file names few classes many times: the last ones found are kept, so most parts cost no hash.
@@ -408,13 +418,15 @@ class Builder : public FieldContext {
     found_.clear();
     bool plain = info.fields.size() <= 64;
     uint64_t seen = 0;
+    std::size_t hint = 0;
     fields.each_member([&](std::string_view key, const JsonView& v) {
       if (!plain) return;
-      const std::size_t f = field_index(info, key);
+      const std::size_t f = field_index(info, key, hint);
       if (f == info.fields.size() || (seen >> f & 1)) {
         plain = false;
         return;
       }
+      hint = f + 1;
       seen |= uint64_t{1} << f;
       found_.emplace_back(&info.fields[f], v);
     });
