@@ -85,13 +85,12 @@ class JsonView {
   // coming back to it; reads nothing of the document itself.
   const char* place() const {
     // The element's place (its document and index) is its only member, which simdjson keeps to itself.
-    struct Place {
-      const simdjson::dom::document* doc;
-      std::size_t index;
-    } at;
-    static_assert(sizeof(e_) == sizeof(Place) && sizeof(e_) == sizeof(simdjson::internal::tape_ref));
-    std::memcpy(&at, static_cast<const void*>(&e_), sizeof at);
-    return reinterpret_cast<const char*>(at.doc->tape.get() + at.index);
+    using Place = simdjson::internal::tape_ref;
+    static_assert(sizeof(e_) == sizeof(Place) && offsetof(Place, doc) == 0 &&
+                  offsetof(Place, json_index) == sizeof(Place::doc));
+    Place at;
+    std::memcpy(static_cast<void*>(&at), static_cast<const void*>(&e_), sizeof at);
+    return reinterpret_cast<const char*>(at.doc->tape.get() + at.json_index);
   }
 
  private:
