@@ -109,6 +109,10 @@ void* pool_allocate(std::size_t size) {
   if (sc.free) {
     FreeBlock* b = sc.free;
     sc.free = b->next;
+    // The blocks a torn-down scene left are cold by the time the next one is built, and each pop waits
+    // on the block's own link: fetching the next block now puts that wait under the work done before
+    // the class is asked again (a tenth of a 10,000-object load went to this one load).
+    __builtin_prefetch(sc.free, 1);
     return b;
   }
   if (sc.next == nullptr || sc.next + block > sc.end) sc.next = new_chunk(p, sc);

@@ -43,6 +43,7 @@ void Engine::reserve_objects(std::size_t count) {
   // An object of a level carries a collider or none, seldom more; a guess too high costs only address
   // space, since the pages past the colliders actually added are never touched.
   contacts_.reserve(count);
+  vehicles_.reserve(count);
 }
 
 void Engine::on_object_created(GameObject& o) { under_construction_.push_back(&o); }

@@ -107,6 +107,13 @@ class GameObject {
   void reserve_parts(std::size_t count) { cold_->parts.reserve(count); }
   // The scripts among the parts, in part order; the runtime keeps this list.
   const std::vector<Script*>& scripts() const { return cold_->scripts; }
+  // Brings what the object keeps apart towards the cache, for a caller about to fill many objects in
+  // turn (a scene's builder), once the object itself is at hand.
+  void prefetch_cold() const {
+    __builtin_prefetch(cold_, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(cold_) + 64, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(cold_) + 128, 1);
+  }
 
   // Set for an object that a pending destroy will remove at the end of the frame.
   bool destroy_pending() const { return destroy_pending_; }
