@@ -9,6 +9,7 @@
 #include "core/handle.h"
 #include "core/math.h"
 #include "core/pool.h"
+#include "core/pool_vector.h"
 #include "scene/part.h"
 
 namespace convoy {
@@ -46,7 +47,7 @@ class GameObject {
   void set_active(bool active);
 
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return cold_->children; }
+  const PoolVector<GameObject*>& children() const { return cold_->children; }
   // Reparents; with keep_world the world placement stays where it was. nullptr moves it to the root.
   void set_parent(GameObject* parent, bool keep_world = true);
 
@@ -102,11 +103,11 @@ class GameObject {
   }
   // The part of a registered class (a script or a built-in) given by its info, or nullptr.
   Part* find_part(const ClassInfo& info) const;
-  const std::vector<std::unique_ptr<Part>>& parts() const { return cold_->parts; }
+  const PoolVector<std::unique_ptr<Part>>& parts() const { return cold_->parts; }
   // Room for that many parts in all (a builder that knows how many come).
   void reserve_parts(std::size_t count) { cold_->parts.reserve(count); }
   // The scripts among the parts, in part order; the runtime keeps this list.
-  const std::vector<Script*>& scripts() const { return cold_->scripts; }
+  const PoolVector<Script*>& scripts() const { return cold_->scripts; }
   // Brings what the object keeps apart towards the cache, for a caller about to fill many objects in
   // turn (a scene's builder), once the object itself is at hand.
   void prefetch_cold() const {
@@ -138,9 +139,9 @@ class GameObject {
     uint64_t seq = 0;
     std::string name;
     std::string tag;
-    std::vector<GameObject*> children;
-    std::vector<std::unique_ptr<Part>> parts;
-    std::vector<Script*> scripts;
+    PoolVector<GameObject*> children;
+    PoolVector<std::unique_ptr<Part>> parts;
+    PoolVector<Script*> scripts;
   };
 
   // What scripts touch every frame: placement, parent, flags.
