@@ -463,17 +463,41 @@ void ContactWorld::make_room(std::size_t more) {
 // strip first on ties: up_ is the first above with lo.x at least its own, down_ the first below with
 // lo.x above its own. So a pair across the two is found once, by the side with the smaller lo.x.
 void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
-  std::size_t i = a, j = b;
+  // Two merges at once, of the lower half of the strip and of the upper half, each with its share of
+  // the strip above (found by a binary search): one merge is a chain of dependent loads and compares,
+  // and running two side by side halves its wait.
+  const float* const lo = lo_x_.data();
+  uint32_t* const up = up_.data();
+  uint32_t* const down = down_.data();
+  const std::size_t m = a + (b - a) / 2;
+  const auto split = static_cast<std::size_t>(std::lower_bound(lo + b, lo + c, lo[m]) - lo);
   // Without branches: each step writes both cursors and the one not taken is written again when its
-  // turn comes (or by the tail below); down_[c] may be touched, and is rewritten by the next strip.
-  while (i < b) {
-    const bool take_i = static_cast<int>(j >= c) | static_cast<int>(lo_x_[i] <= lo_x_[j]);
-    up_[i] = static_cast<uint32_t>(j);
-    down_[j] = static_cast<uint32_t>(i);
+  // turn comes (or by the tails below). The lower merge's writes past its share go to a spare slot
+  // behind the end; the upper one may touch down_[c], which the next strip rewrites.
+  const std::size_t spare = order_.size() + 1;
+  std::size_t i = a, j = b, k = m, l = split;
+  auto step_low = [&] {
+    const bool take_i = static_cast<int>(j >= split) | static_cast<int>(lo[i] <= lo[j]);
+    up[i] = static_cast<uint32_t>(j);
+    down[j < split ? j : spare] = static_cast<uint32_t>(i);
     i += take_i;
     j += !take_i;
+  };
+  auto step_high = [&] {
+    const bool take_k = static_cast<int>(l >= c) | static_cast<int>(lo[k] <= lo[l]);
+    up[k] = static_cast<uint32_t>(l);
+    down[l] = static_cast<uint32_t>(k);
+    k += take_k;
+    l += !take_k;
+  };
+  while (i < m && k < b) {
+    step_low();
+    step_high();
   }
-  for (; j < c; ++j) down_[j] = static_cast<uint32_t>(b);
+  while (i < m) step_low();
+  while (k < b) step_high();
+  for (; j < split; ++j) down[j] = static_cast<uint32_t>(m);
+  for (; l < c; ++l) down[l] = static_cast<uint32_t>(b);
 }
 
 // Candidates past the first kLanes, when that many lie within p's reach: rare at any density the strips
@@ -492,6 +516,9 @@ void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
 void ContactWorld::sweep() {
   const std::size_t n = order_.size();
   const Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
+  const GameObject* const* const bodies = body_.data();
+  const uint8_t* const flags = sorted_flags_.data();
+  const uint32_t* const uids = uid_.data();
   std::size_t end = 0;
   while (end < n && sorted_strip_[end] < kLarge) ++end;
   // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they lie
@@ -517,11 +544,23 @@ void ContactWorld::sweep() {
       const uint64_t m = lanes(f, r, p + 1, b) | static_cast<uint64_t>(lanes(f, r, up_[p], c)) << kLanes |
                          static_cast<uint64_t>(lanes(f, r, down, a)) << (2 * kLanes);
       const std::size_t base[3] = {p + 1, up_[p], down};
+      // In locals: written through the members, each pair's stores made the compiler read every array
+      // and the count again for the next candidate.
+      uint32_t* const out_uid = next_pairs_.data();
+      uint32_t* const out_at = found_.data();
+      uint32_t count = next_count_;
+      const GameObject* const own_body = body_[p];
+      const uint8_t own_flags = sorted_flags_[p];
       for (uint64_t rest = m; rest; rest &= rest - 1) {
         const auto bit = static_cast<std::size_t>(__builtin_ctzll(rest));
         const std::size_t q = base[bit / kLanes] + bit % kLanes;
-        if (touches(p, q)) record(q);
+        if (bodies[q] == own_body) continue;  // touches(), on the locals
+        if (!(own_flags & flags[q] & kAligned) && !test_shapes(p, q)) continue;
+        out_uid[count] = uids[q];
+        out_at[count] = static_cast<uint32_t>(q);
+        ++count;
       }
+      next_count_ = count;
       const float hx = hi_x_[p];
       auto full = [&](std::size_t start, std::size_t stop) {
         return stop - start > kLanes && lo_x_[start + kLanes - 1] <= hx;
