@@ -321,6 +321,12 @@ F4 load4(const float* f) {
 
 F4 splat(float f) { return F4{f, f, f, f}; }
 
+I4 load4i(const uint32_t* u) {
+  I4 v;
+  std::memcpy(&v, u, sizeof v);
+  return v;
+}
+
 // Lane k's outcome as bit k.
 uint32_t bits(I4 m) {
 #if defined(__SSE2__)
@@ -432,12 +438,24 @@ void ContactWorld::finish(std::size_t p, uint32_t first) {
   const Run old = old_run_[p];
   const uint32_t count = next_count_ - first;
   order_[p].run = Run{first, count};
-  // Mostly the same partners in the same order as last time, which one comparison settles.
+  // Mostly the same partners in the same order as last time, which one comparison settles: of kLanes
+  // entries at once where both runs have that much room behind their start (every run of the strips
+  // has), since a loop over a run's length missed its exit at about every collider.
   bool same = count == old.count;
-  if (same) {
-    uint32_t differ = 0;  // no early exit, and no library call: the runs are a few entries
-    for (uint32_t k = 0; k < count; ++k) differ |= next_pairs_[first + k] ^ pairs_[old.first + k];
-    same = differ == 0;
+  if (same && count > 0) {
+    if (count <= kLanes && first + kLanes <= next_pairs_.size() && old.first + kLanes <= pairs_.size()) {
+      const uint32_t* now = next_pairs_.data() + first;
+      const uint32_t* then = pairs_.data() + old.first;
+      const auto c = static_cast<int32_t>(count);
+      const I4 lim{c, c, c, c};
+      const I4 differ = ((load4i(now) != load4i(then)) & (I4{0, 1, 2, 3} < lim)) |
+                        ((load4i(now + 4) != load4i(then + 4)) & (I4{4, 5, 6, 7} < lim));
+      same = bits(differ) == 0;
+    } else {
+      uint32_t differ = 0;  // no early exit, and no library call: the runs are a few entries
+      for (uint32_t k = 0; k < count; ++k) differ |= next_pairs_[first + k] ^ pairs_[old.first + k];
+      same = differ == 0;
+    }
   }
   if (!same) {
     for (uint32_t k = first; k < next_count_; ++k) {
