@@ -201,7 +201,8 @@ bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
     const uint8_t f = sorted_flags_[o];
     const Vec3 center =
         (f & kAligned) ? centre_of(pose.from_position, pose.from_rotation, pose.from_center) : s.center;
-    return ShapeInWorld{center, {s.axis[0], s.axis[1], s.axis[2]}, s.half, s.radius, (f & kSphere) != 0, true};
+    return ShapeInWorld{center, {s.axis[0], s.axis[1], s.axis[2]}, s.half, s.radius, (f & kSphere) != 0,
+                        true};
   };
   return overlaps(shape(p), shape(q));
 }
