@@ -491,30 +491,23 @@ void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
   const std::size_t m = a + (b - a) / 2;
   const auto split = static_cast<std::size_t>(std::lower_bound(lo + b, lo + c, lo[m]) - lo);
   // Without branches: each step writes both cursors and the one not taken is written again when its
-  // turn comes (or by the tails below). The lower merge's writes past its share go to a spare slot
-  // behind the end; the upper one may touch down_[c], which the next strip rewrites.
+  // turn comes (or by the tails below). A cursor at its end writes to `past`: for the lower merge a
+  // spare slot behind the end, for the upper one down_[c], which the next strip rewrites.
+  auto step = [lo, up, down](std::size_t& x, std::size_t& y, std::size_t y_end, std::size_t past) {
+    const bool take_x = static_cast<int>(y >= y_end) | static_cast<int>(lo[x] <= lo[y]);
+    up[x] = static_cast<uint32_t>(y);
+    down[y < y_end ? y : past] = static_cast<uint32_t>(x);
+    x += take_x;
+    y += !take_x;
+  };
   const std::size_t spare = order_.size() + 1;
   std::size_t i = a, j = b, k = m, l = split;
-  auto step_low = [&] {
-    const bool take_i = static_cast<int>(j >= split) | static_cast<int>(lo[i] <= lo[j]);
-    up[i] = static_cast<uint32_t>(j);
-    down[j < split ? j : spare] = static_cast<uint32_t>(i);
-    i += take_i;
-    j += !take_i;
-  };
-  auto step_high = [&] {
-    const bool take_k = static_cast<int>(l >= c) | static_cast<int>(lo[k] <= lo[l]);
-    up[k] = static_cast<uint32_t>(l);
-    down[l] = static_cast<uint32_t>(k);
-    k += take_k;
-    l += !take_k;
-  };
   while (i < m && k < b) {
-    step_low();
-    step_high();
+    step(i, j, split, spare);
+    step(k, l, c, c);
   }
-  while (i < m) step_low();
-  while (k < b) step_high();
+  while (i < m) step(i, j, split, spare);
+  while (k < b) step(k, l, c, c);
   for (; j < split; ++j) down[j] = static_cast<uint32_t>(m);
   for (; l < c; ++l) down[l] = static_cast<uint32_t>(b);
 }
