@@ -1,5 +1,6 @@
 #include "core/pool.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -30,14 +31,19 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // larger blocks come from the general allocator
 constexpr std::size_t kClasses = kLargest / kGranule;
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// A class's chunks double from 64 KiB to 2 MiB. Small programs stay small, and a big scene's objects
+// lie in a few large runs instead of 64 KiB pieces scattered among every other class's and the general
+// allocator's. Spread like that, 1,000 scripts on objects of a 100,000-object scene took two to three
+// times as long a frame for the same bytes touched; the likely cost is the walks to that many scattered
+// pages. Huge pages would shorten those walks further, but this machine grants none even on request,
+// so nothing here asks for them.
+constexpr std::size_t kFirstChunk = 64 * 1024;
+constexpr std::size_t kLargestChunk = 2 * 1024 * 1024;
 
-// Chunks start on a cache line, so a block of 64 bytes fills exactly one and the hot first fields of a
-// larger one share a line (from the general allocator a chunk starts 16 bytes in, and every script of
-// 64 bytes would straddle two lines).
-struct alignas(64) Line {
-  char bytes[64];
-};
+// Chunks start on a cache line, so a block of 64 bytes fills exactly one and the hot first
+// fields of a larger one share a line (from the general allocator a chunk starts 16 bytes in, and
+// every script of 64 bytes would straddle two lines).
+constexpr std::size_t kLine = 64;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -47,6 +53,7 @@ struct SizeClass {
   FreeBlock* free = nullptr;
   char* next = nullptr;  // bump pointer into the newest chunk
   char* end = nullptr;
+  std::size_t chunk_bytes = kFirstChunk;  // the size of the next chunk
 };
 
 // Chunks live until the program ends; freed blocks are reused by their size class. Each thread has pools
@@ -55,7 +62,7 @@ struct SizeClass {
 // list: chunks are never returned, so any thread may reuse any block.
 struct Pools {
   std::array<SizeClass, kClasses> classes;
-  std::vector<std::unique_ptr<Line[]> > chunks;
+  std::vector<void*> chunks;  // never freed; kept so that leak checkers see them reachable
 };
 
 // Every thread's pools, so they stay reachable after their thread ends (leak checkers see them).
@@ -81,6 +88,15 @@ Pools& pools() {
 
 std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
+char* new_chunk(Pools& p, SizeClass& sc) {
+  const std::size_t bytes = sc.chunk_bytes;
+  void* chunk = ::operator new (bytes, std::align_val_t{kLine});
+  p.chunks.push_back(chunk);
+  sc.chunk_bytes = std::min(bytes * 2, kLargestChunk);
+  sc.end = static_cast<char*>(chunk) + bytes;
+  return static_cast<char*>(chunk);
+}
+
 }  // namespace
 
 void* pool_allocate(std::size_t size) {
@@ -93,13 +109,13 @@ void* pool_allocate(std::size_t size) {
   if (sc.free) {
     FreeBlock* b = sc.free;
     sc.free = b->next;
+    // The blocks a torn-down scene left are cold by the time the next one is built, and each pop waits
+    // on the block's own link: fetching the next block now puts that wait under the work done before
+    // the class is asked again (a tenth of a 10,000-object load went to this one load).
+    __builtin_prefetch(sc.free, 1);
     return b;
   }
-  if (sc.next == nullptr || sc.next + block > sc.end) {
-    p.chunks.push_back(std::make_unique<Line[]>(kChunkBytes / sizeof(Line)));
-    sc.next = p.chunks.back().get()->bytes;
-    sc.end = sc.next + kChunkBytes;
-  }
+  if (sc.next == nullptr || sc.next + block > sc.end) sc.next = new_chunk(p, sc);
   void* out = sc.next;
   sc.next += block;
   return out;

@@ -43,6 +43,7 @@ void Engine::reserve_objects(std::size_t count) {
   // An object of a level carries a collider or none, seldom more; a guess too high costs only address
   // space, since the pages past the colliders actually added are never touched.
   contacts_.reserve(count);
+  vehicles_.reserve(count);
 }
 
 void Engine::on_object_created(GameObject& o) { under_construction_.push_back(&o); }
@@ -56,7 +57,7 @@ void Engine::on_part_added(Part& part, const ClassInfo* info) {
   if (info && info->kind == PartKind::kScript) {
     auto& s = static_cast<Script&>(part);
     s.info_ = info;
-    s.game_object().scripts_.push_back(&s);
+    s.game_object().cold_->scripts.push_back(&s);
     on_script_added(s);
   }
 }
@@ -96,7 +97,7 @@ void Engine::activate_constructed() {
       std::sort(batch.begin(), batch.end(), by_sequence);
     for (GameObject* o : batch) o->constructed_ = true;
     for (GameObject* o : batch) {
-      if (!alive(o->id_) || o->shown_) continue;
+      if (!alive(o->cold_->id) || o->shown_) continue;
       bool want = true;
       for (const GameObject* p = o; p; p = p->parent_) want = want && p->active_self_ && p->constructed_;
       if (want) {
@@ -126,7 +127,7 @@ void Engine::drop_built_since(std::size_t first) {
   // By id: destroying a root frees its children, which may come later in the list.
   std::vector<ObjectId> built;
   for (std::size_t i = first; i < under_construction_.size(); ++i)
-    built.push_back(under_construction_[i]->id_);
+    built.push_back(under_construction_[i]->cold_->id);
   for (ObjectId id : built)
     if (GameObject* o = get(id)) destroy_now(*o);
 }
@@ -137,15 +138,15 @@ void Engine::destroy(GameObject& object) {
   // calls, routines or contacts. Each is queued in case a script moves it out from under the parent.
   auto mark = [this](auto& self, GameObject& o) -> void {
     o.destroy_pending_ = true;
-    destroy_queue_.push_back(o.id_);
+    destroy_queue_.push_back(o.cold_->id);
     // A script that has not started never will (and so gets no frame calls): it is switched off,
     // which the start queue and the frame loops already pass by. Started ones finish the frame.
-    for (Script* s : o.scripts_) {
+    for (Script* s : o.cold_->scripts) {
       if (s->started_) continue;
       s->enabled_ = false;
       update_runnable(*s);
     }
-    for (GameObject* c : o.children_) self(self, *c);
+    for (GameObject* c : o.cold_->children) self(self, *c);
   };
   mark(mark, object);
 }
@@ -153,7 +154,7 @@ void Engine::destroy(GameObject& object) {
 void Engine::set_kept(GameObject& o, bool kept) {
   // An object belongs where its parent does: it is kept across loads exactly when its parent is.
   o.kept_ = kept;
-  for (GameObject* c : o.children_) set_kept(*c, kept);
+  for (GameObject* c : o.cold_->children) set_kept(*c, kept);
 }
 
 void Engine::keep_across_loads(GameObject& object) {
@@ -162,20 +163,20 @@ void Engine::keep_across_loads(GameObject& object) {
 }
 
 void Engine::destroy_now(GameObject& o, bool bulk) {
-  while (!o.children_.empty()) destroy_now(*o.children_.back(), bulk);
+  while (!o.cold_->children.empty()) destroy_now(*o.cold_->children.back(), bulk);
   if (o.parent_) {
-    auto& siblings = o.parent_->children_;
+    auto& siblings = o.parent_->cold_->children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &o));
     o.parent_ = nullptr;
   }
   if (!bulk && o.shown_) shown_.remove(o);
   if (o.routines_ > 0) scheduler_.kill_routines_of(o);
-  for (const auto& part : o.parts_) {
+  for (const auto& part : o.cold_->parts) {
     if (part->type_key() == part_type_key<Collider>()) contacts_.remove(static_cast<Collider&>(*part));
     if (part->type_key() == part_type_key<Camera>()) std::erase(cameras_, static_cast<Camera*>(part.get()));
     if (part->type_key() == part_type_key<SoundSource>()) --sound_sources_;
   }
-  for (Script* s : o.scripts_) {
+  for (Script* s : o.cold_->scripts) {
     if (s->frame_index_ != UINT32_MAX) frame_hooks_.remove(s->frame_index_);
     if (s->late_index_ != UINT32_MAX) late_hooks_.remove(s->late_index_);
     hooks_dirty_ = true;
@@ -220,7 +221,7 @@ void Engine::on_tag_changed(GameObject& o, const std::string& old_tag) {
 }
 
 void Engine::propagate_shown(GameObject& o, bool parent_shown) {
-  if (!o.constructed_ || !alive(o.id_)) return;
+  if (!o.constructed_ || !alive(o.cold_->id)) return;
   const bool want = parent_shown && o.active_self_;
   if (want != o.shown_) {
     o.shown_ = want;
@@ -230,19 +231,19 @@ void Engine::propagate_shown(GameObject& o, bool parent_shown) {
       became_hidden(o);
   }
   // Hooks above may have changed the tree; walk what is there now.
-  for (std::size_t i = 0; i < o.children_.size(); ++i) propagate_shown(*o.children_[i], o.shown_);
+  for (std::size_t i = 0; i < o.cold_->children.size(); ++i) propagate_shown(*o.cold_->children[i], o.shown_);
 }
 
 void Engine::became_shown(GameObject& o) {
   shown_.add(o);
-  for (std::size_t i = 0; sound_sources_ && i < o.parts_.size(); ++i) {
-    const auto& part = o.parts_[i];
+  for (std::size_t i = 0; sound_sources_ && i < o.cold_->parts.size(); ++i) {
+    const auto& part = o.cold_->parts[i];
     if (part->type_key() != part_type_key<SoundSource>()) continue;
     auto& sound = static_cast<SoundSource&>(*part);
     if (sound.play_on_show) sound.play();
   }
-  for (std::size_t i = 0; i < o.scripts_.size() && o.shown_; ++i) {
-    Script& s = *o.scripts_[i];
+  for (std::size_t i = 0; i < o.cold_->scripts.size() && o.shown_; ++i) {
+    Script& s = *o.cold_->scripts[i];
     if (!s.created_) {
       s.created_ = true;
       if (s.info_->on_create) call_hook(s, s.info_->on_create, "on_create");
@@ -257,8 +258,8 @@ void Engine::became_shown(GameObject& o) {
 void Engine::became_hidden(GameObject& o) {
   shown_.remove(o);
   if (o.routines_ > 0) scheduler_.kill_routines_of(o);
-  for (std::size_t i = 0; i < o.scripts_.size(); ++i) {
-    Script& s = *o.scripts_[i];
+  for (std::size_t i = 0; i < o.cold_->scripts.size(); ++i) {
+    Script& s = *o.cold_->scripts[i];
     update_runnable(s);
     if (s.info_->on_hide) call_hook(s, s.info_->on_hide, "on_hide");
     if (o.shown_) break;  // a hook showed it again

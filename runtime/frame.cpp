@@ -88,9 +88,12 @@ void Engine::run_starts() {
 }
 
 void Engine::run_hooks(const HookList& list, const char* hook) {
-  list.run([&](const Part* script, std::string_view what) {
-    report_fault(static_cast<const Script*>(script), hook, what);
-  });
+  // By the objects, not the entries: a few scripts on a big scene's objects miss the caches just the same.
+  constexpr std::size_t kFetchFrom = 4096;  // objects whose lines, with their scripts', outgrow L2
+  list.run(object_count() >= kFetchFrom || list.size() >= kFetchFrom,
+           [&](const Part* script, std::string_view what) {
+             report_fault(static_cast<const Script*>(script), hook, what);
+           });
 }
 
 void Engine::tidy_hooks(bool sort) {
@@ -190,13 +193,13 @@ bool Engine::run_bindings(Button& button, const std::vector<ButtonBinding>& bind
 // Contacts
 
 void Engine::deliver_contact(GameObject& a, GameObject& b, bool trigger) {
-  const ObjectId ia = a.id_, ib = b.id_;
+  const ObjectId ia = a.cold_->id, ib = b.cold_->id;
   auto side = [&](ObjectId self_id, ObjectId other_id) {
     GameObject* self = get(self_id);
     GameObject* other = get(other_id);
     if (!self || !other || !self->shown_ || self->destroy_pending_) return;
-    for (std::size_t i = 0; i < self->scripts_.size(); ++i) {
-      Script& s = *self->scripts_[i];
+    for (std::size_t i = 0; i < self->cold_->scripts.size(); ++i) {
+      Script& s = *self->cold_->scripts[i];
       if (trigger && s.info_->on_trigger_enter) {
         guarded(&s, "on_trigger_enter", [&] { s.info_->on_trigger_enter(s, *other); });
       } else if (!trigger && s.info_->on_collision_enter) {
@@ -212,7 +215,7 @@ void Engine::deliver_contact(GameObject& a, GameObject& b, bool trigger) {
 void Engine::inject_contact(GameObject& a, GameObject& b) {
   bool trigger = false, any_a = false, any_b = false;
   auto scan = [&](const GameObject& o, bool& any) {
-    for (const auto& p : o.parts_)
+    for (const auto& p : o.cold_->parts)
       if (p->type_key() == part_type_key<Collider>()) {
         any = true;
         trigger = trigger || static_cast<Collider&>(*p).trigger;

@@ -22,6 +22,7 @@ class HookList {
   // `hook` picks the class's loop for this list out of its ClassInfo.
   explicit HookList(HookRun ClassInfo::*hook) : hook_(hook) {}
 
+  std::size_t size() const { return slots_.size(); }
   // Appends the script (not runnable yet) and returns its place.
   uint32_t add(Part& script, HookRun loop);
   // Leaves a hole that the loops skip, until tidy.
@@ -37,11 +38,11 @@ class HookList {
   void tidy(bool sort, Placed&& placed);
 
   // Calls the hook of every runnable entry present when it starts; entries added meanwhile wait for the
-  // next frame. One fault boundary for the whole pass: a hook that throws is reported through
-  // report(script, what) and the pass resumes with the next entry. The script is nullptr when the hook
-  // took its own script away before throwing.
+  // next frame. `fetch_ahead` is for a scene too big for the caches (see run_hooks_of). One fault boundary
+  // for the whole pass: a hook that throws is reported through report(script, what) and the pass resumes with
+  // the next entry. The script is nullptr when the hook took its own script away before throwing.
   template <class Report>
-  void run(Report&& report) const;
+  void run(bool fetch_ahead, Report&& report) const;
 
  private:
   struct Span {
@@ -68,7 +69,7 @@ void HookList::tidy(bool sort, Placed&& placed) {
 }
 
 template <class Report>
-void HookList::run(Report&& report) const {
+void HookList::run(bool fetch_ahead, Report&& report) const {
   const std::size_t n = slots_.size();
   std::size_t span = 0, at = 0;
   for (;;) {
@@ -76,7 +77,7 @@ void HookList::run(Report&& report) const {
       // Spans and slots are indexed afresh: a hook may add scripts, and so move both.
       for (; span < spans_.size() && spans_[span].begin < n; ++span) {
         const Span s = spans_[span];
-        s.run(slots_, std::max<std::size_t>(at, s.begin), std::min<std::size_t>(s.end, n), at);
+        s.run(slots_, std::max<std::size_t>(at, s.begin), std::min<std::size_t>(s.end, n), fetch_ahead, at);
       }
       return;
     } catch (const ScriptFault& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/reserve.h"
 #include "physics/overlap.h"
 #include "scene/object.h"
 #include "scene/parts.h"
@@ -43,6 +44,8 @@ void Vehicles::on_part_added(Part& part) {
   if (part.type_key() == part_type_key<Vehicle>()) vehicles_.emplace_back(&static_cast<Vehicle&>(part));
   if (part.type_key() == part_type_key<Collider>()) colliders_.emplace_back(&static_cast<Collider&>(part));
 }
+
+void Vehicles::reserve(std::size_t colliders) { reserve_more(colliders_, colliders); }
 
 void Vehicles::step(float dt) {
   if (!(dt > 0.0f) || vehicles_.empty()) return;

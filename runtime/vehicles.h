@@ -33,6 +33,8 @@ class Vehicles {
  public:
   // Vehicles and colliders are noted as they are added; weak handles, so a destroyed one drops out.
   void on_part_added(Part& part);
+  // Room for that many more colliders (a scene about to be built).
+  void reserve(std::size_t colliders);
   void step(float dt);
 
   void set_held(DriveControl control, bool held) { held_[static_cast<std::size_t>(control)] = held; }

@@ -60,6 +60,10 @@ class IdTable {
       if (same(slot, key, head)) return &slot;
     }
   }
+  // Brings the slot where a find of the id starts towards the cache.
+  void prefetch(std::string_view key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(key) & (slots_.size() - 1)]);
+  }
   // Appends an id unless it is taken (then nullptr): one probe finds it or the free slot it goes to,
   // which the caller fills with the object (valid until the next insert).
   Slot* insert(std::string_view key) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -80,6 +81,17 @@ class JsonView {
   std::optional<JsonView> find(std::string_view key) const;
 
   simdjson::dom::element element() const { return e_; }
+  // Where the value starts in the parsed document, for a reader that fetches the document ahead of
+  // coming back to it; reads nothing of the document itself.
+  const char* place() const {
+    // The element's place (its document and index) is its only member, which simdjson keeps to itself.
+    using Place = simdjson::internal::tape_ref;
+    static_assert(sizeof(e_) == sizeof(Place) && offsetof(Place, doc) == 0 &&
+                  offsetof(Place, json_index) == sizeof(Place::doc));
+    Place at;
+    std::memcpy(static_cast<void*>(&at), static_cast<const void*>(&e_), sizeof at);
+    return reinterpret_cast<const char*>(at.doc->tape.get() + at.json_index);
+  }
 
  private:
   simdjson::dom::element e_;

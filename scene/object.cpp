@@ -9,15 +9,17 @@
 
 namespace convoy {
 
-GameObject::~GameObject() = default;
+GameObject::GameObject() : cold_(new Cold) {}
+
+GameObject::~GameObject() { delete cold_; }
 
 void throw_missing_part(const GameObject& object, const char* type) {
   throw_fault(fmt::format("object '{}' has no {} part", object.name(), type));
 }
 
 void GameObject::set_tag(std::string tag) {
-  if (tag == tag_) return;
-  std::string old = std::exchange(tag_, std::move(tag));
+  if (tag == cold_->tag) return;
+  std::string old = std::exchange(cold_->tag, std::move(tag));
   world_->on_tag_changed(*this, old);
 }
 
@@ -30,14 +32,18 @@ void GameObject::set_active(bool active) {
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent == parent_) return;
   for (const GameObject* p = parent; p; p = p->parent_)
-    if (p == this) throw_fault(fmt::format("object '{}' cannot be put under its own descendant", name_));
+    if (p == this)
+      throw_fault(fmt::format("object '{}' cannot be put under its own descendant", cold_->name));
   // Only a move that keeps the world placement needs it, and finding it walks every ancestor.
   const Vec3 world_pos = keep_world ? position() : Vec3(0.0f);
   const Quat world_rot = keep_world ? rotation() : Quat(1.0f, 0.0f, 0.0f, 0.0f);
   GameObject* old = parent_;
-  if (old) old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
+  if (old) {
+    auto& siblings = old->cold_->children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  }
   parent_ = parent;
-  if (parent) parent->children_.push_back(this);
+  if (parent) parent->cold_->children.push_back(this);
   if (keep_world) {
     set_position(world_pos);
     set_rotation(world_rot);
@@ -47,15 +53,6 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 
 Vec3 GameObject::position() const {
   return parent_ ? parent_->position() + parent_->rotation() * local_position_ : local_position_;
-}
-
-void GameObject::world_pose(Vec3& position, Quat& rotation) const {
-  position = local_position_;
-  rotation = local_rotation_;
-  for (const GameObject* p = parent_; p; p = p->parent_) {
-    position = p->local_position_ + p->local_rotation_ * position;
-    rotation = p->local_rotation_ * rotation;
-  }
 }
 
 Quat GameObject::rotation() const {
@@ -71,7 +68,7 @@ void GameObject::set_rotation(Quat world) {
 }
 
 Part* GameObject::find_part(const ClassInfo& info) const {
-  for (const auto& p : parts_)
+  for (const auto& p : cold_->parts)
     if (p->type_key() == info.key) return p.get();
   return nullptr;
 }
@@ -81,7 +78,7 @@ Part& GameObject::attach(std::unique_ptr<Part> part, const void* key, const Clas
   p.owner_ = this;
   p.world_ = world_;
   p.type_key_ = key;
-  parts_.push_back(std::move(part));
+  cold_->parts.push_back(std::move(part));
   world_->on_part_added(p, info);
   return p;
 }

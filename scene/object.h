@@ -9,6 +9,7 @@
 #include "core/handle.h"
 #include "core/math.h"
 #include "core/pool.h"
+#include "core/pool_vector.h"
 #include "scene/part.h"
 
 namespace convoy {
@@ -30,15 +31,15 @@ class GameObject {
   static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   World& world() const { return *world_; }
-  ObjectId id() const { return id_; }
+  ObjectId id() const { return cold_->id; }
   // Creation order: scene-file order, then spawn order.
-  uint64_t sequence() const { return seq_; }
+  uint64_t sequence() const { return cold_->seq; }
 
-  const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
+  const std::string& name() const { return cold_->name; }
+  void set_name(std::string name) { cold_->name = std::move(name); }
+  const std::string& tag() const { return cold_->tag; }
   void set_tag(std::string tag);
-  bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+  bool compare_tag(std::string_view tag) const { return cold_->tag == tag; }
 
   // Own flag, and whether it and every ancestor are set.
   bool active_self() const { return active_self_; }
@@ -46,7 +47,7 @@ class GameObject {
   void set_active(bool active);
 
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const PoolVector<GameObject*>& children() const { return cold_->children; }
   // Reparents; with keep_world the world placement stays where it was. nullptr moves it to the root.
   void set_parent(GameObject* parent, bool keep_world = true);
 
@@ -57,8 +58,18 @@ class GameObject {
   void set_local_rotation(Quat q) { local_rotation_ = glm::normalize(q); }
   Vec3 position() const;
   Quat rotation() const;
-  // Both world values in one walk up the parents.
-  void world_pose(Vec3& position, Quat& rotation) const;
+  // Both world values in one walk up the parents. Inline: the contact pass reads it for every moved
+  // collider, and out of line its out-parameters went through memory and stalled on the reload.
+  void world_pose(Vec3& position, Quat& rotation) const {
+    Vec3 pos = local_position_;
+    Quat rot = local_rotation_;
+    for (const GameObject* p = parent_; p; p = p->parent_) {
+      pos = p->local_position_ + p->local_rotation_ * pos;
+      rot = p->local_rotation_ * rot;
+    }
+    position = pos;
+    rotation = rot;
+  }
   void set_position(Vec3 world);
   void set_rotation(Quat world);
   Vec3 euler_angles() const { return to_euler_degrees(rotation()); }
@@ -74,7 +85,7 @@ class GameObject {
   // Parts. find returns nullptr when absent; get makes a missing part a script fault.
   template <class T>
   T* find() const {
-    for (const auto& p : parts_)
+    for (const auto& p : cold_->parts)
       if (p->type_key() == part_type_key<T>()) return static_cast<T*>(p.get());
     return nullptr;
   }
@@ -92,11 +103,18 @@ class GameObject {
   }
   // The part of a registered class (a script or a built-in) given by its info, or nullptr.
   Part* find_part(const ClassInfo& info) const;
-  const std::vector<std::unique_ptr<Part>>& parts() const { return parts_; }
+  const PoolVector<std::unique_ptr<Part>>& parts() const { return cold_->parts; }
   // Room for that many parts in all (a builder that knows how many come).
-  void reserve_parts(std::size_t count) { parts_.reserve(count); }
+  void reserve_parts(std::size_t count) { cold_->parts.reserve(count); }
   // The scripts among the parts, in part order; the runtime keeps this list.
-  const std::vector<Script*>& scripts() const { return scripts_; }
+  const PoolVector<Script*>& scripts() const { return cold_->scripts; }
+  // Brings what the object keeps apart towards the cache, for a caller about to fill many objects in
+  // turn (a scene's builder), once the object itself is at hand.
+  void prefetch_cold() const {
+    __builtin_prefetch(cold_, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(cold_) + 64, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(cold_) + 128, 1);
+  }
 
   // Set for an object that a pending destroy will remove at the end of the frame.
   bool destroy_pending() const { return destroy_pending_; }
@@ -106,12 +124,27 @@ class GameObject {
   friend class Engine;
   friend class World;
   friend class Scheduler;
-  GameObject() = default;
+  GameObject();
   Part& attach(std::unique_ptr<Part> part, const void* key, const ClassInfo* info);
   template <class T>
   static const char* type_label();
 
-  // What scripts touch every frame (placement, parent, flags) comes first: one cache line.
+  // What the frame and the contact pass do not read lives in a block of its own, so an object is one
+  // cache line and objects made one after another put those lines one after another. At 208 bytes an
+  // object spread its hot line over four, and at 100,000 objects the hooks' walk paid for all of them.
+  struct Cold {
+    static void* operator new(std::size_t size) { return pool_allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
+    ObjectId id;
+    uint64_t seq = 0;
+    std::string name;
+    std::string tag;
+    PoolVector<GameObject*> children;
+    PoolVector<std::unique_ptr<Part>> parts;
+    PoolVector<Script*> scripts;
+  };
+
+  // What scripts touch every frame: placement, parent, flags.
   World* world_ = nullptr;
   GameObject* parent_ = nullptr;
   Vec3 local_position_{0.0f};
@@ -123,14 +156,10 @@ class GameObject {
   bool destroy_pending_ = false;
   bool kept_ = false;
   uint32_t routines_ = 0;  // live routines of its scripts; lets hiding skip the routine table
-  ObjectId id_;
-  uint64_t seq_ = 0;
-  std::string name_;
-  std::string tag_;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Part>> parts_;
-  std::vector<Script*> scripts_;
+  Cold* cold_;
 };
+
+static_assert(sizeof(GameObject) <= 64, "a scene object is one cache line; what is not hot goes to Cold");
 
 }  // namespace convoy
 

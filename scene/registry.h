@@ -91,7 +91,7 @@ struct HookSlot {
 // written as the fault passes through, so the loop stores nothing per entry. The list is indexed afresh
 // for each entry: a hook may add scripts, and so move it.
 using HookRun = void (*)(const std::vector<HookSlot>& list, std::size_t from, std::size_t end,
-                         std::size_t& at);
+                         bool fetch_ahead, std::size_t& at);
 
 namespace detail {
 struct CallOnFrame {
@@ -107,23 +107,27 @@ struct CallOnLateFrame {
   }
 };
 // Scripts and their objects are separate allocations, each reached through a pointer, so a big scene
-// waits on memory twice per script. Both are fetched a fixed distance ahead from the entry itself (an
-// address read from the script, as before, was one more wait): at 100,000 scripts this halves the
-// frame; smaller scenes stay in cache and pay two instructions (the last entries, with nothing left to
-// fetch, run in a loop of their own rather than test the distance each time).
+// waits on memory twice per script. With `fetch_ahead` both are fetched ahead from the entry itself (an
+// address read from the script, as before, was one more wait). The distance covers a trip to the
+// last-level cache with the few nanoseconds a hook takes: at 100,000 scripts 32 entries ahead took a
+// sixth off 16 ahead. The caller leaves it off for a scene small enough to stay in the caches, where the
+// two fetch instructions an entry cost more than they save.
 template <class T, class Call>
-void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size_t end, std::size_t& at) {
-  constexpr std::size_t kAhead = 16;  // far enough ahead to cover a trip to the last-level cache
+void run_hooks_of(const std::vector<HookSlot>& list, std::size_t from, std::size_t end, bool fetch_ahead,
+                  std::size_t& at) {
+  constexpr std::size_t kAhead = 32;
   auto run = [&](std::size_t i) {
     const HookSlot& e = list[i];
     if (e.part) Call{}(static_cast<T&>(*e.part));
   };
   std::size_t i = from;
   try {
-    for (; i + kAhead < end; ++i) {
-      __builtin_prefetch(list[i + kAhead].part);
-      __builtin_prefetch(list[i + kAhead].object);
-      run(i);
+    if (fetch_ahead) {
+      for (; i + kAhead < end; ++i) {
+        __builtin_prefetch(list[i + kAhead].part);
+        __builtin_prefetch(list[i + kAhead].object);
+        run(i);
+      }
     }
     for (; i < end; ++i) run(i);
   } catch (...) {

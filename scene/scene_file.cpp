@@ -75,6 +75,7 @@ class Builder : public FieldContext {
       // Filled where it stays: a copy would read its flags back as words right after storing them as
       // bytes, which stalls.
       Desc& desc = descs_.emplace_back();
+      desc.place = d.place();
       Value id, name, tag, shown;
       UnknownKey unknown;
       d.each_member([&](std::string_view key, const JsonView& v) {
@@ -120,6 +121,7 @@ class Builder : public FieldContext {
     // that each object's part of the document is read while it is at hand. A failing part is
     // reported only once every later placement has been checked, as when all placements came first.
     for (std::size_t i = 0; i < n; ++i) {
+      fetch_ahead(i);
       place(i);
       try {
         make_parts(i);
@@ -130,7 +132,10 @@ class Builder : public FieldContext {
     }
     // 4. What refers to other parts (they all exist now): script fields and button bindings.
     parts_done_ = true;
-    for (const Later& l : later_) {
+    for (std::size_t at = 0; at < later_.size(); ++at) {
+      if (at + kLaterAhead < later_.size() && later_[at + kLaterAhead].object + 1 < n)
+        fetch_document(later_[at + kLaterAhead].object);
+      const Later& l = later_[at];
       at_part(descs_[l.object].id, l.index);
       at_type(l.info->name);
       if (l.info->kind == PartKind::kBuiltIn) {
@@ -143,6 +148,34 @@ class Builder : public FieldContext {
     for (std::size_t i = 0; i < n; ++i) made[i] = made_[i].object;
     return made;
   }
+
+  // The objects step 1 made are cold again by the time step 2 comes to them, and the parent's
+  // id slot is a random read: each is fetched a few objects ahead, the object's own block first and the
+  // block it points to once that has arrived.
+  void fetch_ahead(std::size_t i) {
+    constexpr std::size_t kObject = 8, kCold = 4;
+    const std::size_t n = made_.size();
+    if (i + kObject < n) __builtin_prefetch(made_[i + kObject].object, 1);
+    if (i + kObject + 1 < n) fetch_document(i + kObject);
+    if (i + kCold < n) {
+      made_[i + kCold].object->prefetch_cold();
+      const Value& parent = descs_[i + kCold].parent;
+      if (parent && parent->is_string()) ids_.prefetch(parent->string());
+    }
+  }
+  // The document of one object, which step 1 read and which has left the cache since: its values and,
+  // as simdjson keeps them apart in file order too, its strings (both ending where the next object's
+  // begin, so the last object is not fetched).
+  void fetch_document(std::size_t i) const {
+    const auto fetch = [](const char* from, const char* to) {
+      const std::ptrdiff_t size = std::min<std::ptrdiff_t>(to - from, 2048);
+      for (std::ptrdiff_t at = 0; at < size; at += 64) __builtin_prefetch(from + at);
+    };
+    fetch(descs_[i].place, descs_[i + 1].place);
+    fetch(descs_[i].id.data(), descs_[i + 1].id.data());
+  }
+  // Step 4 fetches the document of the entry it comes to this many entries later.
+  static constexpr std::size_t kLaterAhead = 4;
 
   void place(std::size_t i) {
     const Desc& d = descs_[i];
@@ -231,6 +264,7 @@ class Builder : public FieldContext {
  private:
   // What step 1 found in one object, for the later steps; the views point into the document.
   struct Desc {
+    const char* place;  // of the object in the document
     std::string_view id;
     Value parent, position, rotation, parts;
   };
@@ -298,6 +332,7 @@ class Builder : public FieldContext {
     Value enabled, fields;
     bool late = false;
     UnknownKey unknown;
+    std::size_t hint = 0;
     for (const auto& [key, v] : members_) {
       if (script) {
         if (is(key, "enabled"))
@@ -308,11 +343,12 @@ class Builder : public FieldContext {
           unknown.note(key);
         continue;
       }
-      const std::size_t f = field_index(*info, key);
+      const std::size_t f = field_index(*info, key, hint);
       if (f == info->fields.size()) {
         unknown.note(key);
         continue;
       }
+      hint = f + 1;
       slots_[f] = v;
       late = late || info->fields[f].late;
     }
@@ -340,11 +376,19 @@ class Builder : public FieldContext {
     if (late) later(p);
   }
 
-  static std::size_t field_index(const ClassInfo& info, std::string_view key) {
-    std::size_t f = 0;
-    for (; f < info.fields.size(); ++f)
-      if (info.fields[f].name == key) break;
-    return f;
+  // Files mostly name a class's fields in the order the class gives them, so the one after the field
+  // found last (`hint`) is tried first; names are told apart by length and first byte before their
+  // bytes are compared, which is a call each. A class has no two fields of one name.
+  static std::size_t field_index(const ClassInfo& info, std::string_view key, std::size_t hint) {
+    const std::size_t n = info.fields.size();
+    const auto named = [&](std::size_t f) {
+      const std::string& name = info.fields[f].name;
+      return name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key;
+    };
+    if (hint < n && named(hint)) return hint;
+    for (std::size_t f = 0; f < n; ++f)
+      if (named(f)) return f;
+    return n;
   }
 
   // A file names few classes many times: the last ones found are kept, so most parts cost no hash.
@@ -374,13 +418,15 @@ class Builder : public FieldContext {
     found_.clear();
     bool plain = info.fields.size() <= 64;
     uint64_t seen = 0;
+    std::size_t hint = 0;
     fields.each_member([&](std::string_view key, const JsonView& v) {
       if (!plain) return;
-      const std::size_t f = field_index(info, key);
+      const std::size_t f = field_index(info, key, hint);
       if (f == info.fields.size() || (seen >> f & 1)) {
         plain = false;
         return;
       }
+      hint = f + 1;
       seen |= uint64_t{1} << f;
       found_.emplace_back(&info.fields[f], v);
     });

@@ -14,10 +14,10 @@ GameObject& World::create_object(std::string name, std::string tag, bool active,
   auto object = std::unique_ptr<GameObject>(new GameObject());
   GameObject& o = *object;
   o.world_ = this;
-  o.id_ = ObjectId{slot, objects_.gen(slot)};
-  o.seq_ = next_seq_++;
-  o.name_ = std::move(name);
-  o.tag_ = std::move(tag);
+  o.cold_->id = ObjectId{slot, objects_.gen(slot)};
+  o.cold_->seq = next_seq_++;
+  o.cold_->name = std::move(name);
+  o.cold_->tag = std::move(tag);
   o.active_self_ = active;
   objects_[slot] = std::move(object);
   ++live_objects_;
@@ -25,7 +25,7 @@ GameObject& World::create_object(std::string name, std::string tag, bool active,
     // The kept-across-loads mark follows the parent, here as when an object is moved later.
     o.parent_ = parent;
     o.kept_ = parent->kept_;
-    parent->children_.push_back(&o);
+    parent->cold_->children.push_back(&o);
   }
   on_object_created(o);
   return o;
@@ -42,13 +42,13 @@ GameObject* World::find_by_name(std::string_view name) const {
   GameObject* best = nullptr;
   for (uint32_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
-    if (o && o->name_ == name && (!best || o->seq_ < best->seq_)) best = o;
+    if (o && o->cold_->name == name && (!best || o->cold_->seq < best->cold_->seq)) best = o;
   }
   return best;
 }
 
 void World::free_object(GameObject& object) {
-  const uint32_t slot = object.id_.slot;
+  const uint32_t slot = object.cold_->id.slot;
   objects_.release(slot);  // destroys the object and its parts
   --live_objects_;
 }

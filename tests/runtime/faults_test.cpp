@@ -1,5 +1,6 @@
 // Script faults: a checked accessor throws, the engine logs one line and carries on.
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -223,6 +224,26 @@ TEST_F(FaultsTest, RunsOfAClassThatGrowOrSplitKeepCreationOrderAndWaitForTheNext
   const std::vector<std::string> j = only(TestRecorder::take(engine), "on_frame");
   EXPECT_THAT(std::vector<std::string>(j.end() - 4, j.end()),
               ElementsAre("F1.on_frame", "R2.on_frame", "F2.on_frame", "R3.on_frame"));
+}
+
+// A scene too big for the caches takes the frame loop that fetches ahead; a fault there, at either end
+// or in the middle, still costs only its own script's hook.
+TEST_F(FaultsTest, FaultsInABigSceneSkipOnlyTheirOwnScript) {
+  constexpr int kScripts = 5000;
+  for (int i = 0; i < kScripts; ++i) {
+    auto& s = engine.add_script<TestFrameFaulter>(engine.create_object(fmt::format("N{}", i)));
+    s.Faults = i == 0 || i == kScripts / 2 || i == kScripts - 1;
+  }
+  engine.step(0.25f);
+  engine.log().error.clear();
+  TestRecorder::take(engine);
+  engine.step(0.25f);
+  const std::vector<std::string> ran = only(TestRecorder::take(engine), "on_frame");
+  ASSERT_EQ(ran.size(), static_cast<std::size_t>(kScripts));
+  for (int i = 0; i < kScripts; ++i) ASSERT_EQ(ran[i], fmt::format("N{}.on_frame", i));
+  EXPECT_THAT(errors(),
+              ElementsAre(::testing::HasSubstr("(object 'N0')"), ::testing::HasSubstr("(object 'N2500')"),
+                          ::testing::HasSubstr("(object 'N4999')")));
 }
 
 }  // namespace
