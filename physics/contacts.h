@@ -67,7 +67,7 @@ class ContactWorld {
   };
   // The rest of the exact shape, for the narrow test only. An axis-aligned box's centre is not kept up:
   // it meets the narrow test only beside a turned box or a sphere, and is made again from its pose then
-  // (by the arithmetic its bounds came from), so that a move of an aligned box touches two lines.
+  // (by the arithmetic its bounds came from), so that a move of an aligned box leaves this line alone.
   struct alignas(64) Shape {
     Vec3 center;   // box or sphere centre
     Vec3 axis[3];  // box axes
