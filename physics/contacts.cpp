@@ -38,18 +38,22 @@ void ContactWorld::add(Collider& c) {
   c.uid_ = next_uid_++;
   c.world_index_ = static_cast<uint32_t>(colliders_.size());
   colliders_.push_back(&c);
-  hot_.push_back(Hot{});
+  boxes_.push_back(Box{});
+  flags_.push_back(0);
+  extent_.push_back(Vec3(0.0f));
   poses_.push_back(Pose{});
   poses_.back().valid = false;
   poses_.back().body_epoch = 0;  // not looked up yet
   shapes_.push_back(Shape{});
-  order_.push_back(Keyed{~0ull, c.world_index_, Run{}});
+  order_.push_back(Keyed{~0ull, c.world_index_, c.uid_, Run{}});
   ++live_;
 }
 
 void ContactWorld::reserve(std::size_t more) {
   reserve_more(colliders_, more);
-  reserve_more(hot_, more);
+  reserve_more(boxes_, more);
+  reserve_more(flags_, more);
+  reserve_more(extent_, more);
   reserve_more(poses_, more);
   reserve_more(shapes_, more);
   reserve_more(order_, more);
@@ -74,14 +78,18 @@ void ContactWorld::compact() {
       continue;
     }
     colliders_[w] = colliders_[r];
-    hot_[w] = hot_[r];
+    boxes_[w] = boxes_[r];
+    flags_[w] = flags_[r];
+    extent_[w] = extent_[r];
     poses_[w] = poses_[r];
     shapes_[w] = shapes_[r];
     colliders_[w]->world_index_ = static_cast<uint32_t>(w);
     ++w;
   }
   colliders_.resize(w);
-  hot_.resize(w);
+  boxes_.resize(w);
+  flags_.resize(w);
+  extent_.resize(w);
   poses_.resize(w);
   shapes_.resize(w);
   // The order keeps its entries (and their runs), so the next sort has as little to do as ever.
@@ -93,13 +101,13 @@ void ContactWorld::compact() {
 void ContactWorld::fill(std::size_t i) {
   const Collider& c = *colliders_[i];
   const GameObject& o = c.game_object();
-  Hot& h = hot_[i];
+  Box& box = boxes_[i];
   Pose& p = poses_[i];
-  h.object = &o;
-  h.uid = c.uid();
+  // The shape's kind stays as it was made, so that an unchanged shape need not write it again.
+  const auto kind = static_cast<uint8_t>(flags_[i] & (kAligned | kSphere));
   // Inactive colliders sort into a strip of their own and are never swept, so their bounds stay unread.
-  h.active = c.enabled && o.shown() && !o.destroy_pending();
-  if (!h.active) {
+  if (!(c.enabled && o.shown() && !o.destroy_pending())) {
+    flags_[i] = kind;
     p.valid = false;
     return;
   }
@@ -118,29 +126,29 @@ void ContactWorld::fill(std::size_t i) {
                           p.from_shape == shape;
   if (same_shape) {
     if (p.from_position == pos) {
-      h.moved = false;
+      flags_[i] = static_cast<uint8_t>(kind | kActive);
       return;
     }
-    h.moved = true;
     // Field by field: copied as vectors, the compiler assembled them on the stack from single floats and
     // read them back as pairs, which stalls on each store (most of this path's time, measured).
-    const Vec3 center = centre_of(pos, r, c.center), extent = h.extent;
+    const Vec3 center = centre_of(pos, r, c.center), extent = extent_[i];
     Vec3 lo, hi;
     for (int a = 0; a < 3; ++a) {
       lo[a] = center[a] - extent[a];
       hi[a] = center[a] + extent[a];
-      h.lo[a] = lo[a];
-      h.hi[a] = hi[a];
+      box.lo[a] = lo[a];
+      box.hi[a] = hi[a];
       p.from_position[a] = pos[a];
     }
-    if (!h.aligned) shapes_[i].center = center;
+    if (!(kind & kAligned)) shapes_[i].center = center;
     if (!finite(lo) || !finite(hi)) {
-      h.active = false;
+      flags_[i] = kind;
       p.valid = false;
+      return;
     }
+    flags_[i] = static_cast<uint8_t>(kind | kActive | kMoved);
     return;
   }
-  h.moved = true;
   p.valid = true;
   p.from_position = pos;
   p.from_rotation = r;
@@ -151,45 +159,52 @@ void ContactWorld::fill(std::size_t i) {
   Shape& sh = shapes_[i];
   const Vec3 center = centre_of(pos, r, c.center);
   sh.center = center;
-  h.sphere = c.shape == Collider::Shape::kSphere;
+  uint8_t made = kActive | kMoved;
   Vec3 extent(0.0f);
-  if (h.sphere) {
-    h.aligned = false;
+  if (c.shape == Collider::Shape::kSphere) {
+    made |= kSphere;
     sh.radius = std::abs(c.radius);
     extent = Vec3(sh.radius);
   } else {
     const glm::mat3 m = glm::mat3_cast(r);
     sh.half = glm::abs(c.size) * 0.5f;
     constexpr float kSquare = 1.0f - 1e-6f;
-    h.aligned = std::abs(m[0].x) >= kSquare && std::abs(m[1].y) >= kSquare && std::abs(m[2].z) >= kSquare;
+    if (std::abs(m[0].x) >= kSquare && std::abs(m[1].y) >= kSquare && std::abs(m[2].z) >= kSquare)
+      made |= kAligned;
     for (int a = 0; a < 3; ++a) {
       sh.axis[a] = m[a];
       extent += glm::abs(m[a]) * sh.half[a];
     }
   }
-  h.extent = extent;
-  h.lo = center - extent;
-  h.hi = center + extent;
-  if (!finite(h.lo) || !finite(h.hi)) {
-    h.active = false;  // a placement gone to infinity or NaN overlaps nothing rather than everything
+  extent_[i] = extent;
+  box.lo = center - extent;
+  box.hi = center + extent;
+  if (!finite(box.lo) || !finite(box.hi)) {
+    // A placement gone to infinity or NaN overlaps nothing rather than everything.
+    flags_[i] = static_cast<uint8_t>(made & (kAligned | kSphere));
     p.valid = false;
     return;
   }
+  flags_[i] = made;
   // Which object carries the rigid body changes only when the tree or a body does.
   if (p.body_epoch != epoch) {
-    h.body = body_of(o);
+    box.body = body_of(o);
     p.body_epoch = epoch;
   }
 }
 
-bool ContactWorld::narrow(const Meta& mp, const Meta& mq) const {
-  auto shape = [this](const Meta& m) {
-    const Shape& s = shapes_[m.index];
-    const Pose& p = poses_[m.index];
-    const Vec3 center = m.aligned ? centre_of(p.from_position, p.from_rotation, p.from_center) : s.center;
-    return ShapeInWorld{center, {s.axis[0], s.axis[1], s.axis[2]}, s.half, s.radius, m.sphere, true};
+bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
+  auto shape = [this](std::size_t o) {
+    const uint32_t i = order_[o].index;
+    const Shape& s = shapes_[i];
+    const Pose& pose = poses_[i];
+    const uint8_t f = sorted_flags_[o];
+    const Vec3 center =
+        (f & kAligned) ? centre_of(pose.from_position, pose.from_rotation, pose.from_center) : s.center;
+    return ShapeInWorld{center, {s.axis[0], s.axis[1], s.axis[2]}, s.half, s.radius, (f & kSphere) != 0,
+                        true};
   };
-  return overlaps(shape(mp), shape(mq));
+  return overlaps(shape(p), shape(q));
 }
 
 namespace {
@@ -216,8 +231,8 @@ uint64_t pair_key(uint32_t a, uint32_t b) {
 
 // The sort key of collider i: its strip at the current width, then lo.x.
 void ContactWorld::key_of(std::size_t i) {
-  const Hot& p = hot_[i];
-  if (!p.active) {
+  const Box& p = boxes_[i];
+  if (!(flags_[i] & kActive)) {
     key_[i] = ~0ull;  // inactive ones last, in a strip of their own, bounds unread
     return;
   }
@@ -250,8 +265,8 @@ void ContactWorld::fill_all() {
     if (i + 2 * kAhead < n) __builtin_prefetch(colliders_[i + 2 * kAhead]);
     if (i + kAhead < n) __builtin_prefetch(&colliders_[i + kAhead]->game_object());
     fill(i);
-    const Hot& p = hot_[i];
-    if (p.active) {
+    const Box& p = boxes_[i];
+    if (flags_[i] & kActive) {
       extent += p.hi.z - p.lo.z;
       ++active;
     }
@@ -307,6 +322,12 @@ F4 load4(const float* f) {
 
 F4 splat(float f) { return F4{f, f, f, f}; }
 
+I4 load4i(const uint32_t* u) {
+  I4 v;
+  std::memcpy(&v, u, sizeof v);
+  return v;
+}
+
 // Lane k's outcome as bit k.
 uint32_t bits(I4 m) {
 #if defined(__SSE2__)
@@ -357,75 +378,94 @@ void ContactWorld::gather() {
   for (auto* v : {&lo_x_, &hi_x_, &lo_y_, &hi_y_, &lo_z_, &hi_z_}) v->resize(n + kLanes, 0.0f);
   up_.resize(n + kLanes);
   down_.resize(n + kLanes);
-  meta_.resize(n);
-  // The colliders lie in creation order and are read here in sweep order: each is a miss, so they are
+  body_.resize(n);
+  sorted_flags_.resize(n);
+  uid_.resize(n);
+  old_run_.resize(n);
+  // The boxes lie in creation order and are read here in sweep order, each a random read: they are
   // asked for well ahead rather than one after another.
   constexpr std::size_t kAhead = 16;
   for (std::size_t o = 0; o < n; ++o) {
-    if (o + kAhead < n) __builtin_prefetch(&hot_[order_[o + kAhead].index]);
-    const uint32_t i = order_[o].index;
-    const Hot& p = hot_[i];
-    sorted_strip_[o] =
-        static_cast<int32_t>(static_cast<uint32_t>(order_[o].key >> 32) ^ 0x80000000u);  // as packed
-    lo_x_[o] = p.lo.x;
-    hi_x_[o] = p.hi.x;
-    lo_y_[o] = p.lo.y;
-    hi_y_[o] = p.hi.y;
-    lo_z_[o] = p.lo.z;
-    hi_z_[o] = p.hi.z;
-    meta_[o] = Meta{i, p.uid, p.object, p.body, order_[o].run, p.aligned, p.moved, p.sphere};
-    order_[o].run = Run{};  // until its finder writes it: an inactive collider has no pairs
+    if (o + kAhead < n) __builtin_prefetch(&boxes_[order_[o + kAhead].index]);
+    Keyed& e = order_[o];
+    const Box& b = boxes_[e.index];
+    sorted_strip_[o] = static_cast<int32_t>(static_cast<uint32_t>(e.key >> 32) ^ 0x80000000u);  // as packed
+    lo_x_[o] = b.lo.x;
+    hi_x_[o] = b.hi.x;
+    lo_y_[o] = b.lo.y;
+    hi_y_[o] = b.hi.y;
+    lo_z_[o] = b.lo.z;
+    hi_z_[o] = b.hi.z;
+    body_[o] = b.body;
+    sorted_flags_[o] = flags_[e.index];
+    uid_[o] = e.uid;
+    old_run_[o] = e.run;
+    e.run = Run{};  // until its finder writes it: an inactive collider has no pairs
   }
 }
 
-bool ContactWorld::was_touching(const Meta& p, const Meta& q) const {
+bool ContactWorld::was_touching(std::size_t p, std::size_t q) const {
   // Either side may have found the pair last time; runs are short (the neighbours a collider touches).
-  for (uint32_t k = p.run.first, e = p.run.first + p.run.count; k < e; ++k)
-    if (pairs_[k] == q.uid) return true;
-  for (uint32_t k = q.run.first, e = q.run.first + q.run.count; k < e; ++k)
-    if (pairs_[k] == p.uid) return true;
+  const Run rp = old_run_[p], rq = old_run_[q];
+  for (uint32_t k = rp.first, e = rp.first + rp.count; k < e; ++k)
+    if (pairs_[k] == uid_[q]) return true;
+  for (uint32_t k = rq.first, e = rq.first + rq.count; k < e; ++k)
+    if (pairs_[k] == uid_[p]) return true;
   return false;
 }
 
 // Sweep positions p (the finder) and q, whose bounds overlap.
-inline void ContactWorld::test_pair(std::size_t p, std::size_t q) {
-  const Meta& mp = meta_[p];
-  const Meta& mq = meta_[q];
-  // Colliders of one object, or of one rigid body, never touch each other; one side needs a body.
-  if (mp.body == mq.body || mp.object == mq.object) return;
+inline bool ContactWorld::touches(std::size_t p, std::size_t q) const {
+  // Colliders of one rigid body (so also of one object) never touch each other; one side needs a body.
+  if (body_[p] == body_[q]) return false;
   // Two axis-aligned boxes whose bounds overlap touch; the rest, out of line, need the shapes.
-  if (!(mp.aligned && mq.aligned) && !test_shapes(mp, mq)) return;
-  // Room was made by the caller: a push_back per pair cost more than the test.
-  next_pairs_[next_count_] = mq.uid;
+  return (sorted_flags_[p] & sorted_flags_[q] & kAligned) || test_shapes(p, q);
+}
+
+bool ContactWorld::test_shapes(std::size_t p, std::size_t q) const {
+  if (!((sorted_flags_[p] | sorted_flags_[q]) & kMoved)) return was_touching(p, q);
+  return narrow(p, q);
+}
+
+// Room was made by the caller: a push_back per pair cost more than the test.
+inline void ContactWorld::record(std::size_t q) {
+  next_pairs_[next_count_] = uid_[q];
   found_[next_count_] = static_cast<uint32_t>(q);
   ++next_count_;
 }
 
-bool ContactWorld::test_shapes(const Meta& mp, const Meta& mq) const {
-  if (!mp.moved && !mq.moved) return was_touching(mp, mq);
-  return narrow(mp, mq);
-}
-
 // The finder's pairs are complete: they become its run, and those that did not touch before are enters.
 void ContactWorld::finish(std::size_t p, uint32_t first) {
-  const Meta& mp = meta_[p];
+  const Run old = old_run_[p];
   const uint32_t count = next_count_ - first;
   order_[p].run = Run{first, count};
-  // Mostly the same partners in the same order as last time, which one comparison settles.
-  bool same = count == mp.run.count;
-  if (same) {
-    uint32_t differ = 0;  // no early exit, and no library call: the runs are a few entries
-    for (uint32_t k = 0; k < count; ++k) differ |= next_pairs_[first + k] ^ pairs_[mp.run.first + k];
-    same = differ == 0;
+  // Mostly the same partners in the same order as last time, which one comparison settles: of kLanes
+  // entries at once where both runs have that much room behind their start (every run of the strips
+  // has), since a loop over a run's length missed its exit at about every collider.
+  bool same = count == old.count;
+  if (same && count > 0) {
+    if (count <= kLanes && first + kLanes <= next_pairs_.size() && old.first + kLanes <= pairs_.size()) {
+      const uint32_t* now = next_pairs_.data() + first;
+      const uint32_t* then = pairs_.data() + old.first;
+      const auto c = static_cast<int32_t>(count);
+      const I4 lim{c, c, c, c};
+      const I4 differ = ((load4i(now) != load4i(then)) & (I4{0, 1, 2, 3} < lim)) |
+                        ((load4i(now + 4) != load4i(then + 4)) & (I4{4, 5, 6, 7} < lim));
+      same = bits(differ) == 0;
+    } else {
+      uint32_t differ = 0;  // no early exit, and no library call: the runs are a few entries
+      for (uint32_t k = 0; k < count; ++k) differ |= next_pairs_[first + k] ^ pairs_[old.first + k];
+      same = differ == 0;
+    }
   }
   if (!same) {
     for (uint32_t k = first; k < next_count_; ++k) {
-      const Meta& mq = meta_[found_[k]];
-      if (was_touching(mp, mq)) continue;
-      Collider* a = colliders_[mp.index];
-      Collider* b = colliders_[mq.index];
+      const std::size_t q = found_[k];
+      if (was_touching(p, q)) continue;
+      Collider* a = colliders_[order_[p].index];
+      Collider* b = colliders_[order_[q].index];
       if (a->uid() > b->uid()) std::swap(a, b);
-      fresh_.push_back({pair_key(mp.uid, mq.uid), ContactPair{a, b, a->trigger || b->trigger}});
+      fresh_.push_back({pair_key(uid_[p], uid_[q]), ContactPair{a, b, a->trigger || b->trigger}});
     }
   }
 }
@@ -442,17 +482,34 @@ void ContactWorld::make_room(std::size_t more) {
 // strip first on ties: up_ is the first above with lo.x at least its own, down_ the first below with
 // lo.x above its own. So a pair across the two is found once, by the side with the smaller lo.x.
 void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
-  std::size_t i = a, j = b;
+  // Two merges at once, of the lower half of the strip and of the upper half, each with its share of
+  // the strip above (found by a binary search): one merge is a chain of dependent loads and compares,
+  // and running two side by side halves its wait.
+  const float* const lo = lo_x_.data();
+  uint32_t* const up = up_.data();
+  uint32_t* const down = down_.data();
+  const std::size_t m = a + (b - a) / 2;
+  const auto split = static_cast<std::size_t>(std::lower_bound(lo + b, lo + c, lo[m]) - lo);
   // Without branches: each step writes both cursors and the one not taken is written again when its
-  // turn comes (or by the tail below); down_[c] may be touched, and is rewritten by the next strip.
-  while (i < b) {
-    const bool take_i = static_cast<int>(j >= c) | static_cast<int>(lo_x_[i] <= lo_x_[j]);
-    up_[i] = static_cast<uint32_t>(j);
-    down_[j] = static_cast<uint32_t>(i);
-    i += take_i;
-    j += !take_i;
+  // turn comes (or by the tails below). A cursor at its end writes to `past`: for the lower merge a
+  // spare slot behind the end, for the upper one down_[c], which the next strip rewrites.
+  auto step = [lo, up, down](std::size_t& x, std::size_t& y, std::size_t y_end, std::size_t past) {
+    const bool take_x = static_cast<int>(y >= y_end) | static_cast<int>(lo[x] <= lo[y]);
+    up[x] = static_cast<uint32_t>(y);
+    down[y < y_end ? y : past] = static_cast<uint32_t>(x);
+    x += take_x;
+    y += !take_x;
+  };
+  const std::size_t spare = order_.size() + 1;
+  std::size_t i = a, j = b, k = m, l = split;
+  while (i < m && k < b) {
+    step(i, j, split, spare);
+    step(k, l, c, c);
   }
-  for (; j < c; ++j) down_[j] = static_cast<uint32_t>(b);
+  while (i < m) step(i, j, split, spare);
+  while (k < b) step(k, l, c, c);
+  for (; j < split; ++j) down[j] = static_cast<uint32_t>(m);
+  for (; l < c; ++l) down[l] = static_cast<uint32_t>(b);
 }
 
 // Candidates past the first kLanes, when that many lie within p's reach: rare at any density the strips
@@ -463,7 +520,7 @@ void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
   for (std::size_t q = start + kLanes; q < end && lo_x_[q] <= hx; ++q) {
     if (lo_y_[q] <= hi_y_[p] && lo_y_[p] <= hi_y_[q] && lo_z_[q] <= hi_z_[p] && lo_z_[p] <= hi_z_[q]) {
       make_room(1);
-      test_pair(p, q);
+      if (touches(p, q)) record(q);
     }
   }
 }
@@ -471,6 +528,9 @@ void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
 void ContactWorld::sweep() {
   const std::size_t n = order_.size();
   const Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
+  const GameObject* const* const bodies = body_.data();
+  const uint8_t* const flags = sorted_flags_.data();
+  const uint32_t* const uids = uid_.data();
   std::size_t end = 0;
   while (end < n && sorted_strip_[end] < kLarge) ++end;
   // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they lie
@@ -496,10 +556,23 @@ void ContactWorld::sweep() {
       const uint64_t m = lanes(f, r, p + 1, b) | static_cast<uint64_t>(lanes(f, r, up_[p], c)) << kLanes |
                          static_cast<uint64_t>(lanes(f, r, down, a)) << (2 * kLanes);
       const std::size_t base[3] = {p + 1, up_[p], down};
+      // In locals: written through the members, each pair's stores made the compiler read every array
+      // and the count again for the next candidate.
+      uint32_t* const out_uid = next_pairs_.data();
+      uint32_t* const out_at = found_.data();
+      uint32_t count = next_count_;
+      const GameObject* const own_body = body_[p];
+      const uint8_t own_flags = sorted_flags_[p];
       for (uint64_t rest = m; rest; rest &= rest - 1) {
         const auto bit = static_cast<std::size_t>(__builtin_ctzll(rest));
-        test_pair(p, base[bit / kLanes] + bit % kLanes);
+        const std::size_t q = base[bit / kLanes] + bit % kLanes;
+        if (bodies[q] == own_body) continue;  // touches(), on the locals
+        if (!(own_flags & flags[q] & kAligned) && !test_shapes(p, q)) continue;
+        out_uid[count] = uids[q];
+        out_at[count] = static_cast<uint32_t>(q);
+        ++count;
       }
+      next_count_ = count;
       const float hx = hi_x_[p];
       auto full = [&](std::size_t start, std::size_t stop) {
         return stop - start > kLanes && lo_x_[start + kLanes - 1] <= hx;
@@ -524,7 +597,7 @@ void ContactWorld::sweep() {
       if (lo_x_[q] <= hi_x_[l] && lo_x_[l] <= hi_x_[q] && lo_y_[q] <= hi_y_[l] && lo_y_[l] <= hi_y_[q] &&
           lo_z_[q] <= hi_z_[l] && lo_z_[l] <= hi_z_[q]) {
         make_room(1);
-        test_pair(l, q);
+        if (touches(l, q)) record(q);
       }
     };
     for (std::size_t o = 0; o < end; ++o) test(o);
@@ -551,7 +624,7 @@ const std::vector<ContactPair>& ContactWorld::update() {
 std::vector<std::pair<uint32_t, uint32_t>> ContactWorld::touching() const {
   std::vector<std::pair<uint32_t, uint32_t>> out;
   for (const Keyed& e : order_) {
-    const uint32_t uid = hot_[e.index].uid;
+    const uint32_t uid = e.uid;
     for (uint32_t k = e.run.first; k < e.run.first + e.run.count; ++k)
       out.emplace_back(std::min(uid, pairs_[k]), std::max(uid, pairs_[k]));
   }

@@ -47,20 +47,14 @@ class ContactWorld {
     uint32_t first = 0;
     uint32_t count = 0;
   };
-  // What the strips and the sweep read of each collider, one cache line, so that gathering it in sweep
-  // order costs one miss per collider. With the pose below, the two lines a collider that moved without
-  // turning touches.
-  struct alignas(64) Hot {
-    Vec3 lo, hi;  // world bounds
-    Vec3 extent;  // half their size
-    uint32_t uid;
-    bool active;
-    bool moved;  // bounds or shape changed since the last update (or never computed)
-    bool aligned;
-    bool sphere;
-    const GameObject* object;
+  // What the sweep's gather reads of each collider, in creation order: 32 bytes, so that the random
+  // reads in sweep order stay in a cache far nearer than the scene's memory. Which object a collider
+  // is on is not kept: colliders of one object share their body too, so comparing bodies covers both.
+  struct Box {
+    Vec3 lo, hi;             // world bounds
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
   };
+  enum Flag : uint8_t { kActive = 1, kMoved = 2, kAligned = 4, kSphere = 8 };
   // What the shape was made from, to tell that nothing moved.
   struct alignas(64) Pose {
     Vec3 from_position;
@@ -73,7 +67,7 @@ class ContactWorld {
   };
   // The rest of the exact shape, for the narrow test only. An axis-aligned box's centre is not kept up:
   // it meets the narrow test only beside a turned box or a sphere, and is made again from its pose then
-  // (by the arithmetic its bounds came from), so that a move of an aligned box touches two lines.
+  // (by the arithmetic its bounds came from), so that a move of an aligned box leaves this line alone.
   struct alignas(64) Shape {
     Vec3 center;   // box or sphere centre
     Vec3 axis[3];  // box axes
@@ -81,19 +75,10 @@ class ContactWorld {
     float radius;  // sphere
   };
 
-  struct Meta {
-    uint32_t index;
-    uint32_t uid;
-    const GameObject* object;
-    const GameObject* body;
-    Run run;
-    bool aligned;
-    bool moved;
-    bool sphere;
-  };
   struct Keyed {
     uint64_t key;  // (strip, lo.x), packed to sort as one integer
     uint32_t index;
+    uint32_t uid;
     // Its pairs at the last update: kept here, they move with the collider's place in the order.
     Run run;
   };
@@ -107,15 +92,18 @@ class ContactWorld {
   void sweep();
   void link_strips(std::size_t a, std::size_t b, std::size_t c);
   void scan_on(std::size_t p, std::size_t start, std::size_t end);
-  void test_pair(std::size_t p, std::size_t q);
-  bool test_shapes(const Meta& p, const Meta& q) const;
+  bool touches(std::size_t p, std::size_t q) const;
+  bool test_shapes(std::size_t p, std::size_t q) const;
+  void record(std::size_t q);
   void finish(std::size_t p, uint32_t first);
   void make_room(std::size_t more);
-  bool was_touching(const Meta& p, const Meta& q) const;
-  bool narrow(const Meta& p, const Meta& q) const;
+  bool was_touching(std::size_t p, std::size_t q) const;
+  bool narrow(std::size_t p, std::size_t q) const;
 
   std::vector<Collider*> colliders_;
-  std::vector<Hot> hot_;            // parallel to colliders_
+  std::vector<Box> boxes_;          // parallel to colliders_
+  std::vector<uint8_t> flags_;      // parallel to colliders_: Flag bits
+  std::vector<Vec3> extent_;        // parallel to colliders_: half the bounds' size
   std::vector<Pose> poses_;         // parallel to colliders_
   std::vector<Shape> shapes_;       // parallel to colliders_
   std::vector<uint64_t> key_;       // parallel to colliders_: sort key, ~0 for inactive
@@ -123,13 +111,16 @@ class ContactWorld {
   std::vector<uint32_t> moved_to_;  // compact's new index of each collider
   // In sweep order:
   std::vector<int32_t> sorted_strip_;
+  std::vector<const GameObject*> body_;
+  std::vector<uint8_t> sorted_flags_;
+  std::vector<uint32_t> uid_;
+  std::vector<Run> old_run_;  // the pairs it found at the last update
   // The bounds, one array per field so that the sweep tests several candidates at once; padded past
   // the end so that a group of candidates may run over it.
   std::vector<float> lo_x_, hi_x_, lo_y_, hi_y_, lo_z_, hi_z_;
   // Where a collider's candidates begin in the strip above and the strip below (by lo.x).
   std::vector<uint32_t> up_, down_;
   std::vector<uint32_t> found_;  // parallel to next_pairs_: the partner's sweep position
-  std::vector<Meta> meta_;
   float strip_width_ = 0.0f;
   double per_strip_ = 0.0;  // its inverse
   // Partner uids, grouped by the collider that found them: last update's, and this one's as it is built.
