@@ -75,6 +75,7 @@ void Engine::on_script_added(Script& s) {
     s.late_index_ = late_hooks_.add(s, s.info_->on_late_frame);
   }
   GameObject& o = s.game_object();
+  if (s.info_->on_trigger_enter || s.info_->on_collision_enter) o.hears_contacts_ = true;
   if (o.shown_) {
     // Added to an object that is already live: it catches up with the hooks it missed.
     shown_.add_script(s);

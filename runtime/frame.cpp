@@ -193,6 +193,9 @@ bool Engine::run_bindings(Button& button, const std::vector<ButtonBinding>& bind
 // Contacts
 
 void Engine::deliver_contact(GameObject& a, GameObject& b, bool trigger) {
+  // Most contacts are between objects no script listens on: this flag is on the line the contact pass
+  // just read, where their ids and script lists are two trips to memory each.
+  if (!a.hears_contacts_ && !b.hears_contacts_) return;
   const ObjectId ia = a.cold_->id, ib = b.cold_->id;
   auto side = [&](ObjectId self_id, ObjectId other_id) {
     GameObject* self = get(self_id);

@@ -155,6 +155,7 @@ class GameObject {
   bool constructed_ = false;  // the builder finished with it; hooks may run
   bool destroy_pending_ = false;
   bool kept_ = false;
+  bool hears_contacts_ = false;  // one of its scripts has a contact hook; contacts skip the others
   uint32_t routines_ = 0;  // live routines of its scripts; lets hiding skip the routine table
   Cold* cold_;
 };
