@@ -42,7 +42,11 @@ std::optional<DriveControl> control_by_name(std::string_view name) {
 
 void Vehicles::on_part_added(Part& part) {
   if (part.type_key() == part_type_key<Vehicle>()) vehicles_.emplace_back(&static_cast<Vehicle&>(part));
-  if (part.type_key() == part_type_key<Collider>()) colliders_.emplace_back(&static_cast<Collider&>(part));
+  if (part.type_key() == part_type_key<Collider>()) {
+    // From the object at hand: the one-argument handle finds world and id through three calls out of line.
+    const GameObject& o = part.game_object();
+    colliders_.emplace_back(&static_cast<Collider&>(part), &o.world(), o.id());
+  }
 }
 
 void Vehicles::reserve(std::size_t colliders) { reserve_more(colliders_, colliders); }
