@@ -88,7 +88,8 @@ void Engine::run_starts() {
 }
 
 void Engine::run_hooks(const HookList& list, const char* hook) {
-  // By the objects, not the entries: a few scripts on a big scene's objects miss the caches just the same.
+  // By the scene's objects as well as the entries: a few scripts on a big scene's objects miss the
+  // caches just the same.
   constexpr std::size_t kFetchFrom = 4096;  // objects whose lines, with their scripts', outgrow L2
   list.run(object_count() >= kFetchFrom || list.size() >= kFetchFrom,
            [&](const Part* script, std::string_view what) {

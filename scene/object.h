@@ -20,15 +20,12 @@ struct ClassInfo;
 
 [[noreturn]] void throw_missing_part(const GameObject& object, const char* type);
 
-class GameObject {
+// Objects are pooled (see pool.h), so objects made one after another lie together in memory.
+class GameObject : public PoolAllocated {
  public:
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
   ~GameObject();
-
-  // Objects are pooled (see pool.h), so objects made one after another lie together in memory.
-  static void* operator new(std::size_t size) { return pool_allocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   World& world() const { return *world_; }
   ObjectId id() const { return cold_->id; }
@@ -111,9 +108,8 @@ class GameObject {
   // Brings what the object keeps apart towards the cache, for a caller about to fill many objects in
   // turn (a scene's builder), once the object itself is at hand.
   void prefetch_cold() const {
-    __builtin_prefetch(cold_, 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(cold_) + 64, 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(cold_) + 128, 1);
+    for (std::size_t at = 0; at < sizeof(Cold); at += 64)
+      __builtin_prefetch(reinterpret_cast<const char*>(cold_) + at, 1);
   }
 
   // Set for an object that a pending destroy will remove at the end of the frame.
@@ -132,9 +128,7 @@ class GameObject {
   // What the frame and the contact pass do not read lives in a block of its own, so an object is one
   // cache line and objects made one after another put those lines one after another. At 208 bytes an
   // object spread its hot line over four, and at 100,000 objects the hooks' walk paid for all of them.
-  struct Cold {
-    static void* operator new(std::size_t size) { return pool_allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
+  struct Cold : PoolAllocated {
     ObjectId id;
     uint64_t seq = 0;
     std::string name;
@@ -156,7 +150,7 @@ class GameObject {
   bool destroy_pending_ = false;
   bool kept_ = false;
   bool hears_contacts_ = false;  // one of its scripts has a contact hook; contacts skip the others
-  uint32_t routines_ = 0;  // live routines of its scripts; lets hiding skip the routine table
+  uint32_t routines_ = 0;        // live routines of its scripts; lets hiding skip the routine table
   Cold* cold_;
 };
 

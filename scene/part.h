@@ -19,16 +19,13 @@ const void* part_type_key() {
   return &part_type_tag<T>;
 }
 
-class Part {
+// Parts of one type are pooled together (see pool.h); the virtual destructor passes the real size.
+class Part : public PoolAllocated {
  public:
   Part() = default;
   Part(const Part&) = delete;
   Part& operator=(const Part&) = delete;
   virtual ~Part() = default;
-
-  // Parts of one type are pooled together (see pool.h); the virtual destructor passes the real size.
-  static void* operator new(std::size_t size) { return pool_allocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { pool_release(block, size); }
 
   GameObject& game_object() const { return *owner_; }
   World& world() const { return *world_; }
