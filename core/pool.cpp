@@ -35,8 +35,9 @@ constexpr std::size_t kClasses = kLargest / kGranule;
 // lie in a few large runs instead of 64 KiB pieces scattered among every other class's and the general
 // allocator's. Spread like that, 1,000 scripts on objects of a 100,000-object scene took two to three
 // times as long a frame for the same bytes touched; the likely cost is the walks to that many scattered
-// pages. Huge pages would shorten those walks further, but this machine grants none even on request,
-// so nothing here asks for them.
+// pages. Huge pages were tried on top (2 MiB chunks cut on a 2 MiB boundary from a mapping and
+// madvised; the kernel granted them) and measured no different at 100,000 objects, so nothing here
+// asks for them: the long runs were what mattered, not the page size.
 constexpr std::size_t kFirstChunk = 64 * 1024;
 constexpr std::size_t kLargestChunk = 2 * 1024 * 1024;
 
