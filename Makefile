@@ -28,8 +28,11 @@ sanitize: setup
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
 
+# Medians of three repetitions by default: a single run of a memory-bound benchmark moves by a tenth or
+# more on a shared machine. `make bench BENCH_FLAGS=` runs each once.
+BENCH_FLAGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 bench: build
-	@./build/release/convoy_bench
+	@./build/release/convoy_bench $(BENCH_FLAGS)
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
