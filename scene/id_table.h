@@ -54,7 +54,7 @@ class IdTable {
     if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
     const uint64_t head = head_of(key);
-    for (std::size_t i = hash_of(key) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash_of(key, head) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (!slot.entry) return nullptr;
       if (same(slot, key, head)) return &slot;
@@ -62,7 +62,7 @@ class IdTable {
   }
   // Brings the slot where a find of the id starts towards the cache.
   void prefetch(std::string_view key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(key) & (slots_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(key, head_of(key)) & (slots_.size() - 1)]);
   }
   // Appends an id unless it is taken (then nullptr): one probe finds it or the free slot it goes to,
   // which the caller fills with the object (valid until the next insert).
@@ -71,7 +71,7 @@ class IdTable {
       reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
     const std::size_t mask = slots_.size() - 1;
     const uint64_t head = head_of(key);
-    std::size_t i = hash_of(key) & mask;
+    std::size_t i = hash_of(key, head) & mask;
     for (; slots_[i].entry; i = (i + 1) & mask)
       if (same(slots_[i], key, head)) return nullptr;
     entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size())});
@@ -88,11 +88,26 @@ class IdTable {
   struct Entry {
     uint32_t offset, size;  // in text_
   };
-  // FNV-1a: ids are short, and a general-purpose hash costs more to set up than to run over them.
-  static uint32_t hash_of(std::string_view key) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+  // Eight bytes a step: the first word is the head (all of an id of up to 8 bytes, with its length),
+  // the last one ends where the id does, overlapping the one before; the sum is mixed once at the end
+  // (MurmurHash3's finaliser, after which every bit of the slot number depends on every input bit).
+  // FNV-1a went a byte at a time, a multiply that waited on the one before for every byte: a third of
+  // each lookup's instructions.
+  static uint32_t hash_of(std::string_view key, uint64_t head) {
+    const std::size_t n = key.size();
+    uint64_t h = head ^ (n * 0xC2B2AE3D27D4EB4Full);
+    for (std::size_t at = kHead; at < n; at += kHead) {
+      uint64_t word;
+      std::memcpy(&word, key.data() + std::min(at, n - kHead), kHead);
+      h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+      h = (h << 31) | (h >> 33);
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h);
   }
   // With the length, the whole of an id of up to 8 bytes (the first and last four of one of 4 to 8
   // bytes, which overlap, or its first, middle and last byte); the first 8 bytes of a longer one.
@@ -116,7 +131,7 @@ class IdTable {
   }
   Slot* free_slot(std::string_view key) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash_of(key) & mask;
+    std::size_t i = hash_of(key, head_of(key)) & mask;
     while (slots_[i].entry) i = (i + 1) & mask;
     return &slots_[i];
   }

@@ -23,14 +23,9 @@ const char* JsonView::kind() const {
 }
 
 double JsonView::number() const {
-  switch (type()) {
-    case Type::INT64:
-      return static_cast<double>(int64());
-    case Type::UINT64:
-      return static_cast<double>(uint64());
-    default:
-      return e_.get_double().value_unsafe();
-  }
+  double v = 0.0;
+  to_number(v);
+  return v;
 }
 
 std::size_t JsonView::size() const {

@@ -90,8 +90,8 @@ int32_t read_int(const JsonView& j, FieldContext& ctx) {
 }
 
 float read_float(const JsonView& j, FieldContext& ctx) {
-  if (!j.is_number()) ctx.fail(fmt::format("expected a number, found {}", j.kind()));
-  const double v = j.number();
+  double v;
+  if (!j.to_number(v)) ctx.fail(fmt::format("expected a number, found {}", j.kind()));
   if (std::abs(v) > std::numeric_limits<float>::max()) ctx.fail("number is outside the float range");
   return static_cast<float>(v);
 }

@@ -65,6 +65,7 @@ class Builder : public FieldContext {
     if (!objects->is_array()) fail(fmt::format("\"{}\" must be a list of objects", what));
     const std::size_t n = objects->size();
     made_.reserve(n);
+    lines_.reserve(n);
     ids_.reserve(n);
     descs_.reserve(n);
     world_.reserve_objects(n);
@@ -202,12 +203,11 @@ class Builder : public FieldContext {
   void make_parts(std::size_t i) {
     const Desc& d = descs_[i];
     at_object(d.id);
-    made_[i].first_part = static_cast<uint32_t>(parts_.size());
+    lines_.emplace_back();
     if (!d.parts) return;
     if (!d.parts->is_array()) fail("\"parts\" must be a list");
     made_[i].object->reserve_parts(d.parts->size());
     d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
-    made_[i].parts = static_cast<uint32_t>(parts_.size() - made_[i].first_part);
   }
 
   GameObject* object(std::string_view id) override {
@@ -225,10 +225,11 @@ class Builder : public FieldContext {
   Part* part_of(const GameObject& o, const void* key) override {
     // The same; before step 4 not every object has its parts yet.
     if (parts_done_ && last_found_ && last_found_->object == &o) {
-      const Made& m = made_[last_found_->entry - 1];
-      for (std::size_t at = m.first_part, end = m.first_part + m.parts; at < end; ++at)
-        if (parts_[at].key == key) return parts_[at].part;
-      return nullptr;
+      for (const PartEntry& e : lines_[last_found_->entry - 1].first) {
+        if (e.key == key) return e.part;
+        if (!e.key) return nullptr;
+      }
+      // More parts than a line holds; the object has them all.
     }
     return FieldContext::part_of(o, key);
   }
@@ -355,7 +356,7 @@ class Builder : public FieldContext {
     if (unknown) fail(fmt::format("unknown field \"{}\"", unknown.key()));
     GameObject& o = *made_[object].object;
     Part& part = world_.add_part(o, *info);
-    parts_.push_back(PartEntry{info->key, &part});
+    if (k < PartLine::kParts) lines_[object].first[k] = PartEntry{info->key, &part};
     const auto later = [&](const JsonView& v) {
       later_.push_back(Later{static_cast<uint32_t>(object), static_cast<uint32_t>(k), &part, info, v});
     };
@@ -462,17 +463,21 @@ class Builder : public FieldContext {
     field_ = {};
   }
 
-  // By place in the file: what step 1 found, and what a reference to the object needs (one entry, so
-  // one cache miss, for a reference to a random object).
+  // By place in the file: the objects step 1 made, with their ids.
   struct Made {
     GameObject* object;
     ObjectId id;
-    uint32_t first_part = 0, parts = 0;  // in parts_
   };
-  // Every part made, in file order: its class key and the part, for references to parts.
+  // The first parts of each object, by place in the file: their class keys and the parts, for references
+  // to parts. One cache line an object, so a reference to a random object's part waits on that line
+  // only; a range in one array of every part, found through the object's entry, was a wait for each.
   struct PartEntry {
-    const void* key;
-    Part* part;
+    const void* key = nullptr;  // nullptr past the object's last part
+    Part* part = nullptr;
+  };
+  struct alignas(64) PartLine {
+    static constexpr std::size_t kParts = 4;
+    std::array<PartEntry, kParts> first;
   };
   // The builder's tables, megabytes for a large scene. They are kept from one build to the next (one
   // set per thread, as builds do not nest), so that a load does not pay for fresh memory page by page.
@@ -480,7 +485,7 @@ class Builder : public FieldContext {
     IdTable ids;
     std::vector<Desc> descs;
     std::vector<Made> made;
-    std::vector<PartEntry> parts;
+    std::vector<PartLine> lines;
     std::vector<Later> later;
   };
   static std::unique_ptr<Tables>& spare_tables() {
@@ -497,7 +502,7 @@ class Builder : public FieldContext {
     tables_->ids.clear();
     tables_->descs.clear();
     tables_->made.clear();
-    tables_->parts.clear();
+    tables_->lines.clear();
     tables_->later.clear();
     spare_tables() = std::move(tables_);
   }
@@ -524,7 +529,7 @@ class Builder : public FieldContext {
   std::vector<Made>& made_ = tables_->made;
   const IdTable::Slot* last_found_ = nullptr;  // of the last id looked up; no id is added after step 1
   bool parts_done_ = false;
-  std::vector<PartEntry>& parts_ = tables_->parts;
+  std::vector<PartLine>& lines_ = tables_->lines;
   std::vector<Later>& later_ = tables_->later;
   std::vector<Value> slots_;
   std::vector<std::pair<std::string_view, JsonView>> members_;

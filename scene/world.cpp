@@ -54,7 +54,10 @@ void World::free_object(GameObject& object) {
 }
 
 void World::clear_objects() {
-  for (uint32_t i = 0; i < objects_.size(); ++i) objects_[i].reset();
+  // Last to first: the pools hand freed blocks out again last-in first-out, so the next scene's objects
+  // and parts get these blocks in the order they were made, one after another in memory. Freed first
+  // to last, every other load was built in falling address order, about 5 % slower.
+  for (uint32_t i = objects_.size(); i-- > 0;) objects_[i].reset();
   objects_.clear();
   live_objects_ = 0;
 }

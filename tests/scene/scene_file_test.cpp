@@ -224,6 +224,30 @@ TEST(SceneFileBuild, EveryReferenceFindsItsObjectAmongManyIds) {
   EXPECT_FALSE(first.get<TestFields>().Label);
 }
 
+// The loader keeps an object's first few parts at hand for references; a part further down the list
+// is found all the same, and so is the first of two of a kind.
+TEST(SceneFileBuild, APartReferenceFindsItsPartWhereverItLiesAmongTheParts) {
+  const std::vector<int> text_at = {0, 3, 4, 6};
+  for (const int at : text_at) {
+    SCOPED_TRACE(at);
+    std::string parts;
+    for (int k = 0; k < 8; ++k)
+      parts += fmt::format("{}{{\"type\": \"{}\"}}", k ? ", " : "", k == at ? "Text" : "RigidBody");
+    parts += R"(, {"type": "Text", "text": "second"})";
+    const std::string text = fmt::format(
+        R"({{"objects": [{{"id": "a", "parts": [{{"type": "TestFields", "fields": {{"Label": "b"}}}}]}},)"
+        R"( {{"id": "b", "parts": [{}]}}]}})",
+        parts);
+    Engine engine(options());
+    SceneIds found;
+    SceneFile::from_text(text, "parts.json")->instantiate(engine, &found);
+    engine.activate_constructed();
+    GameObject& b = *engine.get(found.at("b"));
+    const Text* label = engine.get(found.at("a"))->get<TestFields>().Label.get();
+    EXPECT_EQ(label, static_cast<const Text*>(b.parts()[static_cast<std::size_t>(at)].get()));
+  }
+}
+
 struct ErrorRow {
   const char* objects;  // the "objects" list of a file
   const char* message;  // what follows "bad.json: "
@@ -263,6 +287,10 @@ TEST(SceneFileErrors, EachErrorNamesFileObjectPartAndField) {
       {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Target": "ghost"}}]}])",
        R"(object "a", part 0 (TestFields), field "Target": refers to a missing object id "ghost")"},
       {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Label": "b"}}]}, {"id": "b", "name": "B"}])",
+       R"(object "a", part 0 (TestFields), field "Label": object "B" has no Text part)"},
+      {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Label": "b"}}]}, {"id": "b", "name": "B",
+           "parts": [{"type": "RigidBody"}, {"type": "RigidBody"}, {"type": "RigidBody"}, {"type": "RigidBody"},
+                     {"type": "RigidBody"}]}])",
        R"(object "a", part 0 (TestFields), field "Label": object "B" has no Text part)"},
       {R"([{"id": "a", "parts": [{"type": "TestFields", "fields": {"Items": ["a", 3]}}]}])",
        R"(object "a", part 0 (TestFields), field "Items": expected an object id (a string) or null, found number)"},
