@@ -82,20 +82,31 @@ Pools* make_pools() {
   return p;
 }
 
-Pools& pools() {
-  thread_local Pools* p = make_pools();
-  return *p;
+// A constant-initialised pointer, tested by hand: a thread_local with a dynamic initialiser is reached
+// through a guard on every use.
+thread_local Pools* t_pools = nullptr;
+
+[[gnu::noinline, gnu::cold]] Pools& first_pools() {
+  t_pools = make_pools();
+  return *t_pools;
 }
+
+Pools& pools() { return __builtin_expect(t_pools != nullptr, 1) ? *t_pools : first_pools(); }
 
 std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
-char* new_chunk(Pools& p, SizeClass& sc) {
+// Takes a block from a new chunk. Out of line, like first_pools, so the common allocation (a pop or a
+// bump) saves no registers: with both inlined, each of the hundred thousand allocations of a large
+// scene's build saved and restored six of them (a callgrind count of the build: 46 instructions an
+// allocation before, 26 after).
+[[gnu::noinline, gnu::cold]] void* from_new_chunk(Pools& p, SizeClass& sc, std::size_t block) {
   const std::size_t bytes = sc.chunk_bytes;
   void* chunk = ::operator new (bytes, std::align_val_t{kLine});
   p.chunks.push_back(chunk);
   sc.chunk_bytes = std::min(bytes * 2, kLargestChunk);
   sc.end = static_cast<char*>(chunk) + bytes;
-  return static_cast<char*>(chunk);
+  sc.next = static_cast<char*>(chunk) + block;
+  return chunk;
 }
 
 }  // namespace
@@ -107,8 +118,7 @@ void* pool_allocate(std::size_t size) {
   const std::size_t c = class_of(size);
   const std::size_t block = (c + 1) * kGranule;
   SizeClass& sc = p.classes[c];
-  if (sc.free) {
-    FreeBlock* b = sc.free;
+  if (FreeBlock* b = sc.free) {
     sc.free = b->next;
     // The blocks a torn-down scene left are cold by the time the next one is built, and each pop waits
     // on the block's own link: fetching the next block now puts that wait under the work done before
@@ -116,7 +126,7 @@ void* pool_allocate(std::size_t size) {
     __builtin_prefetch(sc.free, 1);
     return b;
   }
-  if (sc.next == nullptr || sc.next + block > sc.end) sc.next = new_chunk(p, sc);
+  if (sc.next == nullptr || sc.next + block > sc.end) return from_new_chunk(p, sc, block);
   void* out = sc.next;
   sc.next += block;
   return out;

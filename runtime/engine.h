@@ -76,10 +76,14 @@ class Engine final : public World {
   // The same where a script needs the object: a fault naming the tag when none is shown.
   GameObject& require_with_tag(std::string_view tag) const;
   // A copy: callers hide or retag what they find while looping over it.
-  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const { return shown_.all_with_tag(tag); }
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const {
+    const auto& all = shown_.all_with_tag(tag);
+    return {all.begin(), all.end()};
+  }
   // The same into a vector the caller keeps, so a per-frame lookup allocates nothing once it has room.
   void find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
-    out = shown_.all_with_tag(tag);
+    const auto& all = shown_.all_with_tag(tag);
+    out.assign(all.begin(), all.end());
   }
   Script* find_first(const ClassInfo& info) const { return shown_.first_of(info); }
   template <class T>

@@ -13,8 +13,8 @@ uint64_t seq_of(const GameObject* o) { return o->sequence(); }
 uint64_t seq_of(const Script* s) { return s->game_object().sequence(); }
 
 // Objects are mostly shown in creation order, so the common insert is an append.
-template <class T>
-void ordered_insert(std::vector<T*>& set, T* item) {
+template <class T, class A>
+void ordered_insert(std::vector<T*, A>& set, T* item) {
   const uint64_t seq = seq_of(item);
   if (set.empty() || seq_of(set.back()) <= seq) {
     set.push_back(item);
@@ -24,8 +24,8 @@ void ordered_insert(std::vector<T*>& set, T* item) {
   set.insert(it, item);
 }
 
-template <class T>
-void ordered_erase(std::vector<T*>& set, T* item) {
+template <class T, class A>
+void ordered_erase(std::vector<T*, A>& set, T* item) {
   const uint64_t seq = seq_of(item);
   auto it = std::lower_bound(set.begin(), set.end(), seq, [](T* x, uint64_t s) { return seq_of(x) < s; });
   for (; it != set.end() && seq_of(*it) == seq; ++it) {
@@ -36,7 +36,7 @@ void ordered_erase(std::vector<T*>& set, T* item) {
   }
 }
 
-const std::vector<GameObject*> kNone;
+const PoolVector<GameObject*> kNone;
 
 }  // namespace
 
@@ -76,7 +76,7 @@ GameObject* ShownIndex::first_with_tag(std::string_view tag) const {
   return it == by_tag_.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
-const std::vector<GameObject*>& ShownIndex::all_with_tag(std::string_view tag) const {
+const PoolVector<GameObject*>& ShownIndex::all_with_tag(std::string_view tag) const {
   auto it = by_tag_.find(tag);
   return it == by_tag_.end() ? kNone : it->second;
 }

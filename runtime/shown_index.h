@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/pool_vector.h"
 #include "core/string_hash.h"
 
 namespace convoy {
@@ -31,11 +32,17 @@ class ShownIndex {
   void clear();
 
   GameObject* first_with_tag(std::string_view tag) const;
-  const std::vector<GameObject*>& all_with_tag(std::string_view tag) const;
+  const PoolVector<GameObject*>& all_with_tag(std::string_view tag) const;
   Script* first_of(const ClassInfo& info) const;
 
  private:
-  StringMap<std::vector<GameObject*>> by_tag_;
+  // Most tags name one object, so a scene makes about as many tag lists as objects: the lists and the
+  // table's entries come from the pools, each a pop from a free list where the general allocator's
+  // call cost several times that (a tenth of a large scene's activation).
+  using Members = PoolVector<GameObject*>;
+  std::unordered_map<std::string, Members, StringHash, std::equal_to<>,
+                     PoolAllocator<std::pair<const std::string, Members>>>
+      by_tag_;
   std::unordered_map<const ClassInfo*, std::vector<Script*>> by_class_;
 };
 

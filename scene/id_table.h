@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/handle.h"
+#include "core/string_hash.h"
 
 namespace convoy {
 
@@ -109,26 +110,7 @@ class IdTable {
     h ^= h >> 33;
     return static_cast<uint32_t>(h);
   }
-  // With the length, the whole of an id of up to 8 bytes (the first and last four of one of 4 to 8
-  // bytes, which overlap, or its first, middle and last byte); the first 8 bytes of a longer one.
-  static uint64_t head_of(std::string_view key) {
-    const char* p = key.data();
-    const std::size_t n = key.size();
-    if (n >= kHead) {
-      uint64_t v;
-      std::memcpy(&v, p, kHead);
-      return v;
-    }
-    if (n >= 4) {
-      uint32_t a, b;
-      std::memcpy(&a, p, 4);
-      std::memcpy(&b, p + n - 4, 4);
-      return a | uint64_t{b} << 32;
-    }
-    if (n == 0) return 0;
-    const auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
-    return byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
-  }
+  static uint64_t head_of(std::string_view key) { return string_head(key); }
   Slot* free_slot(std::string_view key) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash_of(key, head_of(key)) & mask;

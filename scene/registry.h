@@ -146,7 +146,8 @@ struct OpInfo {
 
 struct FieldInfo {
   std::string name;
-  std::string type;  // for messages: "int", "object", "list of object", ...
+  uint64_t name_head = 0;  // string_head(name), set when the field is added: a loader matches keys by it
+  std::string type;        // for messages: "int", "object", "list of object", ...
   std::function<void(Part&, const JsonView&, FieldContext&)> read;
   std::function<void(Part&)> bind_name;  // gives handles and lists their name for fault messages
   // Read once every part of the file exists (a button's bindings name operations of other parts).
@@ -358,6 +359,7 @@ class ClassBuilder {
   // Two members of one name would make scene files and bindings ambiguous: the class is refused.
   void add_field(FieldInfo f) {
     if (info_.find_field(f.name)) throw_registration_error(info_.name, "field", f.name);
+    f.name_head = string_head(f.name);
     info_.fields.push_back(std::move(f));
   }
   void add_op(OpInfo op) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -378,13 +379,16 @@ class Builder : public FieldContext {
   }
 
   // Files mostly name a class's fields in the order the class gives them, so the one after the field
-  // found last (`hint`) is tried first; names are told apart by length and first byte before their
-  // bytes are compared, which is a call each. A class has no two fields of one name.
+  // found last (`hint`) is tried first; names are told apart by length and head (string_head), which
+  // settle a name of up to 8 bytes: comparing the bytes was a call to memcmp for every field a part
+  // names, a tenth of a million calls in a 10,000-object scene. A class has no two fields of one name.
   static std::size_t field_index(const ClassInfo& info, std::string_view key, std::size_t hint) {
     const std::size_t n = info.fields.size();
+    const uint64_t head = string_head(key);
     const auto named = [&](std::size_t f) {
-      const std::string& name = info.fields[f].name;
-      return name.size() == key.size() && (key.empty() || name[0] == key[0]) && name == key;
+      const FieldInfo& field = info.fields[f];
+      return field.name.size() == key.size() && field.name_head == head &&
+             (key.size() <= 8 || std::string_view(field.name).substr(8) == key.substr(8));
     };
     if (hint < n && named(hint)) return hint;
     for (std::size_t f = 0; f < n; ++f)
