@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/pool_vector.h"
+
 namespace convoy {
 
 [[noreturn]] void throw_index_fault(const char* field, long long index, std::size_t size);
@@ -15,7 +17,7 @@ class List {
  public:
   List() = default;
   List(std::initializer_list<T> items) : items_(items) {}
-  explicit List(std::vector<T> items) : items_(std::move(items)) {}
+  explicit List(const std::vector<T>& items) : items_(items.begin(), items.end()) {}
   List(const List& o) : items_(o.items_) {}
   List(List&& o) noexcept : items_(std::move(o.items_)) {}
   // Assigning a new list keeps this field's name for fault messages.
@@ -38,8 +40,8 @@ class List {
   auto end() const { return items_.end(); }
   void push_back(T v) { items_.push_back(std::move(v)); }
   void clear() { items_.clear(); }
-  std::vector<T>& items() { return items_; }
-  const std::vector<T>& items() const { return items_; }
+  PoolVector<T>& items() { return items_; }
+  const PoolVector<T>& items() const { return items_; }
 
   void set_field_name(const char* name) { field_ = name; }
 
@@ -49,7 +51,9 @@ class List {
     return static_cast<std::size_t>(i);
   }
 
-  std::vector<T> items_;
+  // From the pools: a scene load reads a list for many of its scripts, and the general allocator's
+  // call cost more than reading the list.
+  PoolVector<T> items_;
   const char* field_ = nullptr;
 };
 
