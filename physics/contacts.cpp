@@ -353,18 +353,16 @@ Reach reach(const Fields& f, std::size_t p) {
 // Which of the kLanes candidates from `start` (none at or past `end`) overlap the reach, given that each
 // begins no earlier along x; bit k for start + k.
 inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start, std::size_t end) {
-  const auto limit = static_cast<int32_t>(std::min(end - start, kLanes));
-  const I4 lim{limit, limit, limit, limit};
   uint32_t m = 0;
   for (std::size_t h = 0; h < kLanes; h += 4) {
     const std::size_t q = start + h;
-    const auto k = static_cast<int32_t>(h);
     const I4 hit = (load4(f.lo_x + q) <= r.hx) & (load4(f.lo_y + q) <= r.hy) & (r.ly <= load4(f.hi_y + q)) &
-                   (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q)) &
-                   (I4{k, k + 1, k + 2, k + 3} < lim);
+                   (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q));
     m |= bits(hit) << h;
   }
-  return m;
+  // The lanes at or past `end` cut off on the outcome's bits: one shift, where a compare of lane
+  // numbers cost two vector compares and a broadcast per group.
+  return m & ((1u << std::min(end - start, kLanes)) - 1u);
 }
 
 }  // namespace
