@@ -430,7 +430,8 @@ inline void ContactWorld::record(std::size_t q) {
 }
 
 // The finder's pairs are complete: they become its run, and those that did not touch before are enters.
-void ContactWorld::finish(std::size_t p, uint32_t first) {
+// Inline in the sweep: a call per collider, and the members it reads loaded again behind it.
+[[gnu::always_inline]] inline void ContactWorld::finish(std::size_t p, uint32_t first) {
   const Run old = old_run_[p];
   const uint32_t count = next_count_ - first;
   order_[p].run = Run{first, count};
