@@ -26,12 +26,6 @@ const GameObject* body_of(const GameObject& o) {
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The shape's centre in the world: one function, so that the bounds and the exact test, which make it
-// at different times, make it alike.
-[[gnu::always_inline]] inline Vec3 centre_of(const Vec3& position, const Quat& rotation, const Vec3& center) {
-  return position + rotation * center;
-}
-
 }  // namespace
 
 void ContactWorld::add(Collider& c) {
@@ -40,7 +34,7 @@ void ContactWorld::add(Collider& c) {
   colliders_.push_back(&c);
   boxes_.push_back(Box{});
   flags_.push_back(0);
-  extent_.push_back(Vec3(0.0f));
+  span_.push_back(Span{});
   poses_.push_back(Pose{});
   poses_.back().valid = false;
   poses_.back().body_epoch = 0;  // not looked up yet
@@ -53,7 +47,7 @@ void ContactWorld::reserve(std::size_t more) {
   reserve_more(colliders_, more);
   reserve_more(boxes_, more);
   reserve_more(flags_, more);
-  reserve_more(extent_, more);
+  reserve_more(span_, more);
   reserve_more(poses_, more);
   reserve_more(shapes_, more);
   reserve_more(order_, more);
@@ -80,7 +74,7 @@ void ContactWorld::compact() {
     colliders_[w] = colliders_[r];
     boxes_[w] = boxes_[r];
     flags_[w] = flags_[r];
-    extent_[w] = extent_[r];
+    span_[w] = span_[r];
     poses_[w] = poses_[r];
     shapes_[w] = shapes_[r];
     colliders_[w]->world_index_ = static_cast<uint32_t>(w);
@@ -89,7 +83,7 @@ void ContactWorld::compact() {
   colliders_.resize(w);
   boxes_.resize(w);
   flags_.resize(w);
-  extent_.resize(w);
+  span_.resize(w);
   poses_.resize(w);
   shapes_.resize(w);
   // The order keeps its entries (and their runs), so the next sort has as little to do as ever.
@@ -130,8 +124,11 @@ void ContactWorld::fill(std::size_t i) {
       return;
     }
     // Field by field: copied as vectors, the compiler assembled them on the stack from single floats and
-    // read them back as pairs, which stalls on each store (most of this path's time, measured).
-    const Vec3 center = centre_of(pos, r, c.center), extent = extent_[i];
+    // read them back as pairs, which stalls on each store (most of this path's time, measured). The
+    // turned offset is the one the shape was made with: turning it again each move was a third of the
+    // fill's instructions.
+    const Span& span = span_[i];
+    const Vec3 center = pos + span.offset, extent = span.extent;
     Vec3 lo, hi;
     for (int a = 0; a < 3; ++a) {
       lo[a] = center[a] - extent[a];
@@ -157,7 +154,8 @@ void ContactWorld::fill(std::size_t i) {
   p.from_radius = c.radius;
   p.from_shape = shape;
   Shape& sh = shapes_[i];
-  const Vec3 center = centre_of(pos, r, c.center);
+  const Vec3 offset = r * c.center;
+  const Vec3 center = pos + offset;
   sh.center = center;
   uint8_t made = kActive | kMoved;
   Vec3 extent(0.0f);
@@ -176,7 +174,7 @@ void ContactWorld::fill(std::size_t i) {
       extent += glm::abs(m[a]) * sh.half[a];
     }
   }
-  extent_[i] = extent;
+  span_[i] = Span{offset, extent};
   box.lo = center - extent;
   box.hi = center + extent;
   if (!finite(box.lo) || !finite(box.hi)) {
@@ -199,8 +197,7 @@ bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
     const Shape& s = shapes_[i];
     const Pose& pose = poses_[i];
     const uint8_t f = sorted_flags_[o];
-    const Vec3 center =
-        (f & kAligned) ? centre_of(pose.from_position, pose.from_rotation, pose.from_center) : s.center;
+    const Vec3 center = (f & kAligned) ? pose.from_position + span_[i].offset : s.center;
     return ShapeInWorld{center, {s.axis[0], s.axis[1], s.axis[2]}, s.half, s.radius, (f & kSphere) != 0,
                         true};
   };
@@ -356,18 +353,16 @@ Reach reach(const Fields& f, std::size_t p) {
 // Which of the kLanes candidates from `start` (none at or past `end`) overlap the reach, given that each
 // begins no earlier along x; bit k for start + k.
 inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start, std::size_t end) {
-  const auto limit = static_cast<int32_t>(std::min(end - start, kLanes));
-  const I4 lim{limit, limit, limit, limit};
   uint32_t m = 0;
   for (std::size_t h = 0; h < kLanes; h += 4) {
     const std::size_t q = start + h;
-    const auto k = static_cast<int32_t>(h);
     const I4 hit = (load4(f.lo_x + q) <= r.hx) & (load4(f.lo_y + q) <= r.hy) & (r.ly <= load4(f.hi_y + q)) &
-                   (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q)) &
-                   (I4{k, k + 1, k + 2, k + 3} < lim);
+                   (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q));
     m |= bits(hit) << h;
   }
-  return m;
+  // The lanes at or past `end` cut off on the outcome's bits: one shift, where a compare of lane
+  // numbers cost two vector compares and a broadcast per group.
+  return m & ((1u << std::min(end - start, kLanes)) - 1u);
 }
 
 }  // namespace
@@ -435,7 +430,8 @@ inline void ContactWorld::record(std::size_t q) {
 }
 
 // The finder's pairs are complete: they become its run, and those that did not touch before are enters.
-void ContactWorld::finish(std::size_t p, uint32_t first) {
+// Inline in the sweep: a call per collider, and the members it reads loaded again behind it.
+[[gnu::always_inline]] inline void ContactWorld::finish(std::size_t p, uint32_t first) {
   const Run old = old_run_[p];
   const uint32_t count = next_count_ - first;
   order_[p].run = Run{first, count};

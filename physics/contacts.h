@@ -54,6 +54,12 @@ class ContactWorld {
     Vec3 lo, hi;             // world bounds
     const GameObject* body;  // the nearest object, itself or an ancestor, with a rigid body
   };
+  // What a move without a turn or a resize keeps: the shape's centre from the object's origin, turned
+  // into the world's axes, and half the bounds' size.
+  struct Span {
+    Vec3 offset{0.0f};
+    Vec3 extent{0.0f};
+  };
   enum Flag : uint8_t { kActive = 1, kMoved = 2, kAligned = 4, kSphere = 8 };
   // What the shape was made from, to tell that nothing moved.
   struct alignas(64) Pose {
@@ -66,8 +72,9 @@ class ContactWorld {
     uint8_t from_shape;
   };
   // The rest of the exact shape, for the narrow test only. An axis-aligned box's centre is not kept up:
-  // it meets the narrow test only beside a turned box or a sphere, and is made again from its pose then
-  // (by the arithmetic its bounds came from), so that a move of an aligned box leaves this line alone.
+  // it meets the narrow test only beside a turned box or a sphere, and is made again then from its
+  // position and offset (by the arithmetic its bounds came from), so that a move of an aligned box
+  // leaves this line alone.
   struct alignas(64) Shape {
     Vec3 center;   // box or sphere centre
     Vec3 axis[3];  // box axes
@@ -103,7 +110,7 @@ class ContactWorld {
   std::vector<Collider*> colliders_;
   std::vector<Box> boxes_;          // parallel to colliders_
   std::vector<uint8_t> flags_;      // parallel to colliders_: Flag bits
-  std::vector<Vec3> extent_;        // parallel to colliders_: half the bounds' size
+  std::vector<Span> span_;          // parallel to colliders_
   std::vector<Pose> poses_;         // parallel to colliders_
   std::vector<Shape> shapes_;       // parallel to colliders_
   std::vector<uint64_t> key_;       // parallel to colliders_: sort key, ~0 for inactive
