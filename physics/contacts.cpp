@@ -335,7 +335,7 @@ uint32_t bits(I4 m) {
 #endif
 }
 
-constexpr std::size_t kLanes = 8;  // candidates tested at once; the padding of the bound arrays
+constexpr std::size_t kLanes = 8;  // candidates tested at once; the sentinels behind each strip
 
 // The sweep-order bound arrays, and one collider's bounds in every lane to test kLanes candidates
 // against it at once.
@@ -476,11 +476,11 @@ inline void ContactWorld::record(std::size_t q) {
   const uint32_t at = at_[p];
   order_[at].run = Run{first, count};
   // Mostly the same partners in the same order as last time, which one comparison settles: of kLanes
-  // entries at once where both runs have that much room behind their start (every run of the strips
-  // has), since a loop over a run's length missed its exit at about every collider.
+  // entries at once (make_room keeps that many spare behind the last run of either update), since a loop
+  // over a run's length missed its exit at about every collider.
   bool same = count == old.count;
   if (same && count > 0) {
-    if (count <= kLanes && first + kLanes <= next_pairs_.size() && old.first + kLanes <= pairs_.size()) {
+    if (count <= kLanes) {
       const uint32_t* now = next_pairs_.data() + first;
       const uint32_t* then = pairs_.data() + old.first;
       const auto c = static_cast<int32_t>(count);
@@ -506,7 +506,9 @@ inline void ContactWorld::record(std::size_t q) {
   }
 }
 
+// Room for `more` pairs and kLanes spare entries behind them, which a run's comparison reads.
 void ContactWorld::make_room(std::size_t more) {
+  more += kLanes;
   if (next_count_ + more <= next_pairs_.size()) return;
   const std::size_t size = std::max({2 * next_pairs_.size(), next_count_ + more, std::size_t{256}});
   next_pairs_.resize(size);
@@ -567,6 +569,7 @@ void ContactWorld::sweep() {
   const GameObject* const* const bodies = body_.data();
   const uint8_t* const flags = sorted_flags_.data();
   const uint32_t* const uids = uid_.data();
+  make_room(0);  // the spare entries, for a wide collider's run when it finds nothing
   // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they lie
   // in the same strip or in neighbouring ones. Within a strip a pair is found by the one earlier in
   // order, across two by the one with the smaller lo.x: each scans forward from where the other's
