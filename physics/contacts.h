@@ -122,7 +122,7 @@ class ContactWorld {
     uint32_t first, end;
     int32_t id;
   };
-  // In sweep order, by slot. Every strip is followed (and the first one preceded) by kLanes sentinel
+  // In sweep order, by slot. Every strip is followed (and the first one preceded) by eight sentinel
   // slots whose lo.x is infinite, so that a scan runs into them rather than checking where its range
   // ends; the colliders wider than a strip follow without sentinels.
   std::vector<Strip> strips_;
@@ -133,8 +133,8 @@ class ContactWorld {
   std::vector<uint8_t> sorted_flags_;
   std::vector<uint32_t> uid_;
   std::vector<Run> old_run_;  // the pairs it found at the last update
-  // The bounds, one array per field so that the sweep tests several candidates at once; padded past
-  // the end so that a group of candidates may run over it.
+  // The bounds, one array per field so that the sweep tests several candidates at once (a group of them
+  // runs into a strip's sentinels, never past them).
   std::vector<float> lo_x_, hi_x_, lo_y_, hi_y_, lo_z_, hi_z_;
   // Where a collider's candidates begin in the strip above and the strip below (by lo.x).
   std::vector<uint32_t> up_, down_;
