@@ -193,7 +193,7 @@ void ContactWorld::fill(std::size_t i) {
 
 bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
   auto shape = [this](std::size_t o) {
-    const uint32_t i = order_[o].index;
+    const uint32_t i = order_[at_[o]].index;
     const Shape& s = shapes_[i];
     const Pose& pose = poses_[i];
     const uint8_t f = sorted_flags_[o];
@@ -335,7 +335,7 @@ uint32_t bits(I4 m) {
 #endif
 }
 
-constexpr std::size_t kLanes = 8;  // candidates tested at once; the padding of the bound arrays
+constexpr std::size_t kLanes = 8;  // candidates tested at once; the sentinels behind each strip
 
 // The sweep-order bound arrays, and one collider's bounds in every lane to test kLanes candidates
 // against it at once.
@@ -350,9 +350,10 @@ Reach reach(const Fields& f, std::size_t p) {
   return {splat(f.hi_x[p]), splat(f.lo_y[p]), splat(f.hi_y[p]), splat(f.lo_z[p]), splat(f.hi_z[p])};
 }
 
-// Which of the kLanes candidates from `start` (none at or past `end`) overlap the reach, given that each
-// begins no earlier along x; bit k for start + k.
-inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start, std::size_t end) {
+// Which of the kLanes candidates from `start` overlap the reach, given that each begins no earlier along
+// x; bit k for start + k. A range ends in sentinels, whose infinite lo.x meets no reach, so the lanes past
+// its end need no cut-off (a shift and a mask per range, and the check that more lie within reach).
+inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start) {
   uint32_t m = 0;
   for (std::size_t h = 0; h < kLanes; h += 4) {
     const std::size_t q = start + h;
@@ -360,43 +361,81 @@ inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start, std::s
                    (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q));
     m |= bits(hit) << h;
   }
-  // The lanes at or past `end` cut off on the outcome's bits: one shift, where a compare of lane
-  // numbers cost two vector compares and a broadcast per group.
-  return m & ((1u << std::min(end - start, kLanes)) - 1u);
+  return m;
 }
+
+constexpr float kSentinel = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
+// The slot arrays only grow, so that a frame allocates nothing once the scene has settled.
+void ContactWorld::grow_slots(std::size_t need) {
+  if (need <= lo_x_.size()) return;
+  need = std::max(need, 2 * lo_x_.size());
+  for (auto* v : {&lo_x_, &hi_x_, &lo_y_, &hi_y_, &lo_z_, &hi_z_}) v->resize(need, 0.0f);
+  for (auto* v : {&up_, &down_, &at_, &uid_}) v->resize(need, 0);
+  body_.resize(need);
+  sorted_flags_.resize(need);
+  old_run_.resize(need);
+}
+
 void ContactWorld::gather() {
   const std::size_t n = order_.size();
-  sorted_strip_.resize(n);
-  for (auto* v : {&lo_x_, &hi_x_, &lo_y_, &hi_y_, &lo_z_, &hi_z_}) v->resize(n + kLanes, 0.0f);
-  up_.resize(n + kLanes);
-  down_.resize(n + kLanes);
-  body_.resize(n);
-  sorted_flags_.resize(n);
-  uid_.resize(n);
-  old_run_.resize(n);
+  // Room for every collider, the sentinels before the first strip and after the last, and the spare
+  // slot link_strips writes to; each further strip asks for its own sentinels.
+  grow_slots(n + 3 * kLanes);
+  strips_.clear();
+  std::size_t slot = 0;
+  auto sentinels = [&] {
+    for (std::size_t k = 0; k < kLanes; ++k) lo_x_[slot++] = kSentinel;
+  };
   // The boxes lie in creation order and are read here in sweep order, each a random read: they are
   // asked for well ahead rather than one after another.
   constexpr std::size_t kAhead = 16;
-  for (std::size_t o = 0; o < n; ++o) {
+  auto put = [&](std::size_t o) {
     if (o + kAhead < n) __builtin_prefetch(&boxes_[order_[o + kAhead].index]);
     Keyed& e = order_[o];
     const Box& b = boxes_[e.index];
-    sorted_strip_[o] = static_cast<int32_t>(static_cast<uint32_t>(e.key >> 32) ^ 0x80000000u);  // as packed
-    lo_x_[o] = b.lo.x;
-    hi_x_[o] = b.hi.x;
-    lo_y_[o] = b.lo.y;
-    hi_y_[o] = b.hi.y;
-    lo_z_[o] = b.lo.z;
-    hi_z_[o] = b.hi.z;
-    body_[o] = b.body;
-    sorted_flags_[o] = flags_[e.index];
-    uid_[o] = e.uid;
-    old_run_[o] = e.run;
+    lo_x_[slot] = b.lo.x;
+    hi_x_[slot] = b.hi.x;
+    lo_y_[slot] = b.lo.y;
+    hi_y_[slot] = b.hi.y;
+    lo_z_[slot] = b.lo.z;
+    hi_z_[slot] = b.hi.z;
+    body_[slot] = b.body;
+    sorted_flags_[slot] = flags_[e.index];
+    uid_[slot] = e.uid;
+    old_run_[slot] = e.run;
+    at_[slot] = static_cast<uint32_t>(o);
+    ++slot;
     e.run = Run{};  // until its finder writes it: an inactive collider has no pairs
+  };
+  auto strip_of = [this](std::size_t o) {
+    return static_cast<int32_t>(static_cast<uint32_t>(order_[o].key >> 32) ^ 0x80000000u);  // as packed
+  };
+  sentinels();
+  std::size_t o = 0;
+  for (; o < n; ++o) {
+    const int32_t s = strip_of(o);
+    if (strips_.empty() || s != strips_.back().id) {
+      if (s >= kLarge) break;
+      if (!strips_.empty()) {
+        strips_.back().end = static_cast<uint32_t>(slot);
+        sentinels();
+      }
+      grow_slots(slot + (n - o) + 3 * kLanes);
+      strips_.push_back(Strip{static_cast<uint32_t>(slot), 0, s});
+    }
+    put(o);
   }
+  if (!strips_.empty()) {
+    strips_.back().end = static_cast<uint32_t>(slot);
+    sentinels();
+  }
+  strips_end_ = slot;
+  for (; o < n && strip_of(o) == kLarge; ++o) put(o);
+  large_end_ = slot;
+  for (; o < n; ++o) order_[o].run = Run{};
 }
 
 bool ContactWorld::was_touching(std::size_t p, std::size_t q) const {
@@ -434,13 +473,14 @@ inline void ContactWorld::record(std::size_t q) {
 [[gnu::always_inline]] inline void ContactWorld::finish(std::size_t p, uint32_t first) {
   const Run old = old_run_[p];
   const uint32_t count = next_count_ - first;
-  order_[p].run = Run{first, count};
+  const uint32_t at = at_[p];
+  order_[at].run = Run{first, count};
   // Mostly the same partners in the same order as last time, which one comparison settles: of kLanes
-  // entries at once where both runs have that much room behind their start (every run of the strips
-  // has), since a loop over a run's length missed its exit at about every collider.
+  // entries at once (make_room keeps that many spare behind the last run of either update), since a loop
+  // over a run's length missed its exit at about every collider.
   bool same = count == old.count;
   if (same && count > 0) {
-    if (count <= kLanes && first + kLanes <= next_pairs_.size() && old.first + kLanes <= pairs_.size()) {
+    if (count <= kLanes) {
       const uint32_t* now = next_pairs_.data() + first;
       const uint32_t* then = pairs_.data() + old.first;
       const auto c = static_cast<int32_t>(count);
@@ -458,26 +498,28 @@ inline void ContactWorld::record(std::size_t q) {
     for (uint32_t k = first; k < next_count_; ++k) {
       const std::size_t q = found_[k];
       if (was_touching(p, q)) continue;
-      Collider* a = colliders_[order_[p].index];
-      Collider* b = colliders_[order_[q].index];
+      Collider* a = colliders_[order_[at].index];
+      Collider* b = colliders_[order_[at_[q]].index];
       if (a->uid() > b->uid()) std::swap(a, b);
       fresh_.push_back({pair_key(uid_[p], uid_[q]), ContactPair{a, b, a->trigger || b->trigger}});
     }
   }
 }
 
+// Room for `more` pairs and kLanes spare entries behind them, which a run's comparison reads.
 void ContactWorld::make_room(std::size_t more) {
+  more += kLanes;
   if (next_count_ + more <= next_pairs_.size()) return;
   const std::size_t size = std::max({2 * next_pairs_.size(), next_count_ + more, std::size_t{256}});
   next_pairs_.resize(size);
   found_.resize(size);
 }
 
-// For the colliders of strip [a, b) and of the strip above, [b, c) (empty when that is not the
+// For the colliders of strip [a, b) and of the strip above, [u, c) (empty, at b, when that is not the
 // neighbour), where each one's candidates in the other begin. One merge of the two by lo.x, the lower
 // strip first on ties: up_ is the first above with lo.x at least its own, down_ the first below with
 // lo.x above its own. So a pair across the two is found once, by the side with the smaller lo.x.
-void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
+void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t u, std::size_t c) {
   // Two merges at once, of the lower half of the strip and of the upper half, each with its share of
   // the strip above (found by a binary search): one merge is a chain of dependent loads and compares,
   // and running two side by side halves its wait.
@@ -485,10 +527,10 @@ void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
   uint32_t* const up = up_.data();
   uint32_t* const down = down_.data();
   const std::size_t m = a + (b - a) / 2;
-  const auto split = static_cast<std::size_t>(std::lower_bound(lo + b, lo + c, lo[m]) - lo);
+  const auto split = static_cast<std::size_t>(std::lower_bound(lo + u, lo + c, lo[m]) - lo);
   // Without branches: each step writes both cursors and the one not taken is written again when its
   // turn comes (or by the tails below). A cursor at its end writes to `past`: for the lower merge a
-  // spare slot behind the end, for the upper one down_[c], which the next strip rewrites.
+  // spare slot behind the end, for the upper one down_[c], a sentinel's.
   auto step = [lo, up, down](std::size_t& x, std::size_t& y, std::size_t y_end, std::size_t past) {
     const bool take_x = static_cast<int>(y >= y_end) | static_cast<int>(lo[x] <= lo[y]);
     up[x] = static_cast<uint32_t>(y);
@@ -496,8 +538,8 @@ void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
     x += take_x;
     y += !take_x;
   };
-  const std::size_t spare = order_.size() + 1;
-  std::size_t i = a, j = b, k = m, l = split;
+  const std::size_t spare = down_.size() - 1;
+  std::size_t i = a, j = u, k = m, l = split;
   while (i < m && k < b) {
     step(i, j, split, spare);
     step(k, l, c, c);
@@ -510,10 +552,11 @@ void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t c) {
 
 // Candidates past the first kLanes, when that many lie within p's reach: rare at any density the strips
 // are sized for.
-void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
+void ContactWorld::scan_on(std::size_t p, std::size_t start) {
   const float hx = hi_x_[p];
-  if (end - start <= kLanes || lo_x_[start + kLanes - 1] > hx) return;
-  for (std::size_t q = start + kLanes; q < end && lo_x_[q] <= hx; ++q) {
+  // Past a sentinel in the last lane lies the next strip: the range ended within the lanes.
+  if (lo_x_[start + kLanes - 1] > hx) return;
+  for (std::size_t q = start + kLanes; lo_x_[q] <= hx; ++q) {
     if (lo_y_[q] <= hi_y_[p] && lo_y_[p] <= hi_y_[q] && lo_z_[q] <= hi_z_[p] && lo_z_[p] <= hi_z_[q]) {
       make_room(1);
       if (touches(p, q)) record(q);
@@ -522,35 +565,30 @@ void ContactWorld::scan_on(std::size_t p, std::size_t start, std::size_t end) {
 }
 
 void ContactWorld::sweep() {
-  const std::size_t n = order_.size();
   const Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
   const GameObject* const* const bodies = body_.data();
   const uint8_t* const flags = sorted_flags_.data();
   const uint32_t* const uids = uid_.data();
-  std::size_t end = 0;
-  while (end < n && sorted_strip_[end] < kLarge) ++end;
+  make_room(0);  // the spare entries, for a wide collider's run when it finds nothing
   // Two colliders no wider than a strip that overlap have centres less than a strip apart, so they lie
   // in the same strip or in neighbouring ones. Within a strip a pair is found by the one earlier in
   // order, across two by the one with the smaller lo.x: each scans forward from where the other's
   // strip reaches its lo.x, and the candidates it meets begin within its reach on x by construction.
-  bool below = false;  // whether the strip before is the neighbour below
-  int32_t last = 0;
-  for (std::size_t a = 0; a < end;) {
-    const int32_t s = sorted_strip_[a];
-    std::size_t b = a;
-    while (b < end && sorted_strip_[b] == s) ++b;
-    std::size_t c = b;
-    if (b < end && sorted_strip_[b] == s + 1)
-      while (c < end && sorted_strip_[c] == s + 1) ++c;
-    link_strips(a, b, c);
-    below = below && last == s - 1;
+  const std::size_t strips = strips_.size();
+  for (std::size_t k = 0; k < strips; ++k) {
+    const Strip st = strips_[k];
+    const std::size_t a = st.first, b = st.end;
+    const bool above = k + 1 < strips && strips_[k + 1].id == st.id + 1;
+    link_strips(a, b, above ? strips_[k + 1].first : b, above ? strips_[k + 1].end : b);
+    // Without the neighbour below, the candidates there are the sentinels before the strip.
+    const bool below = k > 0 && strips_[k - 1].id == st.id - 1;
+    make_room(3 * kLanes * (b - a));
     for (std::size_t p = a; p < b; ++p) {
       const auto first = next_count_;
-      const std::size_t down = below ? down_[p] : a;
+      const std::size_t down = below ? down_[p] : a - kLanes;
       const Reach r = reach(f, p);
-      make_room(3 * kLanes);
-      const uint64_t m = lanes(f, r, p + 1, b) | static_cast<uint64_t>(lanes(f, r, up_[p], c)) << kLanes |
-                         static_cast<uint64_t>(lanes(f, r, down, a)) << (2 * kLanes);
+      const uint64_t m = lanes(f, r, p + 1) | static_cast<uint64_t>(lanes(f, r, up_[p])) << kLanes |
+                         static_cast<uint64_t>(lanes(f, r, down)) << (2 * kLanes);
       const std::size_t base[3] = {p + 1, up_[p], down};
       // In locals: written through the members, each pair's stores made the compiler read every array
       // and the count again for the next candidate.
@@ -570,23 +608,18 @@ void ContactWorld::sweep() {
       }
       next_count_ = count;
       const float hx = hi_x_[p];
-      auto full = [&](std::size_t start, std::size_t stop) {
-        return stop - start > kLanes && lo_x_[start + kLanes - 1] <= hx;
-      };
-      if (full(p + 1, b) || full(up_[p], c) || full(down, a)) [[unlikely]] {
-        scan_on(p, p + 1, b);
-        scan_on(p, up_[p], c);
-        scan_on(p, down, a);
+      auto full = [&](std::size_t start) { return lo_x_[start + kLanes - 1] <= hx; };
+      if (full(p + 1) || full(up_[p]) || full(down)) [[unlikely]] {
+        scan_on(p, p + 1);
+        scan_on(p, up_[p]);
+        scan_on(p, down);
+        make_room(3 * kLanes * (b - p));  // the room made for the strip counted kLanes per range
       }
       finish(p, first);
     }
-    below = true;
-    last = s;
-    a = b;
   }
-  // Colliders wider than a strip, against every other.
-  std::size_t large_end = end;
-  while (large_end < n && sorted_strip_[large_end] == kLarge) ++large_end;
+  // Colliders wider than a strip, against every other (the sentinels' lo.x fails the first compare).
+  const std::size_t end = strips_end_, large_end = large_end_;
   for (std::size_t l = end; l < large_end; ++l) {
     const auto first = next_count_;
     auto test = [&](std::size_t q) {

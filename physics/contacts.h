@@ -96,9 +96,10 @@ class ContactWorld {
   void fill_all();
   void sort_order();
   void gather();
+  void grow_slots(std::size_t need);
   void sweep();
-  void link_strips(std::size_t a, std::size_t b, std::size_t c);
-  void scan_on(std::size_t p, std::size_t start, std::size_t end);
+  void link_strips(std::size_t a, std::size_t b, std::size_t u, std::size_t c);
+  void scan_on(std::size_t p, std::size_t start);
   bool touches(std::size_t p, std::size_t q) const;
   bool test_shapes(std::size_t p, std::size_t q) const;
   void record(std::size_t q);
@@ -116,14 +117,24 @@ class ContactWorld {
   std::vector<uint64_t> key_;       // parallel to colliders_: sort key, ~0 for inactive
   std::vector<Keyed> order_;        // collider indices by (strip, lo.x)
   std::vector<uint32_t> moved_to_;  // compact's new index of each collider
-  // In sweep order:
-  std::vector<int32_t> sorted_strip_;
+  // A strip's colliders in sweep order: the slots [first, end).
+  struct Strip {
+    uint32_t first, end;
+    int32_t id;
+  };
+  // In sweep order, by slot. Every strip is followed (and the first one preceded) by eight sentinel
+  // slots whose lo.x is infinite, so that a scan runs into them rather than checking where its range
+  // ends; the colliders wider than a strip follow without sentinels.
+  std::vector<Strip> strips_;
+  std::size_t strips_end_ = 0;  // slots of the strips and their sentinels
+  std::size_t large_end_ = 0;   // the wide colliders' slots are [strips_end_, large_end_)
+  std::vector<uint32_t> at_;    // a slot's place in order_
   std::vector<const GameObject*> body_;
   std::vector<uint8_t> sorted_flags_;
   std::vector<uint32_t> uid_;
   std::vector<Run> old_run_;  // the pairs it found at the last update
-  // The bounds, one array per field so that the sweep tests several candidates at once; padded past
-  // the end so that a group of candidates may run over it.
+  // The bounds, one array per field so that the sweep tests several candidates at once (a group of them
+  // runs into a strip's sentinels, never past them).
   std::vector<float> lo_x_, hi_x_, lo_y_, hi_y_, lo_z_, hi_z_;
   // Where a collider's candidates begin in the strip above and the strip below (by lo.x).
   std::vector<uint32_t> up_, down_;
