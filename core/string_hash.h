@@ -21,12 +21,13 @@ struct StringHash {
 // With the length, the whole of a string of up to 8 bytes (the first and last four of one of 4 to 8
 // bytes, which overlap, or its first, middle and last byte); the first 8 bytes of a longer one. Two
 // short names compare as their lengths and heads, without a call to memcmp.
+constexpr std::size_t kStringHead = 8;  // the bytes a head holds
 inline uint64_t string_head(std::string_view key) {
   const char* p = key.data();
   const std::size_t n = key.size();
-  if (n >= 8) {
+  if (n >= kStringHead) {
     uint64_t v;
-    std::memcpy(&v, p, 8);
+    std::memcpy(&v, p, kStringHead);
     return v;
   }
   if (n >= 4) {

@@ -25,7 +25,7 @@ class IdTable {
   struct Slot {
     uint32_t entry = 0;  // 1 + the index of the id in insertion order, 0 for a free slot
     uint32_t size = 0;
-    uint64_t head = 0;  // see head_of
+    uint64_t head = 0;  // string_head of the id
     GameObject* object = nullptr;
     ObjectId id;
   };
@@ -54,7 +54,7 @@ class IdTable {
   const Slot* find(std::string_view key) const {
     if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
-    const uint64_t head = head_of(key);
+    const uint64_t head = string_head(key);
     for (std::size_t i = hash_of(key, head) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (!slot.entry) return nullptr;
@@ -63,7 +63,7 @@ class IdTable {
   }
   // Brings the slot where a find of the id starts towards the cache.
   void prefetch(std::string_view key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(key, head_of(key)) & (slots_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(key, string_head(key)) & (slots_.size() - 1)]);
   }
   // Appends an id unless it is taken (then nullptr): one probe finds it or the free slot it goes to,
   // which the caller fills with the object (valid until the next insert).
@@ -71,7 +71,7 @@ class IdTable {
     if (3 * (entries_.size() + 1) > 2 * slots_.size())
       reserve(std::max<std::size_t>(16, 2 * entries_.size() + 1));
     const std::size_t mask = slots_.size() - 1;
-    const uint64_t head = head_of(key);
+    const uint64_t head = string_head(key);
     std::size_t i = hash_of(key, head) & mask;
     for (; slots_[i].entry; i = (i + 1) & mask)
       if (same(slots_[i], key, head)) return nullptr;
@@ -85,7 +85,7 @@ class IdTable {
   std::string_view id(std::size_t index) const { return view(entries_[index]); }
 
  private:
-  static constexpr std::size_t kHead = 8;
+  static constexpr std::size_t kHead = kStringHead;
   struct Entry {
     uint32_t offset, size;  // in text_
   };
@@ -110,10 +110,9 @@ class IdTable {
     h ^= h >> 33;
     return static_cast<uint32_t>(h);
   }
-  static uint64_t head_of(std::string_view key) { return string_head(key); }
   Slot* free_slot(std::string_view key) {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash_of(key, head_of(key)) & mask;
+    std::size_t i = hash_of(key, string_head(key)) & mask;
     while (slots_[i].entry) i = (i + 1) & mask;
     return &slots_[i];
   }

@@ -388,7 +388,8 @@ class Builder : public FieldContext {
     const auto named = [&](std::size_t f) {
       const FieldInfo& field = info.fields[f];
       return field.name.size() == key.size() && field.name_head == head &&
-             (key.size() <= 8 || std::string_view(field.name).substr(8) == key.substr(8));
+             (key.size() <= kStringHead ||
+              std::string_view(field.name).substr(kStringHead) == key.substr(kStringHead));
     };
     if (hint < n && named(hint)) return hint;
     for (std::size_t f = 0; f < n; ++f)
