@@ -5,11 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/reserve.h"
+#include "physics/lanes.h"
 #include "physics/overlap.h"
 #include "scene/object.h"
 #include "scene/parts.h"
@@ -191,7 +188,7 @@ void ContactWorld::fill(std::size_t i) {
   }
 }
 
-bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
+[[gnu::noinline]] bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
   auto shape = [this](std::size_t o) {
     const uint32_t i = order_[at_[o]].index;
     const Shape& s = shapes_[i];
@@ -306,64 +303,7 @@ void ContactWorld::sort_order() {
 
 namespace {
 
-// Four lanes of a candidate test, in the compilers' vector extension so that it is SIMD on every target;
-// only taking the lanes' outcome as a mask names SSE2, where there is SSE2.
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
-
-F4 load4(const float* f) {
-  F4 v;
-  std::memcpy(&v, f, sizeof v);
-  return v;
-}
-
-F4 splat(float f) { return F4{f, f, f, f}; }
-
-I4 load4i(const uint32_t* u) {
-  I4 v;
-  std::memcpy(&v, u, sizeof v);
-  return v;
-}
-
-// Lane k's outcome as bit k.
-uint32_t bits(I4 m) {
-#if defined(__SSE2__)
-  return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))));
-#else
-  m &= I4{1, 2, 4, 8};  // the same in plain lanes, a few more instructions
-  return static_cast<uint32_t>(m[0] | m[1] | m[2] | m[3]);
-#endif
-}
-
-constexpr std::size_t kLanes = 8;  // candidates tested at once; the sentinels behind each strip
-
-// The sweep-order bound arrays, and one collider's bounds in every lane to test kLanes candidates
-// against it at once.
-struct Fields {
-  const float *lo_x, *hi_x, *lo_y, *hi_y, *lo_z, *hi_z;
-};
-struct Reach {
-  F4 hx, ly, hy, lz, hz;
-};
-
-Reach reach(const Fields& f, std::size_t p) {
-  return {splat(f.hi_x[p]), splat(f.lo_y[p]), splat(f.hi_y[p]), splat(f.lo_z[p]), splat(f.hi_z[p])};
-}
-
-// Which of the kLanes candidates from `start` overlap the reach, given that each begins no earlier along
-// x; bit k for start + k. A range ends in sentinels, whose infinite lo.x meets no reach, so the lanes past
-// its end need no cut-off (a shift and a mask per range, and the check that more lie within reach).
-inline uint32_t lanes(const Fields& f, const Reach& r, std::size_t start) {
-  uint32_t m = 0;
-  for (std::size_t h = 0; h < kLanes; h += 4) {
-    const std::size_t q = start + h;
-    const I4 hit = (load4(f.lo_x + q) <= r.hx) & (load4(f.lo_y + q) <= r.hy) & (r.ly <= load4(f.hi_y + q)) &
-                   (load4(f.lo_z + q) <= r.hz) & (r.lz <= load4(f.hi_z + q));
-    m |= bits(hit) << h;
-  }
-  return m;
-}
-
+using lanes::kLanes;
 constexpr float kSentinel = std::numeric_limits<float>::infinity();
 
 }  // namespace
@@ -392,21 +332,38 @@ void ContactWorld::gather() {
   // The boxes lie in creation order and are read here in sweep order, each a random read: they are
   // asked for well ahead rather than one after another.
   constexpr std::size_t kAhead = 16;
+  // The destinations in locals, set again whenever the slots grow: through the members, every byte
+  // stored to the flags (which may alias anything) made the compiler load each array's address again.
+  struct Out {
+    float *lo_x, *hi_x, *lo_y, *hi_y, *lo_z, *hi_z;
+    const GameObject** body;
+    uint8_t* flags;
+    uint32_t *uid, *at;
+    Run* old_run;
+  } out{};
+  auto aim = [&] {
+    out = {lo_x_.data(), hi_x_.data(),         lo_y_.data(), hi_y_.data(), lo_z_.data(),   hi_z_.data(),
+           body_.data(), sorted_flags_.data(), uid_.data(),  at_.data(),   old_run_.data()};
+  };
+  aim();
+  Keyed* const order = order_.data();
+  const Box* const boxes = boxes_.data();
+  const uint8_t* const flags = flags_.data();
   auto put = [&](std::size_t o) {
-    if (o + kAhead < n) __builtin_prefetch(&boxes_[order_[o + kAhead].index]);
-    Keyed& e = order_[o];
-    const Box& b = boxes_[e.index];
-    lo_x_[slot] = b.lo.x;
-    hi_x_[slot] = b.hi.x;
-    lo_y_[slot] = b.lo.y;
-    hi_y_[slot] = b.hi.y;
-    lo_z_[slot] = b.lo.z;
-    hi_z_[slot] = b.hi.z;
-    body_[slot] = b.body;
-    sorted_flags_[slot] = flags_[e.index];
-    uid_[slot] = e.uid;
-    old_run_[slot] = e.run;
-    at_[slot] = static_cast<uint32_t>(o);
+    if (o + kAhead < n) __builtin_prefetch(&boxes[order[o + kAhead].index]);
+    Keyed& e = order[o];
+    const Box& b = boxes[e.index];
+    out.lo_x[slot] = b.lo.x;
+    out.hi_x[slot] = b.hi.x;
+    out.lo_y[slot] = b.lo.y;
+    out.hi_y[slot] = b.hi.y;
+    out.lo_z[slot] = b.lo.z;
+    out.hi_z[slot] = b.hi.z;
+    out.body[slot] = b.body;
+    out.flags[slot] = flags[e.index];
+    out.uid[slot] = e.uid;
+    out.old_run[slot] = e.run;
+    out.at[slot] = static_cast<uint32_t>(o);
     ++slot;
     e.run = Run{};  // until its finder writes it: an inactive collider has no pairs
   };
@@ -424,6 +381,7 @@ void ContactWorld::gather() {
         sentinels();
       }
       grow_slots(slot + (n - o) + 3 * kLanes);
+      aim();
       strips_.push_back(Strip{static_cast<uint32_t>(slot), 0, s});
     }
     put(o);
@@ -438,14 +396,24 @@ void ContactWorld::gather() {
   for (; o < n; ++o) order_[o].run = Run{};
 }
 
+namespace {
+
+// Whether `uid` is in the run, eight entries at a time: a loop over a run's few entries missed its exit
+// at nearly every call. The pairs keep kLanes entries spare behind the last run, so the read stays in.
+bool in_run(const uint32_t* pairs, uint32_t first, uint32_t count, uint32_t uid) {
+  if (count == 0) return false;  // before the first update there are no pairs to read
+  for (; count > kLanes; first += kLanes, count -= kLanes)
+    if (lanes::Halves::equal(pairs + first, uid)) return true;
+  return (lanes::Halves::equal(pairs + first, uid) & ((1u << count) - 1)) != 0;
+}
+
+}  // namespace
+
 bool ContactWorld::was_touching(std::size_t p, std::size_t q) const {
   // Either side may have found the pair last time; runs are short (the neighbours a collider touches).
   const Run rp = old_run_[p], rq = old_run_[q];
-  for (uint32_t k = rp.first, e = rp.first + rp.count; k < e; ++k)
-    if (pairs_[k] == uid_[q]) return true;
-  for (uint32_t k = rq.first, e = rq.first + rq.count; k < e; ++k)
-    if (pairs_[k] == uid_[p]) return true;
-  return false;
+  return in_run(pairs_.data(), rp.first, rp.count, uid_[q]) ||
+         in_run(pairs_.data(), rq.first, rq.count, uid_[p]);
 }
 
 // Sweep positions p (the finder) and q, whose bounds overlap.
@@ -456,7 +424,7 @@ inline bool ContactWorld::touches(std::size_t p, std::size_t q) const {
   return (sorted_flags_[p] & sorted_flags_[q] & kAligned) || test_shapes(p, q);
 }
 
-bool ContactWorld::test_shapes(std::size_t p, std::size_t q) const {
+[[gnu::noinline]] bool ContactWorld::test_shapes(std::size_t p, std::size_t q) const {
   if (!((sorted_flags_[p] | sorted_flags_[q]) & kMoved)) return was_touching(p, q);
   return narrow(p, q);
 }
@@ -469,47 +437,46 @@ inline void ContactWorld::record(std::size_t q) {
 }
 
 // The finder's pairs are complete: they become its run, and those that did not touch before are enters.
-// Inline in the sweep: a call per collider, and the members it reads loaded again behind it.
-[[gnu::always_inline]] inline void ContactWorld::finish(std::size_t p, uint32_t first) {
+template <class Lanes>
+void ContactWorld::finish(std::size_t p, uint32_t first) {
   const Run old = old_run_[p];
   const uint32_t count = next_count_ - first;
-  const uint32_t at = at_[p];
-  order_[at].run = Run{first, count};
+  order_[at_[p]].run = Run{first, count};
   // Mostly the same partners in the same order as last time, which one comparison settles: of kLanes
   // entries at once (make_room keeps that many spare behind the last run of either update), since a loop
   // over a run's length missed its exit at about every collider.
-  bool same = count == old.count;
-  if (same && count > 0) {
-    if (count <= kLanes) {
-      const uint32_t* now = next_pairs_.data() + first;
-      const uint32_t* then = pairs_.data() + old.first;
-      const auto c = static_cast<int32_t>(count);
-      const I4 lim{c, c, c, c};
-      const I4 differ = ((load4i(now) != load4i(then)) & (I4{0, 1, 2, 3} < lim)) |
-                        ((load4i(now + 4) != load4i(then + 4)) & (I4{4, 5, 6, 7} < lim));
-      same = bits(differ) == 0;
-    } else {
-      uint32_t differ = 0;  // no early exit, and no library call: the runs are a few entries
-      for (uint32_t k = 0; k < count; ++k) differ |= next_pairs_[first + k] ^ pairs_[old.first + k];
-      same = differ == 0;
-    }
+  if (count != old.count) return note_enters(p, first);
+  if (count == 0) return;
+  const uint32_t* now = next_pairs_.data() + first;
+  const uint32_t* then = pairs_.data() + old.first;
+  uint32_t differ = 0;
+  if (count <= kLanes) {
+    differ = Lanes::differ(now, then) & ((1u << count) - 1);
+  } else {
+    for (uint32_t k = 0; k < count; ++k) differ |= now[k] ^ then[k];  // no early exit: a few entries
   }
-  if (!same) {
-    for (uint32_t k = first; k < next_count_; ++k) {
-      const std::size_t q = found_[k];
-      if (was_touching(p, q)) continue;
-      Collider* a = colliders_[order_[at].index];
-      Collider* b = colliders_[order_[at_[q]].index];
-      if (a->uid() > b->uid()) std::swap(a, b);
-      fresh_.push_back({pair_key(uid_[p], uid_[q]), ContactPair{a, b, a->trigger || b->trigger}});
-    }
+  if (differ) note_enters(p, first);
+}
+
+// Out of line: most colliders find the partners they had, and this path's pushes would crowd the sweep.
+[[gnu::noinline]] void ContactWorld::note_enters(std::size_t p, uint32_t first) {
+  const uint32_t at = at_[p];
+  for (uint32_t k = first; k < next_count_; ++k) {
+    const std::size_t q = found_[k];
+    if (was_touching(p, q)) continue;
+    Collider* a = colliders_[order_[at].index];
+    Collider* b = colliders_[order_[at_[q]].index];
+    if (a->uid() > b->uid()) std::swap(a, b);
+    fresh_.push_back({pair_key(uid_[p], uid_[q]), ContactPair{a, b, a->trigger || b->trigger}});
   }
 }
 
 // Room for `more` pairs and kLanes spare entries behind them, which a run's comparison reads.
-void ContactWorld::make_room(std::size_t more) {
-  more += kLanes;
-  if (next_count_ + more <= next_pairs_.size()) return;
+inline void ContactWorld::make_room(std::size_t more) {
+  if (next_count_ + more + kLanes > next_pairs_.size()) grow_pairs(more + kLanes);
+}
+
+[[gnu::noinline]] void ContactWorld::grow_pairs(std::size_t more) {
   const std::size_t size = std::max({2 * next_pairs_.size(), next_count_ + more, std::size_t{256}});
   next_pairs_.resize(size);
   found_.resize(size);
@@ -519,7 +486,7 @@ void ContactWorld::make_room(std::size_t more) {
 // neighbour), where each one's candidates in the other begin. One merge of the two by lo.x, the lower
 // strip first on ties: up_ is the first above with lo.x at least its own, down_ the first below with
 // lo.x above its own. So a pair across the two is found once, by the side with the smaller lo.x.
-void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t u, std::size_t c) {
+[[gnu::noinline]] void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t u, std::size_t c) {
   // Two merges at once, of the lower half of the strip and of the upper half, each with its share of
   // the strip above (found by a binary search): one merge is a chain of dependent loads and compares,
   // and running two side by side halves its wait.
@@ -552,7 +519,7 @@ void ContactWorld::link_strips(std::size_t a, std::size_t b, std::size_t u, std:
 
 // Candidates past the first kLanes, when that many lie within p's reach: rare at any density the strips
 // are sized for.
-void ContactWorld::scan_on(std::size_t p, std::size_t start) {
+[[gnu::noinline]] void ContactWorld::scan_on(std::size_t p, std::size_t start) {
   const float hx = hi_x_[p];
   // Past a sentinel in the last lane lies the next strip: the range ended within the lanes.
   if (lo_x_[start + kLanes - 1] > hx) return;
@@ -564,8 +531,26 @@ void ContactWorld::scan_on(std::size_t p, std::size_t start) {
   }
 }
 
+// The sweep is written once, over the form of its eight-candidate test, and built twice: for any target,
+// and for AVX2 where the processor has it. Each build takes in every call it can (flatten), so that the
+// template's body and the lane tests it calls are compiled for the build's target; the rare paths are
+// kept out of line (noinline) and built once.
 void ContactWorld::sweep() {
-  const Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
+#if CONVOY_WIDE_LANES
+  if (wide_sweep_ && lanes::wide_lanes_available()) return sweep_wide();
+#endif
+  sweep_halves();
+}
+
+[[gnu::flatten]] void ContactWorld::sweep_halves() { sweep_with<lanes::Halves>(); }
+
+#if CONVOY_WIDE_LANES
+[[gnu::flatten, gnu::target("avx2")]] void ContactWorld::sweep_wide() { sweep_with<lanes::Wide>(); }
+#endif
+
+template <class Lanes>
+void ContactWorld::sweep_with() {
+  const lanes::Fields f{lo_x_.data(), hi_x_.data(), lo_y_.data(), hi_y_.data(), lo_z_.data(), hi_z_.data()};
   const GameObject* const* const bodies = body_.data();
   const uint8_t* const flags = sorted_flags_.data();
   const uint32_t* const uids = uid_.data();
@@ -586,9 +571,9 @@ void ContactWorld::sweep() {
     for (std::size_t p = a; p < b; ++p) {
       const auto first = next_count_;
       const std::size_t down = below ? down_[p] : a - kLanes;
-      const Reach r = reach(f, p);
-      const uint64_t m = lanes(f, r, p + 1) | static_cast<uint64_t>(lanes(f, r, up_[p])) << kLanes |
-                         static_cast<uint64_t>(lanes(f, r, down)) << (2 * kLanes);
+      const Lanes reach(f, p);
+      const uint64_t m = reach.lanes(p + 1) | static_cast<uint64_t>(reach.lanes(up_[p])) << kLanes |
+                         static_cast<uint64_t>(reach.lanes(down)) << (2 * kLanes);
       const std::size_t base[3] = {p + 1, up_[p], down};
       // In locals: written through the members, each pair's stores made the compiler read every array
       // and the count again for the next candidate.
@@ -615,7 +600,7 @@ void ContactWorld::sweep() {
         scan_on(p, down);
         make_room(3 * kLanes * (b - p));  // the room made for the strip counted kLanes per range
       }
-      finish(p, first);
+      finish<Lanes>(p, first);
     }
   }
   // Colliders wider than a strip, against every other (the sentinels' lo.x fails the first compare).
@@ -631,7 +616,7 @@ void ContactWorld::sweep() {
     };
     for (std::size_t o = 0; o < end; ++o) test(o);
     for (std::size_t o = l + 1; o < large_end; ++o) test(o);
-    finish(l, first);
+    finish<Lanes>(l, first);
   }
 }
 

@@ -39,6 +39,9 @@ class ContactWorld {
   std::size_t size() const { return live_; }
   // The pairs touching after the last update, as (uid, uid) with the smaller first, in no set order.
   std::vector<std::pair<uint32_t, uint32_t>> touching() const;
+  // The sweep tests eight candidates in one AVX2 compare where the processor has it, else in two
+  // halves of four; both find the same pairs. Off, every world uses the halves (for tests of that form).
+  static void allow_wide_sweep(bool allow) { wide_sweep_ = allow; }
 
  private:
   // The pairs a collider found (as the earlier of two in its strip, or the one with the smaller lo.x of
@@ -98,13 +101,20 @@ class ContactWorld {
   void gather();
   void grow_slots(std::size_t need);
   void sweep();
+  void sweep_halves();
+  void sweep_wide();
+  template <class Lanes>
+  void sweep_with();
   void link_strips(std::size_t a, std::size_t b, std::size_t u, std::size_t c);
   void scan_on(std::size_t p, std::size_t start);
   bool touches(std::size_t p, std::size_t q) const;
   bool test_shapes(std::size_t p, std::size_t q) const;
   void record(std::size_t q);
+  template <class Lanes>
   void finish(std::size_t p, uint32_t first);
+  void note_enters(std::size_t p, uint32_t first);
   void make_room(std::size_t more);
+  void grow_pairs(std::size_t more);
   bool was_touching(std::size_t p, std::size_t q) const;
   bool narrow(std::size_t p, std::size_t q) const;
 
@@ -151,6 +161,7 @@ class ContactWorld {
   uint64_t structure_epoch_ = 1;
   std::size_t live_ = 0;
   bool dirty_ = false;
+  inline static bool wide_sweep_ = true;
 };
 
 }  // namespace convoy

@@ -233,9 +233,21 @@ TEST(ContactShapes, BoxesSpheresAndRotatedBoxesTouchExactly) {
   }
 }
 
+// The broad-phase tests run with each form of the sweep's eight-candidate test: the AVX2 one (where the
+// processor has it; elsewhere both runs use the other) and the two halves of four.
+class ContactBroadPhase : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ContactWorld::allow_wide_sweep(GetParam()); }
+  void TearDown() override { ContactWorld::allow_wide_sweep(true); }
+};
+INSTANTIATE_TEST_SUITE_P(Lanes, ContactBroadPhase, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& lanes) {
+                           return lanes.param ? "Wide" : "Halves";
+                         });
+
 // The broad phase must find exactly the pairs a test of every pair finds, as things spread over space,
 // move, and differ widely in size.
-TEST(ContactBroadPhase, FindsTheSameEntersAsTestingEveryPair) {
+TEST_P(ContactBroadPhase, FindsTheSameEntersAsTestingEveryPair) {
   struct Ball {
     GameObject* object;
     float radius;
@@ -300,7 +312,7 @@ TEST(ContactBroadPhase, FindsTheSameEntersAsTestingEveryPair) {
 // little or stand still (so their pairs persist and their tests are kept), parents carry children along,
 // and colliders are switched off, hidden, resized, destroyed and added. The enters must be the same, in
 // the same order (by the pair's creation order), every frame.
-TEST(ContactBroadPhase, IncrementalEntersMatchTestingEveryPairOverRandomMotion) {
+TEST_P(ContactBroadPhase, IncrementalEntersMatchTestingEveryPairOverRandomMotion) {
   struct Thing {
     GameObject* object;
     Collider* collider;
@@ -405,7 +417,7 @@ TEST(ContactBroadPhase, IncrementalEntersMatchTestingEveryPairOverRandomMotion) 
 // Rows of boxes packed so tightly that each reaches a dozen or more others in its own strip and the
 // next, more than the sweep takes at once; they shuffle a little every frame, so pairs begin, end and
 // change which side finds them. The touching pairs and the enters must match a test of every pair.
-TEST(ContactBroadPhase, ACrowdWhereEachReachesManyOthersFindsEveryPair) {
+TEST_P(ContactBroadPhase, ACrowdWhereEachReachesManyOthersFindsEveryPair) {
   Engine engine(test::test_options());
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> jitter(-0.04f, 0.04f);
