@@ -237,10 +237,11 @@ void ContactWorld::key_of(std::size_t i) {
     // A multiply and a truncation: the division and floor() (a library call on baseline x86-64) cost
     // more than the rest of the key. Rounding may put a centre on a boundary in either strip, which is
     // as good a strip for it.
-    const double s =
-        std::clamp(static_cast<double>(0.5f * (p.lo.z + p.hi.z)) * per_strip_, -2147483000.0, 2147483000.0);
-    const auto t = static_cast<int32_t>(s);
-    strip = t - static_cast<int32_t>(s < static_cast<double>(t));
+    // The floor is a truncation of the clamped value moved up by 2^31, which makes it positive: testing
+    // for a negative remainder made the key's chain of dependent steps a third longer.
+    const double s = static_cast<double>(0.5f * (p.lo.z + p.hi.z)) * per_strip_;
+    const double up = std::min(std::max(s, -2147483000.0), 2147483000.0) + 2147483648.0;
+    strip = static_cast<int32_t>(static_cast<int64_t>(up) - 2147483648);
   }
   key_[i] = sort_key(strip, p.lo.x);
 }
