@@ -280,22 +280,32 @@ void ContactWorld::fill_all() {
 }
 
 void ContactWorld::sort_order() {
-  for (Keyed& e : order_) e.key = key_[e.index];
   const std::size_t n = order_.size();
+  Keyed* const order = order_.data();
+  const uint64_t* const keys = key_.data();
   // Insertion sort keeps last frame's order and costs O(n) when little moved; fall back to a full sort
-  // when it would do too much shifting.
+  // when it would do too much shifting. Each entry takes its new key as the sort reaches it, and the
+  // largest key so far stays in a register: most entries are already in place, and comparing with the
+  // entry just written waited on that store.
   std::size_t shifts = 0;
   const std::size_t budget = 16 * n + 64;
-  for (std::size_t i = 1; i < n; ++i) {
-    const Keyed v = order_[i];
+  uint64_t last = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Keyed v = order[i];
+    v.key = keys[v.index];
+    if (i == 0 || v.key >= last) {
+      order[i].key = last = v.key;
+      continue;
+    }
     std::size_t j = i;
-    while (j > 0 && v.key < order_[j - 1].key) {
-      order_[j] = order_[j - 1];
+    while (j > 0 && v.key < order[j - 1].key) {
+      order[j] = order[j - 1];
       --j;
       if (++shifts > budget) break;
     }
-    order_[j] = v;
+    order[j] = v;  // the entry now at i is the one with the largest key, `last`
     if (shifts > budget) {
+      for (std::size_t k = i + 1; k < n; ++k) order[k].key = keys[order[k].index];
       std::sort(order_.begin(), order_.end(), [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
       return;
     }
