@@ -579,12 +579,23 @@ void ContactWorld::sweep_with() {
     // Without the neighbour below, the candidates there are the sentinels before the strip.
     const bool below = k > 0 && strips_[k - 1].id == st.id - 1;
     make_room(3 * kLanes * (b - a));
+    // p's candidates in the three ranges, as bits: kLanes from p + 1, from up_[p] and from down.
+    auto outcome = [&](std::size_t p, std::size_t down) {
+      const Lanes reach(f, p);
+      return reach.lanes(p + 1) | static_cast<uint64_t>(reach.lanes(up_[p])) << kLanes |
+             static_cast<uint64_t>(reach.lanes(down)) << (2 * kLanes);
+    };
+    auto down_of = [&](std::size_t p) { return below ? down_[p] : a - kLanes; };
+    uint64_t next = outcome(a, down_of(a));
     for (std::size_t p = a; p < b; ++p) {
       const auto first = next_count_;
-      const std::size_t down = below ? down_[p] : a - kLanes;
-      const Lanes reach(f, p);
-      const uint64_t m = reach.lanes(p + 1) | static_cast<uint64_t>(reach.lanes(up_[p])) << kLanes |
-                         static_cast<uint64_t>(reach.lanes(down)) << (2 * kLanes);
+      const std::size_t down = down_of(p);
+      const uint64_t m = next;
+      // The next collider's outcome first: the loop over this one's candidates misses its exit at
+      // about every collider, and work placed after that branch waits for it to be settled. (The last
+      // collider computes its own again, in place of a branch.)
+      const std::size_t p1 = p + 1 < b ? p + 1 : p;
+      next = outcome(p1, down_of(p1));
       const std::size_t base[3] = {p + 1, up_[p], down};
       // In locals: written through the members, each pair's stores made the compiler read every array
       // and the count again for the next candidate.
