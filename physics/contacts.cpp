@@ -466,7 +466,18 @@ void ContactWorld::finish(std::size_t p, uint32_t first) {
   } else {
     for (uint32_t k = 0; k < count; ++k) differ |= now[k] ^ then[k];  // no early exit: a few entries
   }
-  if (differ) note_enters(p, first);
+  if (!differ) return;
+  // A run that only lost partners or changed their order begins nothing: each partner it has is among
+  // those it had. That settles about half of the runs that differ without the search of both sides'
+  // runs for each partner.
+  if (count <= kLanes && old.count <= kLanes) {
+    const uint32_t had = (1u << old.count) - 1;
+    uint32_t lacking = 0;
+    for (uint32_t k = 0; k < count; ++k)
+      lacking |= static_cast<uint32_t>((Lanes::equal(then, now[k]) & had) == 0);
+    if (!lacking) return;
+  }
+  note_enters(p, first);
 }
 
 // Out of line: most colliders find the partners they had, and this path's pushes would crowd the sweep.

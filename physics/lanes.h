@@ -61,7 +61,7 @@ inline uint32_t bits(I4 m) {
 
 // Collider p's reach, and the tests of kLanes candidates against it. `lanes(q)` gives bit k for q + k
 // when that candidate overlaps the reach, given that each begins no earlier along x. `differ(a, b)`
-// gives bit k when a[k] != b[k], for k < kLanes.
+// gives bit k when a[k] != b[k], and `equal(a, v)` bit k when a[k] == v, for k < kLanes.
 class Halves {
  public:
   Halves(const Fields& f, std::size_t p)
@@ -87,7 +87,6 @@ class Halves {
     return bits(load4i(a) != load4i(b)) | bits(load4i(a + 4) != load4i(b + 4)) << 4;
   }
 
-  // Bit k when a[k] == v, for k < kLanes.
   static uint32_t equal(const uint32_t* a, uint32_t v) {
     const auto s = static_cast<int32_t>(v);
     const I4 splat_v{s, s, s, s};
@@ -132,6 +131,12 @@ class Wide {
     const __m256i same = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
     return ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(same))) & 0xFFu;
+  }
+
+  [[gnu::target("avx2")]] static uint32_t equal(const uint32_t* a, uint32_t v) {
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                            _mm256_set1_epi32(static_cast<int>(v)));
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(same)));
   }
 
  private:
