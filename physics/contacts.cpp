@@ -467,11 +467,10 @@ void ContactWorld::finish(std::size_t p, uint32_t first) {
     for (uint32_t k = 0; k < count; ++k) differ |= now[k] ^ then[k];  // no early exit: a few entries
   }
   if (!differ) return;
-  // A run that only lost partners or changed their order begins nothing: each partner it has is among
-  // those it had. That settles about half of the runs that differ without the search of both sides'
-  // runs for each partner.
-  if (count <= kLanes && old.count <= kLanes) {
-    const uint32_t had = (1u << old.count) - 1;
+  // The same partners in another order begin nothing: each is among those it had. That settles about a
+  // quarter of the runs that differ without searching both sides' runs for each partner.
+  if (count <= kLanes) {
+    const uint32_t had = (1u << count) - 1;  // as many as now
     uint32_t lacking = 0;
     for (uint32_t k = 0; k < count; ++k)
       lacking |= static_cast<uint32_t>((Lanes::equal(then, now[k]) & had) == 0);
