@@ -188,7 +188,7 @@ void ContactWorld::fill(std::size_t i) {
   }
 }
 
-[[gnu::noinline]] bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
+bool ContactWorld::narrow(std::size_t p, std::size_t q) const {
   auto shape = [this](std::size_t o) {
     const uint32_t i = order_[at_[o]].index;
     const Shape& s = shapes_[i];
@@ -289,11 +289,11 @@ void ContactWorld::sort_order() {
   // entry just written waited on that store.
   std::size_t shifts = 0;
   const std::size_t budget = 16 * n + 64;
-  uint64_t last = 0;
+  uint64_t last = 0;  // no key is smaller, so the first entry is in place
   for (std::size_t i = 0; i < n; ++i) {
     Keyed v = order[i];
     v.key = keys[v.index];
-    if (i == 0 || v.key >= last) {
+    if (v.key >= last) {
       order[i].key = last = v.key;
       continue;
     }

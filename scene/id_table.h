@@ -85,7 +85,6 @@ class IdTable {
   std::string_view id(std::size_t index) const { return view(entries_[index]); }
 
  private:
-  static constexpr std::size_t kHead = kStringHead;
   struct Entry {
     uint32_t offset, size;  // in text_
   };
@@ -97,9 +96,9 @@ class IdTable {
   static uint32_t hash_of(std::string_view key, uint64_t head) {
     const std::size_t n = key.size();
     uint64_t h = head ^ (n * 0xC2B2AE3D27D4EB4Full);
-    for (std::size_t at = kHead; at < n; at += kHead) {
+    for (std::size_t at = kStringHead; at < n; at += kStringHead) {
       uint64_t word;
-      std::memcpy(&word, key.data() + std::min(at, n - kHead), kHead);
+      std::memcpy(&word, key.data() + std::min(at, n - kStringHead), kStringHead);
       h = (h ^ word) * 0x9E3779B97F4A7C15ull;
       h = (h << 31) | (h >> 33);
     }
@@ -118,8 +117,8 @@ class IdTable {
   }
   bool same(const Slot& slot, std::string_view key, uint64_t head) const {
     if (slot.size != key.size() || slot.head != head) return false;
-    if (key.size() <= kHead) return true;
-    return view(entries_[slot.entry - 1]).substr(kHead) == key.substr(kHead);
+    if (key.size() <= kStringHead) return true;
+    return view(entries_[slot.entry - 1]).substr(kStringHead) == key.substr(kStringHead);
   }
   std::string_view view(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.size); }
   std::vector<Slot> slots_;
