@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target runs the setup script first.
-.PHONY: setup build run play test sanitize clang bench format clean
+.PHONY: setup build run play test sanitize clang bench format clean web-setup wasm test-web
 
 setup:
 	@bash scripts/setup
@@ -33,6 +33,21 @@ sanitize: setup
 BENCH_FLAGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 bench: build
 	@./build/release/convoy_bench $(BENCH_FLAGS)
+
+# The browser build: its toolchain and the sources it compiles, then the engine, the game and the suite
+# for WebAssembly (build/wasm).
+web-setup:
+	@bash scripts/setup --web
+	@scripts/fetch_web_sources
+
+wasm: web-setup
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+# The suite under node, and every scenario played under node against the native build's output.
+test-web: build wasm
+	@ctest --preset web
+	@tests/web/compare_scenarios.sh build/release/convoy build/wasm/convoy.js
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -624,6 +624,7 @@ void CheckpointPageOneOnly(const fs::path& file) {
 }
 
 TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
+  CONVOY_NATIVE_ONLY("forks a second session");
   struct Case {
     const char* name;
     bool checkpoint_started;
