@@ -60,6 +60,9 @@ class Screen {
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
   static double now();
+  // The framebuffer's size at the last poll or draw.
+  int width() const { return width_; }
+  int height() const { return height_; }
   // Draw calls of the last frame: the world's instanced draws and the interface's one.
   int draw_calls() const { return world_.draw_calls() + 1; }
 
