@@ -60,7 +60,7 @@ serve: web
 test-web: build web
 	@ctest --preset web
 	@tests/web/compare_scenarios.sh build/release/convoy build/wasm/convoy.js
-	@cd tests/web && npm ci --no-audit --no-fund --silent && node browser_test.mjs
+	@cd tests/web && npm ci --no-audit --no-fund --silent && node --test --test-reporter=spec browser_test.mjs
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
