@@ -9,13 +9,17 @@ from .interface import dress_interface
 from .level_scene import level_scene
 from .levels import LEVEL_SETS
 from .menus import MENUS
+from .objects import LOOK
 from .world import dress_world
 
 
 def dress(scene, doc):
-    """Adds the window's parts to a scene's objects (interface.py, world.py); returns the document."""
-    dress_interface(doc["objects"], scene)
+    """Adds the window's parts to a scene's objects (interface.py, world.py) from the Looks they were
+    made with, and takes the Looks off; returns the document."""
+    dress_interface(doc["objects"])
     dress_world(scene, doc["objects"])
+    for o in doc["objects"]:
+        o.pop(LOOK, None)
     return doc
 
 

@@ -1,18 +1,18 @@
 """The interface's dressing: gives every interface object of a finished scene its screen rectangle,
-its label and its title, from the tables of ui_layout.py and, for objects the tables do not place,
-from its kind and its parent:
-  - interface objects (a Text, Button or Slider part) the tables do not place flow into a grid
-    inside their parent's rectangle; a parent hidden at the start is a modal panel centred over
-    the rest (its own text is its title), a parent shown at the start an invisible frame."""
+its label and its title, from the Look it was made with (objects.Look, ui_layout.at()) and, for what
+its Look leaves open, from its kind and its parent:
+  - interface objects (a Text, Button or Slider part) given no place flow into a grid inside their
+    parent's rectangle; a parent hidden at the start is a modal panel centred over the rest (its own
+    text is its title), a parent shown at the start an invisible frame;
+  - a button given no label reads its id in words."""
 from __future__ import annotations
 
 import re
 
-from .objects import add_parts, part, text
-from .ui_layout import (BUTTON_ENDINGS, BUTTON_FILL, BUTTON_LABELS, CELL, CELL_GAP, FLOW_FILLS, FRAMES,
-                        HUD_CHIP_STEP, HUD_CHIP_X, HUD_CHIPS, IMAGE_LABELS, PANEL_BAND_MARGIN, PANEL_FILL,
-                        PANEL_SIZE, PANEL_TITLE_BAND, PANEL_TITLE_FONT, SCENE_RECTS, SCREEN_TOP, SIDE_COLUMNS,
-                        TEXT_COLOURS, TITLE_FONT, TITLE_RECT, TITLES, UI_PATTERNS, UI_RECTS)
+from .objects import add_parts, look_of, part, text
+from .ui_layout import (BUTTON_FILL, CELL, CELL_GAP, COLUMN_FILL, HUD_CHIP_STEP, HUD_CHIP_X, PANEL_BAND_MARGIN,
+                        PANEL_FILL, PANEL_SIZE, PANEL_TITLE_BAND, PANEL_TITLE_FONT, SCREEN_TOP, TITLE_FONT,
+                        TITLE_RECT)
 
 UI_PARTS = ("Text", "Button", "Slider")
 
@@ -55,36 +55,13 @@ def grid(n, area_centre, area_size, cell, top=0):
     return [(x0 + (i % cols) * (w + CELL_GAP), y0 + (i // cols) * step) for i in range(n)], (w, min(h, step - 4))
 
 
-def table_rect(id, scene=None):
-    """The place the tables give an object, by id or by pattern: (anchor, offset, size, colour[, layer[,
-    title]]), or None where the object flows."""
-    if id in SCENE_RECTS.get(scene, {}):
-        return SCENE_RECTS[scene][id]
-    if id in UI_RECTS:
-        return UI_RECTS[id]
-    for pattern, rect in UI_PATTERNS:
-        m = re.fullmatch(pattern, id)
-        if m:
-            return rect(m) if callable(rect) else rect
-    return None
-
-
-def first_match(table, id):
-    return next((v for pattern, v in table if re.fullmatch(pattern, id)), None)
-
-
-def label_for(id):
-    """A button's label: the table's, then its id ending's, then its id in words."""
-    if id in BUTTON_LABELS:
-        return BUTTON_LABELS[id]
-    ending = max((e for e in BUTTON_ENDINGS if id.endswith(e)), key=len, default=None)
-    if ending:
-        return BUTTON_ENDINGS[ending]
+def words_of(id):
+    """The label of a button given none where it is made: its id in words."""
     words = re.findall(r"[A-Z]?[a-z]+|[A-Z]+(?![a-z])|\d+", id.removesuffix("Button"))
     return " ".join(words).capitalize() or id
 
 
-def dress_interface(objs, scene=None):
+def dress_interface(objs):
     by_id = {o["id"]: o for o in objs}
     children = {}
     for o in objs:
@@ -101,11 +78,11 @@ def dress_interface(objs, scene=None):
         return any(part(o, k) for k in UI_PARTS)
 
     def is_ui(o):
-        return own_ui(o) or table_rect(o["id"], scene) is not None or any(is_ui(c) for c in children.get(o["id"], ()))
+        return own_ui(o) or look_of(o).place is not None or any(is_ui(c) for c in children.get(o["id"], ()))
 
     def is_frame(c):
         """A container that only groups: no interface part of its own, not a hidden panel."""
-        if any(re.fullmatch(p, c["id"]) for p in FRAMES):
+        if look_of(c).frame:
             return True
         return not own_ui(c) and children.get(c["id"]) and c.get("shown") is not False
 
@@ -113,7 +90,7 @@ def dress_interface(objs, scene=None):
         return c.get("shown") is False and bool(children.get(c["id"]))
 
     def titled(c):
-        title = TITLES.get(c["id"])
+        title = look_of(c).title
         if title and not part(c, "Text") and any(part(k, "Button") for k in children.get(c["id"], ())):
             add_parts(c, text(title))
             return True
@@ -121,19 +98,21 @@ def dress_interface(objs, scene=None):
 
     def place(container_id, area, layer):
         kids = [c for c in children.get(container_id, ()) if is_ui(c) and not under_vehicle(c)]
-        if container_id in SIDE_COLUMNS:
-            anchor, x, y0, size, row = SIDE_COLUMNS[container_id]
+        column = look_of(by_id.get(container_id, {})).column
+        if column:
+            anchor, x, y0, size, row = column
             for i, c in enumerate(kids):
-                dress_one(c, screen_rect(anchor, (x, y0 + i * row), size, "#3a4458d0", layer))
+                dress_one(c, screen_rect(anchor, (x, y0 + i * row), size, COLUMN_FILL, layer))
             return
-        fixed = [c for c in kids if table_rect(c["id"], scene)]
+        fixed = [c for c in kids if look_of(c).place]
         frames = [c for c in kids if c not in fixed and is_frame(c)]
         modal = [c for c in kids if c not in fixed and c not in frames and is_modal(c)]
         flow = [c for c in kids if c not in fixed and c not in frames and c not in modal]
-        chips = sorted((c["id"] for c in fixed if c["id"].endswith(HUD_CHIPS)),
-                       key=lambda i: [i.endswith(e) for e in HUD_CHIPS].index(True))
+        # The heads-up counters a level has pack left to right in the order of their ranks.
+        chips = [c["id"] for c in sorted((c for c in fixed if look_of(c).chip is not None),
+                                         key=lambda c: look_of(c).chip)]
         for c in fixed:
-            anchor, offset, size, colour, *rest = table_rect(c["id"], scene)
+            anchor, offset, size, colour, *rest = look_of(c).place
             if c["id"] in chips:
                 offset = (HUD_CHIP_X + chips.index(c["id"]) * HUD_CHIP_STEP, offset[1])
             own_layer = rest[0] if rest else layer
@@ -168,7 +147,7 @@ def dress_interface(objs, scene=None):
             placed = [(c, xy, cell) for c, xy in zip(flow, centres)]
         if flow:
             for c, (x, y), cell in placed:
-                fill = (first_match(FLOW_FILLS, c["id"]) or BUTTON_FILL) if part(c, "Button") else "#00000000"
+                fill = (look_of(c).fill or BUTTON_FILL) if part(c, "Button") else "#00000000"
                 dress_one(c, screen_rect("center", (x, y), cell, fill, layer, text_colour=text_colour(c)))
                 place(c["id"], ((x, y), cell), layer)
         for c in modal:
@@ -179,17 +158,18 @@ def dress_interface(objs, scene=None):
             place(c["id"], ((0, 0), PANEL_SIZE), layer + 1)
 
     def text_colour(o):
-        return first_match(TEXT_COLOURS, o["id"])
+        return look_of(o).text_colour
 
     def dress_one(o, rect):
         add_parts(o, rect)
         if part(o, "Text"):
             return
+        label = look_of(o).label
         if part(o, "Button"):
-            add_parts(o, text(label_for(o["id"])))
-        elif first_match(IMAGE_LABELS, o["id"]):
-            add_parts(o, text(first_match(IMAGE_LABELS, o["id"])))
+            add_parts(o, text(label or words_of(o["id"])))
+        elif label:
+            add_parts(o, text(label))
 
-    # Root objects: the tables' own places; a hidden root with content is a modal panel, a shown one a
+    # Root objects: their own places; a hidden root with content is a modal panel, a shown one a
     # frame over the whole screen, and the rest flows on the open screen.
     place(None, ((0, 0), (1280, 720)), 0)

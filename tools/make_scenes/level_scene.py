@@ -7,36 +7,49 @@ from __future__ import annotations
 import sys
 
 from .levels import Level, LevelSet
-from .objects import button, box, obj, text
+from .objects import Look, button, box, obj, text
 from .pieces import Checkpoints, Where
+from .ui_layout import (BACK_FILL, BUTTON_FILL, COUNT_CHIP, GO_FILL, GOLD_TEXT, HUD_FILL, LOADING, SCORE_CHIP, at,
+                        chip)
 
 # --- The shared layout of every level scene, written once. ---
 
 MATERIALS = (("SkyDay", "Sky Day"), ("SkyDusk", "Sky Dusk"), ("SkySnow", "Sky Snow"), ("Glass", "Glass"),
              ("Paint", "Paint"))
-# The level controller's panels, hidden until it shows one: (panel, the texts it fills in with their
-# starting text, the buttons with the controller operation each one calls).
+# The level controller's panels, hidden until it shows one: (panel, its title, the texts it fills in
+# with their starting text, the buttons with the controller operation each one calls, its label and
+# its fill: going on in green, backing out in grey).
 CONTROLLER_PANELS = (
-    ("PausePanel", (),
-     (("ResumeButton", "LevelResume"), ("PauseRetryButton", "LevelRetryPause"),
-      ("PauseHomeButton", "BackHome"))),
-    ("CompletePanel", (("GetCashText", "0"), ("NormalizedTimeText", ""), ("TotalCashText", "0")),
-     (("NextButton", "NextLevel"), ("CompleteRetryButton", "LevelRetry"),
-      ("CompleteHomeButton", "BackHome"))),
-    ("FailedPanel", (), (("FailedRetryButton", "LevelRetry"), ("FailedHomeButton", "BackHome"))),
-    ("VideoOfferPanel", (),
-     (("WatchVideoButton", "WatchVdeoOnFailed"), ("SkipVideoButton", "SkipNOAddVideo"))),
-    ("AdPanel", (), (("AdPanelCloseButton", "AdPanelOff"),)),
+    ("PausePanel", "Paused", (),
+     (("ResumeButton", "LevelResume", "Resume", GO_FILL), ("PauseRetryButton", "LevelRetryPause", "Retry", None),
+      ("PauseHomeButton", "BackHome", "Home", BACK_FILL))),
+    ("CompletePanel", "Mission complete",
+     (("GetCashText", "0"), ("NormalizedTimeText", ""), ("TotalCashText", "0")),
+     (("NextButton", "NextLevel", "Next", GO_FILL), ("CompleteRetryButton", "LevelRetry", "Retry", None),
+      ("CompleteHomeButton", "BackHome", "Home", BACK_FILL))),
+    ("FailedPanel", "Mission failed", (),
+     (("FailedRetryButton", "LevelRetry", "Retry", None), ("FailedHomeButton", "BackHome", "Home", BACK_FILL))),
+    ("VideoOfferPanel", "Watch a video to continue?", (),
+     (("WatchVideoButton", "WatchVdeoOnFailed", "Watch video", GO_FILL),
+      ("SkipVideoButton", "SkipNOAddVideo", "No thanks", BACK_FILL))),
+    ("AdPanel", "Advertisement", (), (("AdPanelCloseButton", "AdPanelOff", "Close", BACK_FILL),)),
 )
-# The in-level button panel: (button, UIManager operation).
+# The in-level button panel, a column down the right edge: (button, UIManager operation, label).
 MENU_BUTTONS = (
-    ("MenuPauseButton", "onClickPauseBtn"),
-    ("MenuResumeButton", "OnClIckResume"),
-    ("MenuRestartButton", "onClickRestart"),
-    ("MenuNextButton", "onClickNext"),
-    ("MenuHomeButton", "onClickHome"),
+    ("MenuPauseButton", "onClickPauseBtn", "Pause"),
+    ("MenuResumeButton", "OnClIckResume", "Resume"),
+    ("MenuRestartButton", "onClickRestart", "Restart"),
+    ("MenuNextButton", "onClickNext", "Next"),
+    ("MenuHomeButton", "onClickHome", "Home"),
 )
-DRIVING_BUTTONS = ("SteerLeft", "SteerRight", "Accelerate", "Brake")
+MENU_COLUMN = ("top-right", -20, 200, (150, 42), 50)  # anchor, x, first y, button size, row step
+# The driving controls by the bottom corners, each bound to the vehicle's field it drives.
+DRIVING_BUTTONS = (
+    ("SteerLeft", at("bottom-left", (30, -30), (140, 140), "#2f7de1c0", label="<", drives="steerLeft")),
+    ("SteerRight", at("bottom-left", (190, -30), (140, 140), "#2f7de1c0", label=">", drives="steerRight")),
+    ("Accelerate", at("bottom-right", (-30, -30), (150, 150), "#2fb35ac0", label="GO", drives="accelerate")),
+    ("Brake", at("bottom-right", (-200, -30), (140, 110), "#d0433ac0", label="BRAKE", drives="brake")),
+)
 EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
 # Spawned where armed ground blows the vehicle up.
@@ -90,8 +103,8 @@ def level_objects(s: LevelSet, lv: Level):
         route += [obj(w.id("Score"), parent=lid, parts=[
                       {"type": "ScoreManager", "fields": {"ScoreText": w.id("ScoreText"),
                                                           "countTxt": w.id("CountText")}}]),
-                  obj(w.id("ScoreText"), parent=lid, parts=[text("0")]),
-                  obj(w.id("CountText"), parent=lid, parts=[text("0")])]
+                  obj(w.id("ScoreText"), parent=lid, parts=[text("0")], look=chip(SCORE_CHIP)),
+                  obj(w.id("CountText"), parent=lid, parts=[text("0")], look=chip(COUNT_CHIP))]
     win_fields = {
         "CarPth": "CarPath",
         "PausePanel": "PausePanel",
@@ -105,18 +118,19 @@ def level_objects(s: LevelSet, lv: Level):
         "GetCashTxt": "GetCashText",
         "NormalizeTimeTxt": "NormalizedTimeText",
         "TotalCashTxt": "TotalCashText",
-        "Controls": list(DRIVING_BUTTONS) + ["PauseButton", "FlipButton", "SlowButton", "NitroButton"],
+        "Controls": [b for b, _ in DRIVING_BUTTONS] + ["PauseButton", "FlipButton", "SlowButton", "NitroButton"],
         "effectRov": "EffectRov",
         "effectRov50": "EffectRov50",
         "effectTruck": "EffectTruck",
         "effectTruck50": "EffectTruck50",
         "pos": "CarPath",
     }
-    objs = [obj(lid, parent="Levels", shown=False),
+    # The level only groups its objects: its labels take their places on the whole screen.
+    objs = [obj(lid, parent="Levels", shown=False, look=Look(frame=True)),
             obj(w.win, tag="Win", parent=lid, parts=[
                 {"type": s.controller, "fields": win_fields},
                 {"type": "TimeRequiredScript", "fields": timer}]),
-            obj(lid + "Road", parent=lid, position=lv.spawn)] + route
+            obj(lid + "Road", parent=lid, position=lv.spawn, look=Look(road=True))] + route
     check_level(s, lv, objs)
     return objs
 
@@ -159,22 +173,28 @@ def level_scene(s: LevelSet):
     panel_controller = "@Win"
     objs = [obj("CarPath")]
     # Heads-up display.
-    objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")]))
-    objs.append(obj("CoinCounter", parts=[text("0"), {"type": "COINcOUNTER"}]))
+    objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")], look=at("top", (0, 16), (200, 60), HUD_FILL)))
+    objs.append(obj("CoinCounter", parts=[text("0"), {"type": "COINcOUNTER"}],
+                    look=at("top-right", (-20, 16), (200, 60), HUD_FILL, text_colour=GOLD_TEXT)))
     objs.append(obj("HealthBar", parts=[{"type": "Slider", "min": 0, "max": 100, "value": 100},
-                                        {"type": "HealthhBar", "fields": {"slider": "HealthBar"}}]))
+                                        {"type": "HealthhBar", "fields": {"slider": "HealthBar"}}],
+                    look=at("top-left", (170, 30), (220, 32), HUD_FILL)))
     objs.append(obj("CheckpointSound", shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     objs.append(obj("FallLose", shown=False, parts=[{"type": "lose"}]))
     objs.append(obj("Controls"))
-    for c in DRIVING_BUTTONS:
-        objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}]))
-    objs.append(obj("PauseButton", parent="Controls", parts=[button(panel_controller, ctl + ".LevelPaused")]))
-    objs.append(obj("FlipButton", parent="Controls", parts=[button("@Player", "Reposition.Pos")]))
-    objs.append(obj("SlowButton", parent="Controls", parts=[button("SlowMotion", "Slowmotn.SlowMotionEffect")]))
+    for c, look in DRIVING_BUTTONS:
+        objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}], look=look))
+    objs.append(obj("PauseButton", parent="Controls", parts=[button(panel_controller, ctl + ".LevelPaused")],
+                    look=at("top-left", (20, 16), (130, 60), BUTTON_FILL, label="PAUSE")))
+    objs.append(obj("FlipButton", parent="Controls", parts=[button("@Player", "Reposition.Pos")],
+                    look=at("bottom-left", (40, -200), (96, 96), "#e08a20c8", label="FLIP")))
+    objs.append(obj("SlowButton", parent="Controls", parts=[button("SlowMotion", "Slowmotn.SlowMotionEffect")],
+                    look=at("bottom-left", (160, -200), (96, 96), "#7a55c8c8", label="SLOW")))
     # Held down: pressing and releasing have bindings of their own.
     objs.append(obj("NitroButton", parent="Controls", parts=[{
         "type": "Button", "onPress": [{"target": "Nitro", "op": "FastMotionss.CameraFar"}],
-        "onRelease": [{"target": "Nitro", "op": "FastMotionss.CameraOrignl"}]}]))
+        "onRelease": [{"target": "Nitro", "op": "FastMotionss.CameraOrignl"}]}],
+        look=at("bottom-right", (-210, -160), (110, 110), "#20b8d0c8", label="NITRO")))
     objs.append(obj("SlowMotion", parts=[{"type": "Slowmotn"}]))
     objs.append(obj("Nitro", parts=[{"type": "FastMotionss"}]))
     # Background music that outlives scene loads: one copy for the whole run, however often the scene
@@ -182,13 +202,14 @@ def level_scene(s: LevelSet):
     objs.append(obj("BackgroundMusic", tag="Music", parts=[{"type": "SoundSource", "playOnShow": True},
                                                           {"type": "Soundd"}]))
     # The controller's panels.
-    for panel, texts, btns in CONTROLLER_PANELS:
-        objs.append(obj(panel, shown=False))
+    for panel, title, texts, btns in CONTROLLER_PANELS:
+        objs.append(obj(panel, shown=False, look=Look(title=title)))
         for tid, t in texts:
             objs.append(obj(tid, parent=panel, parts=[text(t)]))
-        for name, op in btns:
-            objs.append(obj(name, parent=panel, parts=[button(panel_controller, ctl + "." + op)]))
-    objs.append(obj("InstructionPanel", parts=[text(s.mission)]))
+        for name, op, label, fill in btns:
+            objs.append(obj(name, parent=panel, parts=[button(panel_controller, ctl + "." + op)],
+                            look=Look(label=label, fill=fill)))
+    objs.append(obj("InstructionPanel", parts=[text(s.mission)], look=at("top", (0, 196), (820, 70), "#000000b0")))
     for e in EFFECTS:
         objs.append(obj(e, shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     # The in-level button panel and the instruction overlay.
@@ -197,12 +218,14 @@ def level_scene(s: LevelSet):
         {"type": "UIManager", "fields": {"pausePanel": "MenuPausePanel", "WinPanel": "CompletePanel",
                                          "LosePanel": "FailedPanel", "Loading": "LoadingScreen",
                                          "btnSound": "InLevelButtons"}},
-    ]))
-    for name, op in MENU_BUTTONS:
-        objs.append(obj(name, parent="InLevelButtons", parts=[button("InLevelButtons", "UIManager." + op)]))
+    ], look=Look(column=MENU_COLUMN)))
+    for name, op, label in MENU_BUTTONS:
+        objs.append(obj(name, parent="InLevelButtons", parts=[button("InLevelButtons", "UIManager." + op)],
+                        look=Look(label=label)))
     objs.append(obj("MenuPausePanel", shown=False))
-    objs.append(obj("LoadingScreen", shown=False, parts=[text("Loading...")]))
-    objs.append(obj("InstructionOverlay", parts=[text("Tap to steer"), {"type": "InstructnOff"}]))
+    objs.append(obj("LoadingScreen", shown=False, parts=[text("Loading...")], look=LOADING))
+    objs.append(obj("InstructionOverlay", parts=[text("Tap to steer"), {"type": "InstructnOff"}],
+                    look=at("center", (0, 170), (420, 60), "#00000080")))
     # Levels, each with its "Win", its road (starting at its spawn point) and its route. Spawn point 0
     # is never used: level n stands on entry n.
     objs.append(obj("Levels"))
@@ -232,6 +255,7 @@ def level_scene(s: LevelSet):
         {"type": "loadOnTrucks", "fields": {"loads": ["TruckLoad1", "TruckLoad2"]}},
         {"type": "PostionHandler", "fields": {"Playerpos": "Spawn1"}},
     ]))
-    objs.append(obj("HomeButton", parts=[button("LevelSetup", "Envmanager.GoHome")]))
+    objs.append(obj("HomeButton", parts=[button("LevelSetup", "Envmanager.GoHome")],
+                    look=at("top-left", (20, 88), (130, 44), BACK_FILL, label="HOME")))
     materials = [{"id": m, "name": n} for m, n in MATERIALS]
     return {"materials": materials, "templates": list(TEMPLATES), "objects": objs}

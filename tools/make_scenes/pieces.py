@@ -8,7 +8,12 @@ from __future__ import annotations
 
 from dataclasses import dataclass
 
-from .objects import CHECKPOINT_SIZE, DROP_SIZE, FINISH_SIZE, Vec3, box, buttons, obj, text
+from .objects import CHECKPOINT_SIZE, DROP_SIZE, FINISH_SIZE, Look, Vec3, box, buttons, obj, text
+from .ui_layout import CHIP_FILL, GO_FILL, GOLD_FILL, HUD_ROW_Y, KILL_CHIP, at, chip
+from .world import FINISH_COLOUR
+
+# The mission's labels sit in the heads-up row under the top bar; its buttons big at the bottom centre.
+MISSION_BUTTON = ("bottom", (0, -40), (320, 100))
 
 # --- Mission pieces: what a level's route is made of. ---
 #
@@ -48,7 +53,8 @@ class Finish:
 
     def objects(self, w):
         return [obj(w.id("Finish"), parent=w.parent(self.parent), shown=self.shown, position=self.at,
-                    parts=[box(FINISH_SIZE, trigger=True), {"type": w.set.finish_trigger}])]
+                    parts=[box(FINISH_SIZE, trigger=True), {"type": w.set.finish_trigger}],
+                    look=Look(colour=FINISH_COLOUR))]
 
 
 @dataclass(frozen=True)
@@ -91,11 +97,14 @@ class LoadingPoint:
         out = [obj(w.id("Loader"), parent=w.parent(self.parent), shown=False, parts=[
             {"type": "LoaderBtn", "fields": {"LoadBtn": w.id("LoadButton")}}])]
         out.append(obj(w.id("LoadButton"), parent=w.level, shown=False, parts=[
-            text("Load " + self.cargo), buttons([(w.win, "TimeRequiredScript." + op) for op in self.loads])]))
+            text("Load " + self.cargo), buttons([(w.win, "TimeRequiredScript." + op) for op in self.loads])],
+            look=at(*MISSION_BUTTON, GO_FILL)))
         for i in range(3):
             out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i)))
-        out.append(obj(w.id("WaitingCargo"), parent=w.level, position=(x + 5, y, z), parts=[text(self.cargo)]))
-        out.append(obj(w.id("Carried"), parent=w.level, shown=False, parts=[text(self.cargo + " on board")]))
+        out.append(obj(w.id("WaitingCargo"), parent=w.level, position=(x + 5, y, z), parts=[text(self.cargo)],
+                       look=at("top-right", (-20, HUD_ROW_Y + 52), (300, 44), "#00000060")))
+        out.append(obj(w.id("Carried"), parent=w.level, shown=False, parts=[text(self.cargo + " on board")],
+                       look=at("top-right", (-20, HUD_ROW_Y), (300, 44), CHIP_FILL)))
         return out
 
     def timer_fields(self, w):
@@ -123,11 +132,15 @@ class DropPoint:
                                             "FInalParking": w.id("FinalParking")}}])]
         out.append(obj(w.id("DropMarker"), parent=w.level, position=self.at))
         out.append(obj(w.id("DropButton"), parent=w.level, shown=False, parts=[
-            text("Drop"), buttons([(targets[op.split(".")[0]], op) for op in self.unloads])]))
+            text("Drop"), buttons([(targets[op.split(".")[0]], op) for op in self.unloads])],
+            look=at(*MISSION_BUTTON, GOLD_FILL)))
         out.append(obj(w.id("FinalParking"), parent=w.level, shown=False, position=self.parking))
         if self.finish:
             out += Finish((0, 0, 0), parent="FinalParking").objects(w)
         return out
+
+
+SOLDIERS = ("top", (0, HUD_ROW_Y + 52), (300, 44), CHIP_FILL)  # the soldiers' label, boarding or on board
 
 
 @dataclass(frozen=True)
@@ -141,8 +154,10 @@ class Boarding:
             obj(w.id("Boarding"), parent=w.level, parts=[{"type": "Lvl3Setting", "fields": {
                 "cut_Cam": w.id("CutCam"), "oldFoji": w.id("SoldiersBoarding"), "NewFoji": w.id("Soldiers")}}]),
             obj(w.id("CutCam"), parent=w.level, shown=False, position=self.camera),
-            obj(w.id("SoldiersBoarding"), parent=w.level, shown=False, parts=[text("Soldiers boarding")]),
-            obj(w.id("Soldiers"), parent=w.level, shown=False, parts=[text("Soldiers on board")]),
+            obj(w.id("SoldiersBoarding"), parent=w.level, shown=False, parts=[text("Soldiers boarding")],
+                look=at(*SOLDIERS)),
+            obj(w.id("Soldiers"), parent=w.level, shown=False, parts=[text("Soldiers on board")],
+                look=at(*SOLDIERS)),
         ]
 
 
@@ -167,7 +182,8 @@ class BombTimer:
     def objects(self, w):
         return [obj(w.id("BombEvent"), parent=w.level, parts=[
                     {"type": "Lvl_5Setting", "fields": {"BombTimer": w.id("BombTimer")}}]),
-                obj(w.id("BombTimer"), parent=w.level, shown=False, parts=[text("BOMB ARMED")])]
+                obj(w.id("BombTimer"), parent=w.level, shown=False, parts=[text("BOMB ARMED")],
+                    look=at("top", (0, HUD_ROW_Y), (240, 44), "#b02020d0"))]
 
 
 @dataclass(frozen=True)
@@ -281,7 +297,7 @@ class Police:
     opponents: tuple = ()
 
     def objects(self, w):
-        out = [obj(w.id("KillCount"), parent=w.level, parts=[text("0")])]
+        out = [obj(w.id("KillCount"), parent=w.level, parts=[text("0")], look=chip(KILL_CHIP, "#6a1a1aa0"))]
         for i, at in enumerate(self.men):
             pid = w.id("Policeman%d" % (i + 1))
             nxt = w.id("Policeman%d" % (i + 2)) if i + 1 < len(self.men) else None
@@ -319,7 +335,8 @@ class PickUp:
                                                          "FinalDesitination": w.id("Destination"),
                                                          "F_Arrows": w.id("Arrows"),
                                                          "PickPark_off": w.id("PickUp")}}]),
-                obj(w.id("PickUpCut"), parent=w.level, shown=False, parts=[text("The convoy is ready")]),
+                obj(w.id("PickUpCut"), parent=w.level, shown=False, parts=[text("The convoy is ready")],
+                    look=at("center", (0, -90), (520, 70), "#000000a0")),
                 obj(w.id("Destination"), parent=w.level, shown=False, position=self.destination),
                 obj(w.id("Arrows"), parent=w.level, shown=False)] + \
             Finish((0, 0, 0), parent="Destination").objects(w)

@@ -4,7 +4,7 @@
     outside vehicles an opaque one; each level ("Level<n>") gets a road under its route."""
 from __future__ import annotations
 
-from .objects import add_parts, part
+from .objects import add_parts, look_of, part
 
 # World shapes: vehicles take their set's colours in order.
 VEHICLE_COLOURS = {"MyGaMe": ("#d2551e", "#e0b422"), "MyGaMe 1": ("#2058c8", "#8a2be2")}
@@ -13,7 +13,7 @@ VEHICLE_SIZE = (2.2, 1.8, 4.5)
 ROAD_WIDTH = 9
 ROAD_MARGIN = 15  # metres of road beyond the first and last point of a level
 ROAD_COLOURS = {"MyGaMe": "#4a4a4a", "MyGaMe 1": "#6c6f78"}
-TRIGGER_COLOURS = {"Finish": "#30e03070"}  # by tag or id ending; any other trigger:
+FINISH_COLOUR = "#30e03070"  # a finish volume's, given where it is made; any other trigger's:
 TRIGGER_COLOUR = "#f0d03050"
 SOLID_COLOUR = "#7a6a55"
 # Handling per level set, tuned so that each level's finish is a comfortable drive within its limit:
@@ -22,8 +22,6 @@ VEHICLE_HANDLING = {
     "MyGaMe": {"maxSpeed": 14.0, "reverseSpeed": 5.0, "acceleration": 6.0, "braking": 14.0, "turnRate": 75.0},
     "MyGaMe 1": {"maxSpeed": 11.0, "reverseSpeed": 4.0, "acceleration": 4.5, "braking": 9.0, "turnRate": 60.0},
 }
-DRIVE_BUTTONS = {"steerLeft": "SteerLeft", "steerRight": "SteerRight", "accelerate": "Accelerate",
-                 "brake": "Brake"}
 
 
 def renderer(shape, size, colour, center=None):
@@ -47,7 +45,8 @@ def dress_world(scene, objs):
     vehicles = [o for o in objs if o.get("tag") == "Player" and not o.get("parent") and part(o, "RigidBody")]
     colours = VEHICLE_COLOURS.get(scene, DEFAULT_VEHICLE_COLOURS)
     handling = VEHICLE_HANDLING.get(scene, next(iter(VEHICLE_HANDLING.values())))
-    buttons = {f: b for f, b in DRIVE_BUTTONS.items() if b in by_id and part(by_id[b], "Button")}
+    # The driving buttons, each bound to the vehicle field its Look names.
+    buttons = {look_of(o).drives: o["id"] for o in objs if look_of(o).drives and part(o, "Button")}
     for i, v in enumerate(vehicles):
         add_parts(v, renderer("box", VEHICLE_SIZE, colours[i % len(colours)]),
                   {"type": "Vehicle", **handling, **buttons})
@@ -64,23 +63,15 @@ def dress_world(scene, objs):
         c = part(o, "Collider")
         if not c or part(o, "Renderer") or in_vehicle(o) or c.get("shape", "box") != "box":
             continue
-        if c.get("trigger"):
-            key = next((k for k in TRIGGER_COLOURS if o.get("tag") == k or o["id"].endswith(k)), None)
-            colour = TRIGGER_COLOURS.get(key, TRIGGER_COLOUR)
-        else:
-            colour = SOLID_COLOUR
+        colour = look_of(o).colour or (TRIGGER_COLOUR if c.get("trigger") else SOLID_COLOUR)
         add_parts(o, renderer("box", c.get("size", (1, 1, 1)), colour, c.get("center")))
-    # Roads: one plane under each level's points (its own objects and its spawn point), on its "Road"
-    # object, which stands at the spawn point.
-    for o in objs:
-        lid = o["id"]
-        if not (lid.startswith("Level") and lid[5:].isdigit() and lid + "Road" in by_id):
+    # Roads: a plane on each object whose Look asks for one, under its parent's points (a level's own
+    # objects) and its own place (where the level's vehicle starts).
+    for road in objs:
+        if not look_of(road).road:
             continue
-        road = by_id[lid + "Road"]
-        points = [world_position(d, by_id) for d in objs if d is not road and descends_from(d, lid, by_id)]
-        spawn = by_id.get("Spawn" + lid[5:])
-        if spawn:
-            points.append(world_position(spawn, by_id))
+        level = road["parent"]
+        points = [world_position(d, by_id) for d in objs if d is not road and descends_from(d, level, by_id)]
         rx, _, rz = world_position(road, by_id)
         points.append((rx, 0, rz))
         xs, zs = [p[0] for p in points], [p[2] for p in points]
