@@ -18,7 +18,7 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
   auto store = std::make_unique<ProgressStore>();
   store->path_ = file;
   store->sink_ = std::move(sink);
-  Connection connection = Connect(file, true);
+  Connection connection = connect(file, true);
   for (const StoredValue& value : connection.values) {
     auto [it, added] = store->values_.try_emplace(value.key);
     it->second.bits = value.bits;
@@ -26,7 +26,7 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
     if (added) it->second.id = store->next_id_++;
   }
   std::vector<std::string> messages = std::move(connection.notes);
-  if (!connection.db) messages.push_back(UnsavedMessage(file, connection.unavailable));
+  if (!connection.db) messages.push_back(unsaved_message(file, connection.unavailable));
   store->writer_ = std::make_unique<Writer>(file, std::move(connection.db), connection.unsaved);
   if (store->sink_) {
     for (const std::string& message : messages) store->sink_(message);

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Timestamp() {
+std::string timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -25,7 +25,7 @@ std::string Timestamp() {
   return text;
 }
 
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+fs::path with_suffix(const fs::path& file, std::string_view suffix) {
   fs::path result = file;
   result += suffix;
   return result;
@@ -33,16 +33,16 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
 
 // Moves a damaged file and its WAL companions to a name not used yet. Returns the new name, or nothing with
 // error filled; in that case the damaged file is still at its old name, so nothing was overwritten.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+std::optional<fs::path> move_aside(const fs::path& file, std::string& error) {
   static constexpr std::string_view kCompanions[] = {"-wal", "-shm"};
-  const fs::path base = WithSuffix(file, ".damaged-" + Timestamp());
+  const fs::path base = with_suffix(file, ".damaged-" + timestamp());
   fs::path target;
   for (int counter = 1;; ++counter) {
-    target = counter == 1 ? base : WithSuffix(base, fmt::format("-{}", counter));
+    target = counter == 1 ? base : with_suffix(base, fmt::format("-{}", counter));
     std::error_code ec;
     bool taken = fs::exists(fs::symlink_status(target, ec));
     for (std::string_view companion : kCompanions) {
-      taken = taken || fs::exists(fs::symlink_status(WithSuffix(target, companion), ec));
+      taken = taken || fs::exists(fs::symlink_status(with_suffix(target, companion), ec));
     }
     if (!taken) break;
     if (counter == 1000) {
@@ -57,10 +57,10 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     for (const auto& [from, to] : moved) fs::rename(to, from, ignored);
   };
   for (std::string_view companion : kCompanions) {
-    const fs::path from = WithSuffix(file, companion);
+    const fs::path from = with_suffix(file, companion);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec))) continue;
-    const fs::path to = WithSuffix(target, companion);
+    const fs::path to = with_suffix(target, companion);
     fs::rename(from, to, ec);
     if (ec) {
       undo();
@@ -87,7 +87,7 @@ struct PageCheck {
   int64_t size = 0;        // of the main file
 };
 
-uint32_t BigEndian(const unsigned char* bytes, int count) {
+uint32_t big_endian(const unsigned char* bytes, int count) {
   uint32_t value = 0;
   for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
   return value;
@@ -100,10 +100,10 @@ constexpr std::string_view kMagic{"SQLite format 3\0", 16};
 // the new size) first, so a crash part-way leaves the main file short of what its header declares. SQLite
 // then finishes from the WAL, which still holds every missing page, so such a file is not damaged. That
 // state needs a WAL whose first frame belongs to it (its salts match the WAL header's).
-bool WalHoldsFrames(const fs::path& file, uint32_t page_size) {
+bool wal_holds_frames(const fs::path& file, uint32_t page_size) {
   constexpr size_t kWalHeader = 32;
   constexpr size_t kFrameHeader = 24;
-  const fs::path wal = WithSuffix(file, "-wal");
+  const fs::path wal = with_suffix(file, "-wal");
   std::error_code ec;
   const uintmax_t size = fs::file_size(wal, ec);
   if (ec || size < kWalHeader + kFrameHeader + page_size) return false;
@@ -111,12 +111,12 @@ bool WalHoldsFrames(const fs::path& file, uint32_t page_size) {
   std::ifstream in(wal, std::ios::binary);
   unsigned char bytes[kWalHeader + kFrameHeader];
   if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return false;
-  const uint32_t magic = BigEndian(bytes, 4);
-  return (magic == 0x377f0682 || magic == 0x377f0683) && BigEndian(bytes + 8, 4) == page_size &&
+  const uint32_t magic = big_endian(bytes, 4);
+  return (magic == 0x377f0682 || magic == 0x377f0683) && big_endian(bytes + 8, 4) == page_size &&
          std::memcmp(bytes + 16, bytes + kWalHeader + 8, 8) == 0;
 }
 
-PageCheck CheckPages(Database& db, const fs::path& file) {
+PageCheck check_pages(Database& db, const fs::path& file) {
   PageCheck check;
   // Asked of the file system: SQLite reports a one-byte file as empty and would start a new store over it.
   std::error_code ec;
@@ -133,17 +133,17 @@ PageCheck CheckPages(Database& db, const fs::path& file) {
     check.damage = "it does not start with a database header";
     return check;
   }
-  const uint32_t page_size = BigEndian(header + 16, 2) == 1 ? 65536 : BigEndian(header + 16, 2);
+  const uint32_t page_size = big_endian(header + 16, 2) == 1 ? 65536 : big_endian(header + 16, 2);
   if (page_size < 512 || page_size > 65536 || !std::has_single_bit(page_size)) {
     check.damage = fmt::format("its header gives {} as the page size", page_size);
     return check;
   }
   check.page_size = page_size;
-  if (WalHoldsFrames(file, page_size)) return check;
+  if (wal_holds_frames(file, page_size)) return check;
   // The size in the header counts only when it was written along with the change counter (older writers
   // left it stale). A file longer than declared is not damaged by that alone: SQLite ignores the rest.
   const uint32_t declared =
-      BigEndian(header + 92, 4) == BigEndian(header + 24, 4) ? BigEndian(header + 28, 4) : 0;
+      big_endian(header + 92, 4) == big_endian(header + 24, 4) ? big_endian(header + 28, 4) : 0;
   if (check.size % page_size != 0) {
     check.damage =
         fmt::format("it is {} bytes long, not a whole number of {}-byte pages", check.size, page_size);
@@ -157,7 +157,7 @@ PageCheck CheckPages(Database& db, const fs::path& file) {
 // Reads what it can from a copy of a file whose size does not match its header: the missing end of the
 // last page reads as zeros (as SQLite would read it) and the header is made to declare the pages present,
 // so the rows on those pages can be read and checked.
-TableRead ReadCopy(Database& db, const PageCheck& check, const fs::path& file) {
+TableRead read_copy(Database& db, const PageCheck& check, const fs::path& file) {
   TableRead nothing;
   nothing.problem = Problem::kDamaged;
   if (check.page_size == 0) return nothing;
@@ -182,17 +182,17 @@ struct Attempt {
   std::string detail;
 };
 
-Attempt TryOpen(const fs::path& file, bool read_values) {
+Attempt try_open(const fs::path& file, bool read_values) {
   Attempt attempt;
-  Opened opened = OpenDatabase(file);
+  Opened opened = open_database(file);
   attempt.problem = opened.problem;
   attempt.detail = std::move(opened.detail);
   if (attempt.problem != Problem::kNone) return attempt;
   Database& db = *opened.db;
-  if (PageCheck pages = CheckPages(db, file); !pages.damage.empty()) {
+  if (PageCheck pages = check_pages(db, file); !pages.damage.empty()) {
     attempt.problem = Problem::kDamaged;
     attempt.detail = std::move(pages.damage);
-    attempt.read = ReadCopy(db, pages, file);
+    attempt.read = read_copy(db, pages, file);
     return attempt;
   }
   attempt.problem = db.check(attempt.detail);
@@ -217,7 +217,7 @@ Attempt TryOpen(const fs::path& file, bool read_values) {
 }
 
 // What a damaged file still holds that can be trusted: rows whose checksum matches.
-std::vector<StoredValue> Intact(TableRead& read, size_t& unchecked) {
+std::vector<StoredValue> keep_intact(TableRead& read, size_t& unchecked) {
   std::vector<StoredValue> intact;
   unchecked = 0;
   for (StoredValue& value : read.values) {
@@ -230,7 +230,7 @@ std::vector<StoredValue> Intact(TableRead& read, size_t& unchecked) {
   return intact;
 }
 
-std::string Kept(size_t intact, size_t unchecked) {
+std::string kept_words(size_t intact, size_t unchecked) {
   std::string kept = intact == 0 ? std::string("; none of its values read back intact")
                                  : fmt::format(", keeping the {} values that read back intact", intact);
   if (unchecked > 0) {
@@ -241,9 +241,9 @@ std::string Kept(size_t intact, size_t unchecked) {
 
 }  // namespace
 
-Connection Connect(const fs::path& file, bool read_values) {
+Connection connect(const fs::path& file, bool read_values) {
   Connection result;
-  Attempt first = TryOpen(file, read_values);
+  Attempt first = try_open(file, read_values);
   if (first.problem == Problem::kNone) {
     result.db = std::move(first.db);
     result.values = std::move(first.read.values);
@@ -258,9 +258,9 @@ Connection Connect(const fs::path& file, bool read_values) {
     return result;
   }
   size_t unchecked = 0;
-  std::vector<StoredValue> intact = Intact(first.read, unchecked);
+  std::vector<StoredValue> intact = keep_intact(first.read, unchecked);
   std::string error;
-  std::optional<fs::path> aside = MoveAside(file, error);
+  std::optional<fs::path> aside = move_aside(file, error);
   if (!aside) {
     // Served from memory all the same; they are carried over once a later try can set the file aside.
     result.values = std::move(intact);
@@ -271,15 +271,15 @@ Connection Connect(const fs::path& file, bool read_values) {
   // Notes about single rows of a damaged file would only confuse; one message says what became of it.
   result.notes.push_back(fmt::format(
       "progress store: {} is damaged ({}); moved it to {} and started a fresh file in its place{}",
-      file.string(), first.detail, aside->string(), Kept(intact.size(), unchecked)));
-  Attempt fresh = TryOpen(file, false);
+      file.string(), first.detail, aside->string(), kept_words(intact.size(), unchecked)));
+  Attempt fresh = try_open(file, false);
   bool saved = fresh.problem == Problem::kNone;
   error = std::move(fresh.detail);
   if (saved && !intact.empty()) {
     saved = fresh.db->write(
         [&](auto&& write) {
           for (const StoredValue& value : intact)
-            write(value.key, KeySum(value.key), value.bits, value.is_float);
+            write(value.key, key_sum(value.key), value.bits, value.is_float);
         },
         error);
   }

@@ -13,7 +13,7 @@
 
 namespace convoy {
 
-// The outcome of Connect: a usable connection, or why there is none.
+// The outcome of connect: a usable connection, or why there is none.
 struct Connection {
   std::unique_ptr<Database> db;
   // With read_values: every usable value the file holds, or what a damaged file still held intact.
@@ -28,6 +28,6 @@ struct Connection {
 // are read before the connection is readied for writing, so a file found damaged while reading is set aside
 // untouched. Values carried over from a damaged file are written to the fresh one before this returns, or
 // come back in unsaved when that fails.
-Connection Connect(const std::filesystem::path& file, bool read_values);
+Connection connect(const std::filesystem::path& file, bool read_values);
 
 }  // namespace convoy

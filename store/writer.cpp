@@ -24,7 +24,7 @@ constexpr auto kRetryDelay = std::chrono::seconds(1);
 
 }  // namespace
 
-std::string UnsavedMessage(const std::filesystem::path& file, const std::string& why) {
+std::string unsaved_message(const std::filesystem::path& file, const std::string& why) {
   return fmt::format("progress store: cannot save progress to {}: {}; keeping it in memory and retrying",
                      file.string(), why);
 }
@@ -198,7 +198,7 @@ void ProgressStore::Writer::commit() {
   if (!unsaved_.empty()) merge(work_);
   if (unsaved_.empty() && work_.empty()) return;
   std::string error;
-  bool ok = connect(error);
+  bool ok = reconnect(error);
   if (ok) {
     if (unsaved_.empty()) {
       ok = db_->write(
@@ -212,7 +212,7 @@ void ProgressStore::Writer::commit() {
     } else {
       ok = db_->write(
           [&](auto&& write) {
-            for (const auto& [key, value] : unsaved_) write(key, KeySum(key), value.first, value.second);
+            for (const auto& [key, value] : unsaved_) write(key, key_sum(key), value.first, value.second);
           },
           error);
     }
@@ -227,7 +227,7 @@ void ProgressStore::Writer::commit() {
   if (unsaved_.empty()) merge(work_);
   db_.reset();  // a fresh connection on retry copes with a replaced directory or file
   since_checkpoint_ = 0;
-  if (!failing_) post(UnsavedMessage(file_, error));
+  if (!failing_) post(unsaved_message(file_, error));
   failing_ = true;
 }
 
@@ -235,7 +235,7 @@ void ProgressStore::Writer::intern() {
   for (const Record& record : work_.view()) {
     if (!record.is_new) continue;
     if (record.key >= keys_.size()) keys_.resize(record.key + 1);
-    keys_[record.key] = {record.text, KeySum(record.text)};
+    keys_[record.key] = {record.text, key_sum(record.text)};
   }
 }
 
@@ -243,9 +243,9 @@ void ProgressStore::Writer::merge(const Batch& batch) {
   for (const Record& record : batch.view()) unsaved_[keys_[record.key].text] = {record.bits, record.is_float};
 }
 
-bool ProgressStore::Writer::connect(std::string& error) {
+bool ProgressStore::Writer::reconnect(std::string& error) {
   if (db_) return true;
-  Connection connection = Connect(file_, false);
+  Connection connection = connect(file_, false);
   for (std::string& note : connection.notes) post(std::move(note));
   db_ = std::move(connection.db);
   if (db_) return true;

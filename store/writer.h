@@ -59,7 +59,7 @@ class Batch {
 };
 
 // The message for values that could not be saved.
-std::string UnsavedMessage(const std::filesystem::path& file, const std::string& why);
+std::string unsaved_message(const std::filesystem::path& file, const std::string& why);
 
 // The public member functions belong to the game thread; the writer thread only posts messages, which wait
 // until the game thread takes them for the error sink.
@@ -94,7 +94,7 @@ class ProgressStore::Writer {
   // Learns the keys work_ names for the first time; before anything else reads the batch.
   void intern();
   void merge(const Batch& batch);
-  bool connect(std::string& error);
+  bool reconnect(std::string& error);
   void post(std::string message);
 
   const std::filesystem::path file_;
