@@ -20,12 +20,20 @@ namespace fs = std::filesystem;
 // Short, because waiting only delays the writer thread and a failed commit is retried anyway.
 constexpr int kBusyTimeoutMs = 50;
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS progress("
+// The schema as SQLite keeps it: a store file holds this one table and nothing else. SQLite keeps each
+// definition's text as it was created, and adding the checksum column to an old table gives this same text.
+constexpr std::string_view kTable =
+    "CREATE TABLE progress("
     "key TEXT PRIMARY KEY NOT NULL, "
     "type TEXT NOT NULL CHECK(type IN ('int','float')), "
     "value NOT NULL, "
     "checksum INTEGER) WITHOUT ROWID";
+// The table before rows had checksums; its rows are trusted as they are in a sound file.
+constexpr std::string_view kLegacyTable =
+    "CREATE TABLE progress("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK(type IN ('int','float')), "
+    "value NOT NULL) WITHOUT ROWID";
 constexpr const char* kAddChecksum = "ALTER TABLE progress ADD COLUMN checksum INTEGER";
 // Rows come in key order, so a read stopped by a bad page can go on from the other end.
 constexpr const char* kSelect = "SELECT key, type, value, checksum FROM progress ORDER BY key";
@@ -152,25 +160,76 @@ bool Database::read_file(int64_t offset, char* out, size_t size) {
 Problem Database::check(std::string& detail) {
   // The first read of the header is what tells garbage from a database.
   if (Problem p = exec("SELECT count(*) FROM sqlite_schema", detail); p != Problem::kNone) return p;
+  // The format is decided by the whole schema, compared exactly: SQLite matches names without regard to
+  // case, so a table found by a looser test could be read by SQLite while the store took the file for new.
   sqlite3_stmt* lookup = nullptr;
-  if (Problem p = prepare("SELECT 1 FROM sqlite_schema WHERE name = 'progress'", lookup, detail);
+  if (Problem p = prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema", lookup, detail);
       p != Problem::kNone) {
     return p;
   }
-  const int rc = sqlite3_step(lookup);
+  int rc;
+  int entries = 0;
+  std::string odd;  // the first entry that is not the store's table
+  while ((rc = sqlite3_step(lookup)) == SQLITE_ROW) {
+    ++entries;
+    const std::string_view sql = column_text(lookup, 3);
+    const bool ours = column_text(lookup, 0) == "table" && column_text(lookup, 1) == "progress" &&
+                      column_text(lookup, 2) == "progress" && (sql == kTable || sql == kLegacyTable);
+    if (ours) {
+      legacy_ = sql == kLegacyTable;
+    } else if (odd.empty()) {
+      odd = fmt::format("{} '{}': {}", column_text(lookup, 0), column_text(lookup, 1), sql);
+    }
+  }
   sqlite3_finalize(lookup);
-  if (rc == SQLITE_DONE) return Problem::kNone;  // a new file: setup() creates the table
-  if (rc != SQLITE_ROW) return describe(rc, detail, false);
-  // Something called progress exists; it must have the columns and the unique key the store relies on. A
-  // table from before rows had checksums lacks that column only.
-  if (prepare(kSelect, select_, detail, true) != Problem::kNone) {
-    if (Problem p = prepare(kSelectLegacy, select_, detail, true); p != Problem::kNone) return p;
-    legacy_ = true;
+  if (rc != SQLITE_DONE) return describe(rc, detail, false);
+  if (entries == 0) {
+    fresh_ = true;  // a new file: setup() creates the table
+    return Problem::kNone;
+  }
+  if (!odd.empty() || entries != 1) {
+    detail = fmt::format("its schema is not the progress store's ({})",
+                         odd.empty() ? std::string("more than one progress table") : odd);
+    return Problem::kDamaged;
+  }
+  if (Problem p = prepare(legacy_ ? kSelectLegacy : kSelect, select_, detail, true); p != Problem::kNone) {
+    return p;
   }
   sqlite3_stmt* upsert = nullptr;
   const Problem problem = prepare(legacy_ ? kUpsertLegacy : upsert_sql(1).c_str(), upsert, detail, true);
   sqlite3_finalize(upsert);
   return problem;
+}
+
+TableRead Database::salvage(const fs::path& file) {
+  TableRead result;
+  result.problem = Problem::kDamaged;
+  // The one table SQLite itself knows, by the name its definition gives, read by position: rows whose
+  // checksum still matches are the player's values whatever happened to the words around them.
+  sqlite3_stmt* tables = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT name, ncol FROM pragma_table_list WHERE schema = 'main' AND type = 'table' "
+                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                         -1, &tables, nullptr) != SQLITE_OK) {
+    return result;
+  }
+  std::vector<std::string> names;
+  while (sqlite3_step(tables) == SQLITE_ROW) {
+    if (sqlite3_column_int(tables, 1) == 4) names.emplace_back(column_text(tables, 0));
+  }
+  sqlite3_finalize(tables);
+  if (names.size() != 1) return result;
+  // The name is the file's, so it goes in quoted as an identifier and cannot change what the query does.
+  std::string quoted;
+  for (char c : names[0]) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db_, fmt::format("SELECT * FROM main.\"{}\"", quoted).c_str(), -1, &rows, nullptr) ==
+      SQLITE_OK) {
+    read_rows(rows, file, result);
+  }
+  sqlite3_finalize(rows);
+  result.skipped.clear();
+  return result;
 }
 
 Problem Database::setup(std::string& detail) {
@@ -187,7 +246,10 @@ Problem Database::setup(std::string& detail) {
     select_ = nullptr;
     legacy_ = false;
   }
-  if (Problem p = exec(kCreateTable, detail, true); p != Problem::kNone) return p;
+  if (fresh_) {
+    if (Problem p = exec(std::string(kTable).c_str(), detail, true); p != Problem::kNone) return p;
+    fresh_ = false;
+  }
   if (!select_) {
     if (Problem p = prepare(kSelect, select_, detail, true); p != Problem::kNone) return p;
   }

@@ -73,6 +73,9 @@ class Database {
   // Every row of the progress table; file only names the file in messages. When something stops the reading
   // in key order, what lies beyond it is read in reverse order, so one bad page costs only its own rows.
   TableRead read(const std::filesystem::path& file);
+  // What can still be read from a file whose schema check() refused: the rows of its one table of four
+  // columns, read by position (the checksummed ones are the ones to trust).
+  TableRead salvage(const std::filesystem::path& file);
   const char* error() const { return sqlite3_errmsg(db_); }
 
   // Writes every record that for_each passes to its callback (key, key_sum(key), bits, is_float) in one
@@ -112,6 +115,7 @@ class Database {
 
   sqlite3* db_;
   bool legacy_ = false;  // the progress table has no checksum column yet
+  bool fresh_ = false;   // the file has no schema yet
   sqlite3_stmt* select_ = nullptr;
   // upserts_[n - 1] writes n rows; prepared when a batch first needs it.
   std::array<sqlite3_stmt*, kRowsPerStatement> upserts_{};

@@ -196,6 +196,7 @@ Attempt try_open(const fs::path& file, bool read_values) {
     return attempt;
   }
   attempt.problem = db.check(attempt.detail);
+  if (attempt.problem == Problem::kDamaged) attempt.read = db.salvage(file);
   // Reading before setup() means a file found damaged halfway through reading is still untouched.
   if (attempt.problem == Problem::kNone && read_values) {
     attempt.read = db.read(file);

@@ -364,16 +364,19 @@ TEST_F(ProgressStoreFile, SkipsUnusableRowsNamingEachKey) {
   fs::create_directories(file_.parent_path());
   {
     RawDb raw(file_);
-    // Same columns and key as the store's table, without the check that would refuse the bad rows.
-    ASSERT_EQ(
-        raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-                 "WITHOUT ROWID;"
-                 "INSERT INTO progress VALUES('good_int', 'int', 5), ('good_float', 'float', 0.25)"),
-        SQLITE_OK);
+    // The store's own table (rows without a checksum are trusted in a sound file), with its type check
+    // switched off so the bad rows get in.
+    ASSERT_EQ(raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, "
+                       "type TEXT NOT NULL CHECK(type IN ('int','float')), value NOT NULL, "
+                       "checksum INTEGER) WITHOUT ROWID;"
+                       "PRAGMA ignore_check_constraints = ON;"
+                       "INSERT INTO progress(key, type, value) VALUES('good_int', 'int', 5), "
+                       "('good_float', 'float', 0.25)"),
+              SQLITE_OK);
     for (const BadRow& row : bad_rows) {
-      ASSERT_EQ(
-          raw.exec(fmt::format("INSERT INTO progress VALUES('{}', {}, {})", row.key, row.type, row.value)),
-          SQLITE_OK);
+      ASSERT_EQ(raw.exec(fmt::format("INSERT INTO progress(key, type, value) VALUES('{}', {}, {})", row.key,
+                                     row.type, row.value)),
+                SQLITE_OK);
     }
   }
   auto store = Open();
@@ -581,6 +584,83 @@ TEST_F(ProgressStoreFile, ADamagedFileIsSetAsideAndItsIntactValuesAreKept) {
     EXPECT_EQ(reopened->entries(), served);
     EXPECT_EQ(errors.list.size(), 1u);
     EXPECT_EQ(SetAside(file).size(), 1u);
+  }
+}
+
+// Replaces the one place find occurs in the file's bytes.
+void ReplaceOnce(std::string& bytes, const std::string& find, const std::string& with) {
+  const size_t at = bytes.find(find);
+  ASSERT_NE(at, std::string::npos) << find;
+  ASSERT_EQ(bytes.find(find, at + 1), std::string::npos) << find;
+  bytes.replace(at, find.size(), with);
+}
+
+// SQLite reads a table whatever the case of its name and whatever its definition's words say, so a schema
+// that is not exactly the store's must never pass for a new file or for the format without checksums.
+TEST_F(ProgressStoreFile, ASchemaThatIsNotExactlyOursIsDamageAndItsCheckedValuesAreKept) {
+  const std::vector<StoreEntry> values = ManyValues();
+  struct Case {
+    const char* name;
+    void (*damage)(const fs::path& file);
+    bool values_kept;
+  };
+  const Case cases[] = {
+      {"a bit of the table's name flipped",
+       [](const fs::path& file) {
+         std::string bytes = ReadBytes(file);
+         ReplaceOnce(bytes, "tableprogressprogress", "tableproGressprogress");
+         WriteBytes(file, bytes);
+       },
+       true},
+      {"a bit of the checksum column's name flipped",
+       [](const fs::path& file) {
+         std::string bytes = ReadBytes(file);
+         ReplaceOnce(bytes, "checksum INTEGER", "checksul INTEGER");
+         WriteBytes(file, bytes);
+       },
+       true},
+      {"a word of the checksum column's type changed",
+       [](const fs::path& file) {
+         std::string bytes = ReadBytes(file);
+         ReplaceOnce(bytes, "checksum INTEGER", "checksum INTEGEP");
+         WriteBytes(file, bytes);
+       },
+       true},
+      {"a trigger beside the table",
+       [](const fs::path& file) {
+         MakeDatabase(file, "CREATE TRIGGER t AFTER INSERT ON progress BEGIN DELETE FROM progress; END");
+       },
+       true},
+      {"the table only under another name",
+       [](const fs::path& file) {
+         MakeDatabase(file, "ALTER TABLE progress RENAME TO saves; CREATE TABLE other(a, b, c, d)");
+       },
+       false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    WriteStore(file, values);
+    test.damage(file);
+    const std::string bytes = ReadBytes(file);
+    Errors errors;
+    {
+      auto store = ProgressStore::open(file, errors.sink());
+      ASSERT_EQ(SetAside(file).size(), 1u) << "a schema that is not ours is damage, not a new file";
+      EXPECT_EQ(ReadBytes(SetAside(file)[0]), bytes);
+      ASSERT_EQ(errors.list.size(), 1u);
+      EXPECT_NE(errors.list[0].find("schema"), std::string::npos) << errors.list[0];
+      EXPECT_NE(errors.list[0].find(SetAside(file)[0].string()), std::string::npos) << errors.list[0];
+      EXPECT_EQ(store->entries(), test.values_kept ? values : std::vector<StoreEntry>{});
+      store->set_int("level", 8);
+    }
+    auto reopened = ProgressStore::open(file, errors.sink());
+    EXPECT_EQ(reopened->get_int("level"), 8);
+    if (test.values_kept) {
+      EXPECT_EQ(reopened->entries().size(), values.size() + 1);
+    }
+    EXPECT_EQ(errors.list.size(), 1u) << errors.list.back();
   }
 }
 
