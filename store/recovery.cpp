@@ -1,9 +1,11 @@
 #include "store/recovery.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -85,6 +87,7 @@ struct PageCheck {
   std::string damage;      // empty for a sound file
   uint32_t page_size = 0;  // known only when the header can be read
   int64_t size = 0;        // of the main file
+  bool empty_with_log = false;
 };
 
 uint32_t big_endian(const unsigned char* bytes, int count) {
@@ -121,7 +124,16 @@ PageCheck check_pages(Database& db, const fs::path& file) {
   // Asked of the file system: SQLite reports a one-byte file as empty and would start a new store over it.
   std::error_code ec;
   check.size = static_cast<int64_t>(fs::file_size(file, ec));
-  if (ec || check.size == 0) return check;  // a new store, or one the first read reports trouble with
+  if (ec) return check;  // the first read reports the trouble
+  if (check.size == 0) {
+    // SQLite takes an empty file for a new store and deletes the log beside it, with every commit in it.
+    const uintmax_t wal = fs::file_size(with_suffix(file, "-wal"), ec);
+    if (!ec && wal > 0) {
+      check.damage = fmt::format("it is empty while its write-ahead log holds {} bytes", wal);
+      check.empty_with_log = true;
+    }
+    return check;
+  }
   if (check.size < static_cast<int64_t>(kHeaderSize)) {
     check.damage = fmt::format("it is only {} byte{} long, too short for a database header", check.size,
                                check.size == 1 ? "" : "s");
@@ -182,6 +194,97 @@ struct Attempt {
   std::string detail;
 };
 
+// A folder of its own under the temporary folder, removed with everything in it when done: a copy of a
+// store file opened there can be read whatever state the original's folder is in.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return;
+    std::string name = (base / "convoy-store-XXXXXX").string();
+    if (mkdtemp(name.data()) != nullptr) path_ = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::optional<std::string> read_whole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+bool write_whole(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+Attempt try_open(const fs::path& file, bool read_values);
+
+// Reads a copy of the main file and its log, opened in a scratch folder. main stands in for the main
+// file's bytes when given; the log is copied as it is.
+Attempt read_through_copy(const fs::path& file, const std::optional<std::string>& main) {
+  Attempt attempt;
+  attempt.problem = Problem::kUnavailable;
+  ScratchDir scratch;
+  if (scratch.path().empty()) {
+    attempt.detail = "no temporary folder to read a copy of it in";
+    return attempt;
+  }
+  const fs::path copy = scratch.path() / "progress.db";
+  std::optional<std::string> bytes = main ? main : read_whole(file);
+  if (!bytes || !write_whole(copy, *bytes)) {
+    attempt.detail = fmt::format("cannot copy {} to read it", file.string());
+    return attempt;
+  }
+  std::error_code ec;
+  if (fs::is_regular_file(with_suffix(file, "-wal"), ec)) {
+    std::optional<std::string> log = read_whole(with_suffix(file, "-wal"));
+    if (!log || !write_whole(with_suffix(copy, "-wal"), *log)) {
+      attempt.detail = fmt::format("cannot copy the write-ahead log of {} to read it", file.string());
+      return attempt;
+    }
+  }
+  attempt = try_open(copy, true);
+  attempt.db.reset();  // before the scratch folder goes
+  return attempt;
+}
+
+// The newest page 1 a log holds (from frames of its current generation, as its salts say), or nothing.
+// Put in place of an empty main file it lets SQLite read every page from the log.
+std::optional<std::string> page_one_from_log(const fs::path& file) {
+  constexpr size_t kWalHeader = 32;
+  constexpr size_t kFrameHeader = 24;
+  const std::optional<std::string> log = read_whole(with_suffix(file, "-wal"));
+  if (!log || log->size() < kWalHeader) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(log->data());
+  const uint32_t magic = big_endian(bytes, 4);
+  const uint32_t page_size = big_endian(bytes + 8, 4);
+  if ((magic != 0x377f0682 && magic != 0x377f0683) || page_size < 512 || page_size > 65536 ||
+      !std::has_single_bit(page_size)) {
+    return std::nullopt;
+  }
+  std::optional<std::string> page_one;
+  for (size_t at = kWalHeader; at + kFrameHeader + page_size <= log->size(); at += kFrameHeader + page_size) {
+    if (std::memcmp(bytes + at + 8, bytes + 16, 8) != 0) break;  // a frame of an older generation
+    if (big_endian(bytes + at, 4) == 1) page_one = log->substr(at + kFrameHeader, page_size);
+  }
+  return page_one;
+}
+
 Attempt try_open(const fs::path& file, bool read_values) {
   Attempt attempt;
   Opened opened = open_database(file);
@@ -192,7 +295,15 @@ Attempt try_open(const fs::path& file, bool read_values) {
   if (PageCheck pages = check_pages(db, file); !pages.damage.empty()) {
     attempt.problem = Problem::kDamaged;
     attempt.detail = std::move(pages.damage);
-    attempt.read = read_copy(db, pages, file);
+    if (pages.empty_with_log) {
+      // The committed values are all in the log: read them from a copy that puts its page 1 in place.
+      if (std::optional<std::string> page_one = page_one_from_log(file)) {
+        opened.db.reset();  // SQLite must not see the empty file as a new store and delete the log
+        attempt.read = read_through_copy(file, page_one).read;
+      }
+    } else {
+      attempt.read = read_copy(db, pages, file);
+    }
     return attempt;
   }
   attempt.problem = db.check(attempt.detail);
@@ -252,10 +363,32 @@ Connection connect(const fs::path& file, bool read_values) {
     return result;
   }
   if (first.problem == Problem::kUnavailable) {
-    // A file read in full but not writable still serves its values from memory.
-    if (first.read.problem == Problem::kNone) result.values = std::move(first.read.values);
-    result.notes = std::move(first.read.skipped);
     result.unavailable = std::move(first.detail);
+    if (!read_values) return result;
+    // A file that cannot be written may still be read: through a copy, since SQLite will not open a store
+    // in its folder without writing beside it.
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(file, ec).type();
+    if (type == fs::file_type::not_found || ec == std::errc::no_such_file_or_directory ||
+        ec == std::errc::not_a_directory) {
+      return result;  // nothing there to read
+    }
+    Attempt copy = read_through_copy(file, std::nullopt);
+    if (copy.problem == Problem::kNone) {
+      result.values = std::move(copy.read.values);
+      result.notes = std::move(copy.read.skipped);
+    } else if (copy.problem == Problem::kDamaged) {
+      // Set aside when the file can be written again; until then only what its checksums vouch for.
+      size_t unchecked = 0;
+      result.values = keep_intact(copy.read, unchecked);
+      result.notes.push_back(fmt::format(
+          "progress store: {} is damaged ({}); serving the {} values that read back intact until it can be "
+          "set aside",
+          file.string(), copy.detail, result.values.size()));
+    } else {
+      result.read = false;
+      result.unread = std::move(copy.detail);
+    }
     return result;
   }
   size_t unchecked = 0;

@@ -22,6 +22,10 @@ struct Connection {
   std::vector<StoredValue> unsaved;
   std::vector<std::string> notes;  // always reported: something happened to the file or its rows
   std::string unavailable;         // why, when db is null; reported once per run of failures
+  // With read_values: false when the file may hold values that could not be read (unread says why), so
+  // nothing may be written over them.
+  bool read = true;
+  std::string unread;
 };
 
 // Opens the file, setting a damaged one aside (once) and starting a fresh file at the same path. The values

@@ -30,8 +30,8 @@ std::string unsaved_message(const std::filesystem::path& file, const std::string
 }
 
 ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Database> db,
-                              const std::vector<StoredValue>& unsaved)
-    : file_(std::move(file)), db_(std::move(db)) {
+                              const std::vector<StoredValue>& unsaved, bool file_read)
+    : file_(std::move(file)), db_(std::move(db)), file_read_(file_read) {
   for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
   failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
   spots_.reserve(64);
@@ -205,6 +205,7 @@ void ProgressStore::Writer::commit() {
           [&](auto&& write) {
             for (const Record& record : work_.view()) {
               const Key& key = keys_[record.key];
+              if (!kept_.empty() && kept_.contains(key.text)) continue;
               write(key.text, key.sum, record.bits, record.is_float);
             }
           },
@@ -212,7 +213,9 @@ void ProgressStore::Writer::commit() {
     } else {
       ok = db_->write(
           [&](auto&& write) {
-            for (const auto& [key, value] : unsaved_) write(key, key_sum(key), value.first, value.second);
+            for (const auto& [key, value] : unsaved_) {
+              if (!kept_.contains(key)) write(key, key_sum(key), value.first, value.second);
+            }
           },
           error);
     }
@@ -245,9 +248,20 @@ void ProgressStore::Writer::merge(const Batch& batch) {
 
 bool ProgressStore::Writer::reconnect(std::string& error) {
   if (db_) return true;
-  Connection connection = connect(file_, false);
+  Connection connection = connect(file_, !file_read_);
   for (std::string& note : connection.notes) post(std::move(note));
   db_ = std::move(connection.db);
+  if (db_ && !file_read_) {
+    // The game started from values it could not read; what the file holds stays as it is.
+    file_read_ = true;
+    for (StoredValue& value : connection.values) kept_.insert(std::move(value.key));
+    if (!kept_.empty()) {
+      post(
+          fmt::format("progress store: {} can be read again and holds {} values this run could not read at "
+                      "start; they are kept as they are, and this run saves only the keys it did not hold",
+                      file_.string(), kept_.size()));
+    }
+  }
   if (db_) return true;
   error = connection.unavailable;
   if (!connection.unsaved.empty()) {
