@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kRunFooter =
     R"(Scenario steps, one a line; '#' starts a comment outside quotes; quote words with spaces
-("Play Button"), with \" and \\ inside quotes:
+("Play Button"), with \" \\ \n \r and \xHH (a byte in hex) as escapes inside quotes:
   load SCENE                 request the load (name, or a bare build index), then step one frame
   frames N [DT]              step N frames of DT seconds (default: the current dt)
   wait SECONDS               step ceil(SECONDS / dt) frames of the current dt

@@ -175,14 +175,16 @@ TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
 
 TEST_F(CliTest, StoreDumpListsWhatARunStoredSortedWithTypes) {
   const fs::path store = dir_ / "data/progress.db";
-  const fs::path file = scenario("write.scenario", "set Coins 450\nsetf \"My Speed\" 1.5\nset Alpha -3\n");
+  const fs::path file = scenario(
+      "write.scenario", "set Coins 450\nsetf \"My Speed\" 1.5\nset Alpha -3\nset \"Two\\nlines\" 2\n");
   Outcome o = convoy(
       fmt::format("run {} --store {} --scenes {}", sh_quote(file), sh_quote(store), sh_quote(scenes())));
   ASSERT_EQ(o.code, 0) << o.err;
 
   o = convoy("store dump --store " + sh_quote(store));
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n");
+  // A key that holds a line break stays on its line, written as the scenario wrote it.
+  EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n\"Two\\nlines\" int 2\n");
 
   // A missing store reads as empty and stays missing.
   const fs::path none = dir_ / "none/progress.db";
