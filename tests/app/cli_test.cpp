@@ -151,6 +151,7 @@ TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
       {"load Demo\nwait 1e300\n", "", 2, "", "t.scenario:2: waiting 1e+300 s at a frame time of"},
       {"dt 1e-320\nwait 1\n", "", 2, "", "t.scenario:1: a frame time of 1e-320 s is 0 as the engine's float"},
       {"frames 100000001\n", "", 2, "", "t.scenario:1: frames 100000001 is more than the 100000000 frames"},
+      {"load Demo\n", "--seed 18446744073709551615", 0, "", "every expectation held"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -297,6 +298,14 @@ TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
       {"validate " + sh_quote(good) + " --scenes ''", "convoy validate: --scenes is empty"},
       {"run '' --memory-store" + scenes_arg, "convoy run: the scenario path is empty"},
       {"validate ''", "\"\": an empty path names no file"},
+      // Numbers are read in decimal with their range checked, and the message names the option.
+      {"run " + sh_quote(good) + " --memory-store --seed -1" + scenes_arg, "convoy run: --seed \"-1\": "},
+      {"run " + sh_quote(good) + " --memory-store --seed 18446744073709551616" + scenes_arg,
+       "convoy run: --seed \"18446744073709551616\": write a whole number from 0 to 18446744073709551615"},
+      {"run " + sh_quote(good) + " --memory-store --seed 010" + scenes_arg, "convoy run: --seed \"010\": "},
+      {"play --memory-store --seed 010", "convoy play: --seed \"010\": "},
+      {"play --memory-store --frames 9223372036854775808",
+       "convoy play: --frames \"9223372036854775808\": write a whole number from 1 to 9223372036854775807"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);
