@@ -298,6 +298,17 @@ TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
       {"validate " + sh_quote(good) + " --scenes ''", "convoy validate: --scenes is empty"},
       {"run '' --memory-store" + scenes_arg, "convoy run: the scenario path is empty"},
       {"validate ''", "\"\": an empty path names no file"},
+      // The outputs of a session are checked before it starts, so a session played by hand is never lost
+      // at its end.
+      {"play --memory-store --screenshot ''", "convoy play: --screenshot is empty; give the path"},
+      {"play --memory-store --record ''", "convoy play: --record is empty; give the path"},
+      {"play --memory-store --screenshot " + sh_quote(dir_ / "folder.json"),
+       "convoy play: --screenshot " + (dir_ / "folder.json").string() + ": is a directory, not a file"},
+      {"play --memory-store --record " + sh_quote(dir_ / "missing/session.scenario"),
+       "convoy play: --record " + (dir_ / "missing/session.scenario").string() +
+           ": cannot be created: its folder " + (dir_ / "missing").string() + " does not exist"},
+      {"play --memory-store --screenshot /sys/shot.png",
+       "convoy play: --screenshot /sys/shot.png: cannot be created: "},
       // Numbers are read in decimal with their range checked, and the message names the option.
       {"run " + sh_quote(good) + " --memory-store --seed -1" + scenes_arg, "convoy run: --seed \"-1\": "},
       {"run " + sh_quote(good) + " --memory-store --seed 18446744073709551616" + scenes_arg,

@@ -158,6 +158,32 @@ TEST(PlayWindow, ARecordedSessionReplaysThroughConvoyRun) {
   EXPECT_EQ(std::system(replay.c_str()), 0) << text.str();
 }
 
+// A screenshot or recording that cannot be written (here a full disk) is an error naming the file, never
+// a success, and nothing half written is taken for a recording.
+TEST(PlayWindow, AnOutputThatCannotBeWrittenFailsThePlayNamingTheFile) {
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+  test::TempDir dir;
+  const std::pair<const char*, const char*> cases[] = {
+      {"--screenshot /dev/full",
+       "convoy play: --screenshot: cannot write /dev/full: No space left on device"},
+      {"--record /dev/full",
+       "convoy play: --record: cannot write the recording to /dev/full: No space left on device"},
+  };
+  for (const auto& [option, message] : cases) {
+    SCOPED_TRACE(option);
+    const fs::path log = dir / "err.txt";
+    const int status = std::system(under_xvfb("play MyGaMe --memory-store --frames 3 " + std::string(option) +
+                                              " 2>'" + log.string() + "'")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string err = read_text(log);
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_EQ(err.find("session recorded"), std::string::npos) << err;
+  }
+}
+
 TEST(PlayWindow, NoDisplayNamesTheAlternatives) {
   test::TempDir dir;
   const fs::path log = dir / "err.txt";
