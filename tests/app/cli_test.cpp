@@ -89,7 +89,9 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
-      {"--help", {"run", "store", "validate"}},
+      {"--help", {"run", "store", "validate", "play"}},
+      // Bare `convoy` is someone asking what it does.
+      {"", {"Usage: convoy", "run", "store", "validate", "play"}},
       {"run --help",
        {"SCENARIO", "--store", "--memory-store", "--allow-faults", "--seed", "--scenes", "expect log",
         "expect fault", "body ID kinematic|dynamic", "100000000 frames", "64 MiB", "Exit status"}},
@@ -106,7 +108,7 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
 }
 
 TEST_F(CliTest, BadArgumentsExitWithTwo) {
-  for (const char* args : {"", "fly", "run", "run x.scenario --store a.db --memory-store", "store",
+  for (const char* args : {"fly", "run", "run x.scenario --store a.db --memory-store", "store",
                            "run x.scenario --allow-faults=no"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(convoy(args).code, 2);
