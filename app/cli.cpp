@@ -131,7 +131,10 @@ int store_dump_command(const std::optional<std::string>& store, std::FILE* out, 
     problems = true;
     fmt::print(err, "{}\n", message);
   });
-  for (const StoreEntry& e : opened->entries()) {
+  const std::vector<StoreEntry> entries = opened->entries();
+  // A dump that prints nothing reads like one that failed.
+  if (entries.empty()) fmt::print(out, "the store is empty\n");
+  for (const StoreEntry& e : entries) {
     if (e.is_float)
       fmt::print(out, "{} float {}\n", quote_word(e.key), e.float_value);
     else

@@ -186,6 +186,15 @@ TEST_F(CliTest, StoreDumpListsWhatARunStoredSortedWithTypes) {
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n");
 
+  // A store that holds nothing says so in a line.
+  const fs::path empty = dir_ / "data/empty.db";
+  o = convoy(fmt::format("run {} --store {} --scenes {}", sh_quote(scenario("none.scenario", "frames 1\n")),
+                         sh_quote(empty), sh_quote(scenes())));
+  ASSERT_EQ(o.code, 0) << o.err;
+  o = convoy("store dump --store " + sh_quote(empty));
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "the store is empty\n");
+
   // A missing store reads as empty and stays missing.
   const fs::path none = dir_ / "none/progress.db";
   o = convoy("store dump --store " + sh_quote(none));
