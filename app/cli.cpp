@@ -113,6 +113,8 @@ int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
           "convoy run: {}: every expectation held ({} frames; script faults allowed by --allow-faults)\n",
           command.scenario, result.frames);
   }
+  // Last, so it is the line a person reads first: what was played, whether or not it passed.
+  if (result.exit_code != 2) fmt::print(err, "{}\n", result.summary);
   std::fflush(err);
   return result.exit_code;
 }

@@ -118,9 +118,11 @@ TEST_F(CliTest, BadArgumentsExitWithTwo) {
 TEST_F(CliTest, TheDemoScenarioPassesFromAnotherDirectoryWithItsDebugLinesOnStdout) {
   const Outcome o = convoy("run scenarios/demo.scenario --memory-store --scenes " + sh_quote(scenes()));
   EXPECT_EQ(o.code, 0) << o.err;
-  // Nothing on stderr but the closing summary: no fault, no store problem.
+  // Nothing on stderr but the closing lines: no fault, no store problem.
   EXPECT_THAT(o.err, ::testing::MatchesRegex("convoy run: scenarios/demo.scenario: every expectation held "
-                                             "\\([0-9]+ frames\\)\n"));
+                                             "\\([0-9]+ frames\\)\n"
+                                             "no level won or failed; the run ended in scene \"Demo\" after "
+                                             "[0-9.]+ s of game time\n"));
   EXPECT_THAT(o.out, ::testing::StartsWith("Checkpoint: armed, ping in 2.5 s\nCheckpoint: countdown 3\n"));
   EXPECT_THAT(o.out, HasSubstr("\nCheckpoint: ping\n"));
   EXPECT_THAT(o.out, HasSubstr("\nCheckpoint: Truck entered (hit 6)\n"));
