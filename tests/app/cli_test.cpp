@@ -261,6 +261,47 @@ TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
 }
 
 // Input that used to pass as success, or hang: each is refused with exit status 2 and says what is wrong.
+// Every problem of a scenario, by line, in one pass: bad lines, unknown classes, and objects no scene it
+// loads holds (a misspelt button, a path whose child is not under that parent), while what a scene
+// holds by name, file id, path or template passes, and so does `expect gone` of anything.
+TEST_F(CliTest, ValidateListsEveryProblemOfAScenarioByLineAndTheObjectsNoSceneHolds) {
+  write_file(scenes() / "bare.json", R"({ "objects": [
+      { "id": "panel", "name": "Panel" },
+      { "id": "ok", "name": "OK Button", "parent": "panel", "parts": [ { "type": "Button" } ] } ],
+    "templates": [ { "id": "blast", "objects": [ { "id": "b", "name": "Blast" } ] } ] })");
+  const fs::path file = scenario("many.scenario",
+                                 "load Demo\n"
+                                 "click \"Reset Buton\"\n"
+                                 "wait -1\n"
+                                 "call truck Nope.Op\n"
+                                 "expect gone Whatever\n"
+                                 "load Bare\n"
+                                 "click \"Panel/OK Button\"\n"
+                                 "expect shown Blast\n"
+                                 "expect shown \"OK Button/Panel\"\n"
+                                 "touch Truck Checkpont\n");
+  const Outcome o = convoy(fmt::format("validate {} --scenes {}", sh_quote(file), sh_quote(scenes())));
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.out, "");
+  const std::string at = file.string() + ":";
+  EXPECT_THAT(o.err, ::testing::MatchesRegex(
+                         fmt::format("{0}2: click \"Reset Buton\": no object \"Reset Buton\"[^\n]*\n"
+                                     "{0}3: cannot wait a negative time\n"
+                                     "{0}4: unknown script class \"Nope\"\n"
+                                     "{0}9: [^\n]*no object \"OK Button/Panel\"[^\n]*\n"
+                                     "{0}10: touch Truck Checkpont: no object \"Checkpont\"[^\n]*\n",
+                                     at)));
+
+  // A file with more problems than are listed says so.
+  std::string lots = "load Demo\n";
+  for (int i = 0; i < 25; ++i) lots += fmt::format("click Nothing{}\n", i);
+  const Outcome cut = convoy(
+      fmt::format("validate {} --scenes {}", sh_quote(scenario("lots.scenario", lots)), sh_quote(scenes())));
+  EXPECT_THAT(cut.err, HasSubstr("lots.scenario: more than 20 problems; the first 20 are shown\n"));
+  EXPECT_THAT(cut.err, HasSubstr("Nothing19"));
+  EXPECT_THAT(cut.err, Not(HasSubstr("Nothing20")));
+}
+
 TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
   const fs::path good = scenario("good.scenario", "load Demo\n");
   fs::create_directories(dir_ / "folder.scenario");
