@@ -11,9 +11,11 @@ build: setup
 run: build
 	@./build/release/convoy run scenarios/first-mission.scenario --memory-store
 
-# The game in a window, from the main menu, on the player's own progress store.
+# The game in a window, from the main menu, on the player's own progress store. Without a display the
+# command's one-line hint is the whole answer: make adds no error line of its own after it.
 play: build
-	@./build/release/convoy play
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./build/release/convoy play || true; \
+	else ./build/release/convoy play; fi
 
 test: build
 	@ctest --preset release

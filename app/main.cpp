@@ -1,4 +1,5 @@
-// The `convoy` command: runs scenarios headless, dumps the progress store and validates content.
+// The `convoy` command: plays in a window, runs scenarios headless, dumps the progress store and
+// validates content.
 
 #include <cstdint>
 #include <cstdio>
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
   convoy::register_demo_scripts();
 
   CLI::App app{
-      "Convoy, headless: runs scenarios of the game, dumps its progress store and validates its content."};
+      "Convoy: plays the game in a window, runs scenarios of it headless, dumps its progress store and "
+      "validates its content."};
+  app.name("convoy");
   app.require_subcommand(1);
 
   convoy::RunCommand run_args;
@@ -188,6 +191,11 @@ int main(int argc, char** argv) {
                                    ->capture_default_str()
                                    ->type_name("N");
 
+  // Bare `convoy` is a person asking what it does: the help, not a complaint about a missing subcommand.
+  if (argc <= 1) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
