@@ -22,6 +22,15 @@ constexpr unsigned kPollsBeforeSleep = 50;
 // A failed commit is retried this often even if the game changes nothing more.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 
+// A build without threads (the browser's) has no writer thread: each hand-over commits at once on the game
+// thread, through the same path flush() takes when the writer is idle, and a checkpoint follows every
+// kCheckpointEveryCommits commits. A failed commit is retried with the next hand-over or flush.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
 }  // namespace
 
 std::string unsaved_message(const std::filesystem::path& file, const std::string& why) {
@@ -35,7 +44,7 @@ ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Databa
   for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
   failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
   spots_.reserve(64);
-  thread_ = std::thread([this] { run(); });
+  if (kWriterThread) thread_ = std::thread([this] { run(); });
 }
 
 ProgressStore::Writer::~Writer() { stop(); }
@@ -82,6 +91,7 @@ void ProgressStore::Writer::hand_over() {
   }
   frame_.clear();
   spots_.clear();
+  if (!kWriterThread) flush();
 }
 
 void ProgressStore::Writer::flush() {
@@ -100,6 +110,10 @@ void ProgressStore::Writer::flush() {
     if (!work_.empty()) polls_left_ = kPollsBeforeSleep;
     commit();
     work_.clear();
+    if (!kWriterThread && db_ && since_checkpoint_ >= kCheckpointEveryCommits) {
+      db_->checkpoint();
+      since_checkpoint_ = 0;
+    }
     lock.lock();
     busy_ = false;
     done_ = target;

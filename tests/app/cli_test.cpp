@@ -17,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,6 +50,7 @@ struct Outcome {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CONVOY_NATIVE_ONLY("runs the convoy binary through a shell");
     static std::atomic<int> counter{0};
     dir_ = fs::temp_directory_path() /
            fmt::format("convoy-cli-test-{}-{}-{}", ::getpid(), std::random_device{}(), counter++);
