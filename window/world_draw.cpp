@@ -13,13 +13,7 @@ namespace convoy {
 
 namespace {
 
-// Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
-constexpr float kGroundSize = 3000.0f;
 constexpr float kNear = 0.3f, kFar = 2500.0f;
-
-glm::mat4 placed(Vec3 position, Quat rotation, Vec3 size) {
-  return glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation), size);
-}
 
 }  // namespace
 
@@ -64,37 +58,16 @@ bool WorldDraw::init(std::string& error) {
   return true;
 }
 
-void WorldDraw::add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra) {
-  Instance inst;
-  std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-  std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-  inst.params[0] = static_cast<float>(surface);
-  inst.params[1] = extra;
-  inst.params[2] = inst.params[3] = 0.0f;
-  (color.w < 1.0f ? clear_ : opaque_)[static_cast<std::size_t>(mesh)].push_back(inst);
-}
-
-void WorldDraw::collect(const Engine& engine, const CameraView& camera) {
-  for (auto& l : opaque_) l.clear();
-  for (auto& l : clear_) l.clear();
-  if (camera.ground)
-    add(MeshKind::kPlane,
-        placed(Vec3(camera.target.x, -0.02f, camera.target.z), identity_rotation(),
-               Vec3(kGroundSize, 1.0f, kGroundSize)),
-        Color(1.0f), shaders::kGround);
-  engine.for_each_object([&](GameObject& o) {
-    if (!o.shown()) return;
-    const Renderer* r = o.find<Renderer>();
-    if (!r || !r->visible || r->color.w <= 0.0f) return;
-    Vec3 p;
-    Quat q;
-    o.world_pose(p, q);
-    const bool flat = r->shape == Renderer::Shape::kPlane;
-    const Vec3 size = flat ? Vec3(r->size.x, 1.0f, r->size.z) : r->size;
-    // The only flat shapes the scenes lay down are roads.
-    add(mesh_of(r->shape), placed(p + q * r->center, q, size), r->color,
-        flat ? shaders::kRoad : shaders::kPaint, flat ? std::min(r->size.x, r->size.z) : 0.0f);
-  });
+bool WorldDraw::snow_ground(Engine& engine, const SkyLook& look) {
+  if (look.snow) return true;
+  if (engine.scene_name() != snow_scene_) {
+    // Looked up once a scene: the lookup by name scans.
+    snow_scene_ = engine.scene_name();
+    const GameObject* env = engine.find_by_name("EnvSnow");
+    snow_env_ = env ? env->id() : ObjectId{};
+  }
+  const GameObject* env = engine.get(snow_env_);
+  return env && env->shown();
 }
 
 void WorldDraw::upload_and_draw(Mesh& mesh, const std::vector<Instance>& list) {
@@ -120,9 +93,10 @@ void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) 
   v3("u_eye", eye);
 }
 
-void WorldDraw::draw(const Engine& engine, const CameraView& camera, int width, int height) {
-  collect(engine, camera);
-  const SkyLook look = sky_look(engine.sky().get());
+void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int height) {
+  SkyLook look = sky_look(engine.sky().get());
+  look.snow = snow_ground(engine, look);
+  list_.collect(engine, camera, look.snow);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *
                               glm::lookAt(camera.eye, camera.target, kUp);
@@ -155,18 +129,15 @@ void WorldDraw::draw(const Engine& engine, const CameraView& camera, int width, 
   glUniform1f(u_.fog, look.fog);
   glUniform1i(u_.snow, look.snow ? 1 : 0);
   glUniform1i(u_.shadows, 0);
-  for (std::size_t k = 0; k < kMeshKinds; ++k) {
-    upload_and_draw(meshes_[k], opaque_[k]);
-    instances_ += opaque_[k].size();
-  }
+  for (std::size_t k = 0; k < kMeshKinds; ++k)
+    upload_and_draw(meshes_[k], list_.opaque(static_cast<MeshKind>(k)));
   // See-through shapes (finish volumes, glass) over the opaque ones, without hiding each other.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (std::size_t k = 0; k < kMeshKinds; ++k) {
-    upload_and_draw(meshes_[k], clear_[k]);
-    instances_ += clear_[k].size();
-  }
+  for (std::size_t k = 0; k < kMeshKinds; ++k)
+    upload_and_draw(meshes_[k], list_.clear(static_cast<MeshKind>(k)));
+  instances_ = list_.instances();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
