@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
                        "Write the session as a scenario (frames, clicks, hold/release of the driving "
                        "controls, closing expectations) that convoy run replays")
           ->type_name("FILE");
+  play->add_flag("--low-detail", play_args.low_detail,
+                 "Draw the world without shadows and particles, for slow devices");
   play->add_option("--seed", play_args.seed, "Seed of the game's random numbers")
       ->capture_default_str()
       ->type_name("N");

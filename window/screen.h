@@ -53,6 +53,8 @@ class Screen {
   // A line on screen that stays until replaced (a scene error after a reload), or "" for none.
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
+  // Shadows and particles on, or off for a slow device.
+  void set_world_detail(WorldDraw::Detail detail) { world_.set_detail(detail); }
   static double now();
   // Draw calls of the last frame: the world's instanced draws and the interface's one.
   int draw_calls() const { return world_.draw_calls() + 1; }

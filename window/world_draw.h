@@ -22,7 +22,14 @@ class Engine;
 
 class WorldDraw {
  public:
+  // What a slow device can do without: the sun's shadows and the particles.
+  struct Detail {
+    bool shadows = true;
+    bool particles = true;
+  };
   bool init(std::string& error);
+  void set_detail(Detail detail) { detail_ = detail; }
+  Detail detail() const { return detail_; }
   void draw(Engine& engine, const CameraView& camera, int width, int height);
   // Draw calls the last frame made, for the overlay and the benchmark.
   int draw_calls() const { return draw_calls_; }
@@ -32,6 +39,7 @@ class WorldDraw {
   struct Mesh {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
     GLsizei count = 0;
+    GLsizei uploaded = 0;  // instances in its buffer now
   };
   struct Uniforms {
     GLint view_proj = -1, light_view_proj = -1, eye = -1, zenith = -1, horizon = -1, sun_dir = -1,
@@ -39,10 +47,22 @@ class WorldDraw {
   };
   // Snow under a snow sky, or where the scene's snow environment is shown.
   bool snow_ground(Engine& engine, const SkyLook& look);
-  void upload_and_draw(Mesh& mesh, const std::vector<Instance>& list);
+  void upload(Mesh& mesh, const std::vector<Instance>& list);
+  void draw_uploaded(const Mesh& mesh);
   void set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye);
+  bool init_shadows(std::string& error);
+  // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
+  // of still things do not crawl as the vehicle moves.
+  glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
+  void draw_shadow_map(const glm::mat4& light);
 
+  static constexpr int kShadowSize = 2048;
+  static constexpr float kShadowReach = 45.0f;  // metres from the vehicle the map covers, each way
+
+  Detail detail_;
   GLuint program_ = 0, sky_program_ = 0, sky_vao_ = 0;
+  GLuint depth_program_ = 0, shadow_fbo_ = 0, shadow_map_ = 0;
+  GLint depth_light_ = -1;
   Uniforms u_;
   std::array<Mesh, kMeshKinds> meshes_{};
   WorldList list_;

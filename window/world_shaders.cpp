@@ -185,8 +185,7 @@ void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * v
 )";
 
 const char* const kDepthFragment = R"(
-layout(location = 0) out vec4 o_color;
-void main() { o_color = vec4(1.0); }
+void main() {}
 )";
 
 const char* const kParticleVertex = R"(
