@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target runs the setup script first.
-.PHONY: setup build run play test sanitize clang bench format clean
+.PHONY: setup build run play test sanitize clang bench gallery format clean
 
 setup:
 	@bash scripts/setup
@@ -33,6 +33,11 @@ sanitize: setup
 BENCH_FLAGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 bench: build
 	@./build/release/convoy_bench $(BENCH_FLAGS)
+
+# A screenshot of every screen and of every level (its start and a moment on its way), every model,
+# and one contact sheet of them all, in build/gallery/.
+gallery: build
+	@ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24' ./build/release/convoy_gallery build/gallery
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

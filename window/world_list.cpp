@@ -46,13 +46,15 @@ std::size_t WorldList::instances() const {
   return n;
 }
 
-void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra) {
+void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra,
+                    float extra2) {
   Instance inst;
   std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
   std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
   inst.params[0] = static_cast<float>(surface);
   inst.params[1] = extra;
-  inst.params[2] = inst.params[3] = 0.0f;
+  inst.params[2] = extra2;
+  inst.params[3] = 0.0f;
   (color.w < 1.0f ? clear_ : opaque_)[static_cast<std::size_t>(mesh)].push_back(inst);
 }
 
@@ -209,7 +211,8 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
     // The only flat shapes the scenes lay down are roads.
     if (flat) roads_.push_back(Road{p + q * r->center, q, r->size.x * 0.5f, r->size.z * 0.5f});
     add(mesh_of(r->shape), placed(p + q * r->center, q, size), r->color,
-        flat ? shaders::kRoad : shaders::kPaint, flat ? std::min(r->size.x, r->size.z) : 0.0f);
+        flat ? shaders::kRoad : shaders::kPaint, flat ? std::min(r->size.x, r->size.z) : 0.0f,
+        r->size.x > r->size.z ? 1.0f : 0.0f);
   });
   if (camera.ground && !roads_.empty()) scatter(camera, snow);
 }

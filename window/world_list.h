@@ -26,7 +26,7 @@ class GameObject;
 struct Instance {
   float model[16];
   float color[4];
-  float params[4];  // x: the surface (world_shaders.h); y: a road's width
+  float params[4];  // x: the surface (world_shaders.h); y: a road's width; z: 1 when it runs along x
 };
 
 class WorldList {
@@ -51,7 +51,8 @@ class WorldList {
     Quat rotation;
     float half_x, half_z;
   };
-  void add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra = 0.0f);
+  void add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra = 0.0f,
+           float extra2 = 0.0f);
   void add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root, float travelled,
                  float steer, bool snow);
   float travelled(const GameObject& object, Vec3 position, Quat rotation);

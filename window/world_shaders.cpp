@@ -121,7 +121,7 @@ vec3 ground_color(vec3 n, vec2 p) {
 
 // A dirt or packed-snow road: darker wheel ruts a vehicle's track apart, lighter verges at its edges.
 vec3 road_color(vec3 base, vec2 p) {
-  float across = abs(v_local.x) < abs(v_local.y) ? v_local.x : v_local.y;
+  float across = v_params.z > 0.5 ? v_local.y : v_local.x;
   float width = v_params.y;
   float fine = fbm(p * 1.3);
   vec3 c = base * (0.85 + 0.3 * fine);

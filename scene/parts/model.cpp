@@ -23,7 +23,9 @@ Color hex(uint32_t rgb) {
   return Color(static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
                static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f, 1.0f);
 }
-std::array<Color, 2> default_colors(Model::Kind kind) {
+}  // namespace
+
+std::array<Color, 2> model_colors(Model::Kind kind) {
   using K = Model::Kind;
   switch (kind) {
     case K::kPoliceman:
@@ -53,6 +55,8 @@ std::array<Color, 2> default_colors(Model::Kind kind) {
   }
 }
 
+namespace {
+
 std::string known_names() {
   std::string out;
   for (const char* n : kNames) out += (out.empty() ? "" : ", ") + std::string(n);
@@ -79,7 +83,7 @@ void Model::describe(ClassBuilder<Model>& c) {
         known = true;
       }
     if (!known) ctx.fail_at("model", fmt::format("unknown model \"{}\" ({})", m.model_name, known_names()));
-    m.colors = default_colors(m.kind);
+    m.colors = model_colors(m.kind);
     if (m.color_texts.size() > m.colors.size())
       ctx.fail_at("colors", fmt::format("at most {} colours (main, second), found {}", m.colors.size(),
                                         m.color_texts.size()));

@@ -62,6 +62,9 @@ class Model : public Part {
 
 // The scene-file name of a model ("jeep", "missile-truck", ...); nothing for kCount.
 const char* model_name(Model::Kind kind);
+// What a model wears when the scene gives no colours: olive drab for the army, navy for the police,
+// signal yellow and blue for the mission marks, and so on.
+std::array<Color, 2> model_colors(Model::Kind kind);
 // Whether the model is one of the eight vehicles.
 inline bool is_vehicle(Model::Kind kind) { return kind <= Model::Kind::kHeavyHauler; }
 
