@@ -47,8 +47,11 @@ void register_builtin_parts(Registry& r) {
   r.add<Animator>("Animator", PartKind::kBuiltIn);
   r.add<Renderer>("Renderer", PartKind::kBuiltIn);
   r.add<Camera>("Camera", PartKind::kBuiltIn);
+  r.add<Model>("Model", PartKind::kBuiltIn);
   r.add<ScreenRect>("ScreenRect", PartKind::kBuiltIn);
   r.add<Vehicle>("Vehicle", PartKind::kBuiltIn);
+  r.add<Route>("Route", PartKind::kBuiltIn);
+  r.add<Terrain>("Terrain", PartKind::kBuiltIn);
 }
 
 const ClassInfo& Registry::insert(std::unique_ptr<ClassInfo> info) {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
 
+#include "core/file_output.h"
 #include "runtime/engine.h"
 #include "window/camera.h"
 #include "window/keys.h"
@@ -44,6 +45,8 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  // Smooth edges where the GL offers multisampling (a soft request: without it the window still opens).
+  glfwWindowHint(GLFW_SAMPLES, 4);
   std::unique_ptr<Screen> s(new Screen());
   s->window_ = glfwCreateWindow(width, height, "Convoy", nullptr, nullptr);
   if (!s->window_) {
@@ -260,8 +263,19 @@ bool Screen::write_screenshot(const std::string& file, std::string& error) const
   }
   // GL's rows run bottom-up; a PNG's top-down.
   stbi_flip_vertically_on_write(1);
-  if (!stbi_write_png(file.c_str(), pixels_w_, pixels_h_, 4, pixels_.data(), pixels_w_ * 4)) {
-    error = "cannot write " + file;
+  // Encoded in memory and written here, since the library's own file writing ignores a failed write.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, pixels_w_, pixels_h_, 4, pixels_.data(), pixels_w_ * 4)) {
+    error = "cannot encode the frame as a PNG";
+    return false;
+  }
+  std::string problem;
+  if (!write_output_file(file, png, problem)) {
+    error = "cannot write " + file + ": " + problem;
     return false;
   }
   return true;

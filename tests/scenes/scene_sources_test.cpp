@@ -99,6 +99,14 @@ TEST(SceneSources, CheckedInScenesAreWhatTheGeneratorWrites) {
   EXPECT_EQ(r.code, 0) << "scenes/ differs from tools/make_scenes.py:\n" << r.output;
 }
 
+// The generator's checks of its own placement math and dressing, which no scene written today would
+// show a fault in (no level turns a parent of what it places).
+TEST(SceneSources, GeneratorSelfTestPasses) {
+  const Outcome r = generator({"--self-test"});
+  ASSERT_TRUE(started(r));
+  EXPECT_EQ(r.code, 0) << r.output;
+}
+
 // A check that always passed would make the test above worthless: on a copy of the scene folder, a
 // hand edit and a missing file are both named, nothing is written, and writing repairs both.
 TEST(SceneSources, CheckNamesEditedAndMissingFilesAndWritesNothing) {
