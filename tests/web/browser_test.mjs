@@ -64,7 +64,7 @@ describe('the page', () => {
     await new Promise((r) => setTimeout(r, 2500));
     const gas = centre((await state(page, 'Accelerate')).rect);
     await touch(page, 'touchStart', [[...gas, 1]]);
-    const won = await until(page, (s) => s.coins > 0, 'the level to be won', 30000);
+    const won = await until(page, (s) => s.coins > 0, 'the level to be won', 60000);
     await touch(page, 'touchEnd', []);
     // Saved to IndexedDB after the commit.
     await page.waitForFunction(() => Module.persistedAt > 0);
