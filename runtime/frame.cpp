@@ -32,7 +32,9 @@ void Engine::step(float real_dt) {
   // 3. First activations.
   run_starts();
 
-  vehicles_.step(delta_time_);  // before contacts, so triggers see where the vehicles drove to
+  // Before contacts, so triggers see where the vehicles drove to and the bodies fell.
+  vehicles_.step(delta_time_);
+  dynamics_.step(delta_time_);
 
   // 4. Contacts.
   if (delta_time_ > 0.0f) {
