@@ -1,18 +1,18 @@
 """The world's dressing: what a finished scene's world objects look like and how its vehicles drive.
   - vehicles (root objects tagged "Player") get a box, a colour and their level set's handling;
   - trigger volumes get a see-through box of their collider (green when a finish), solid colliders
-    outside vehicles an opaque one; each level ("Level<n>") gets a road under its route."""
+    outside vehicles an opaque one; each level's road gets planes along its Route."""
 from __future__ import annotations
 
+import math
+
 from .objects import add_parts, look_of, part
-from .placement import world_position
 
 # World shapes: vehicles take their set's colours in order.
 VEHICLE_COLOURS = {"MyGaMe": ("#d2551e", "#e0b422"), "MyGaMe 1": ("#2058c8", "#8a2be2")}
 DEFAULT_VEHICLE_COLOURS = ("#d2551e", "#e0b422", "#2058c8", "#8a2be2")
 VEHICLE_SIZE = (2.2, 1.8, 4.5)
-ROAD_WIDTH = 9
-ROAD_MARGIN = 15  # metres of road beyond the first and last point of a level
+ROAD_PIECE = 2  # route segments under one road plane
 ROAD_COLOURS = {"MyGaMe": "#4a4a4a", "MyGaMe 1": "#6c6f78"}
 FINISH_COLOUR = "#30e03070"  # a finish volume's, given where it is made; any other trigger's:
 TRIGGER_COLOUR = "#f0d03050"
@@ -57,29 +57,21 @@ def dress_world(scene, objs):
             continue
         colour = look_of(o).colour or (TRIGGER_COLOUR if c.get("trigger") else SOLID_COLOUR)
         add_parts(o, renderer("box", c.get("size", (1, 1, 1)), colour, c.get("center")))
-    # Roads: a plane on each object whose Look asks for one, under its parent's points (a level's own
-    # objects) and its own place (where the level's vehicle starts).
-    for road in objs:
-        if not look_of(road).road:
-            continue
-        level = road["parent"]
-        points = [world_position(d, by_id) for d in objs if d is not road and descends_from(d, level, by_id)]
-        rx, _, rz = world_position(road, by_id)
-        points.append((rx, 0, rz))
-        xs, zs = [p[0] for p in points], [p[2] for p in points]
-        lo_x, hi_x, lo_z, hi_z = min(xs), max(xs), min(zs), max(zs)
-        along_x = hi_x - lo_x > hi_z - lo_z
-        size = ((hi_x - lo_x + 2 * ROAD_MARGIN, 0, ROAD_WIDTH) if along_x else
-                (max(ROAD_WIDTH, hi_x - lo_x + ROAD_WIDTH), 0, hi_z - lo_z + 2 * ROAD_MARGIN))
-        centre = ((lo_x + hi_x) / 2 - rx, 0, (lo_z + hi_z) / 2 - rz)
-        add_parts(road, renderer("plane", size, ROAD_COLOURS.get(scene, "#4a4a4a"), centre))
-
-
-def descends_from(o, ancestor, by_id):
-    """Whether `ancestor` is a parent, grandparent, ... of `o`."""
-    p = by_id.get(o.get("parent"))
-    while p:
-        if p["id"] == ancestor:
-            return True
-        p = by_id.get(p.get("parent"))
-    return False
+    # Roads: planes along the waypoints of the level's Route, at the road's height, each over two of its
+    # segments, tilted with the slope. The route alone says where the road runs (the level's other
+    # objects, with or without a place, do not).
+    for road in [o for o in objs if look_of(o).road]:
+        route = part(road, "Route")
+        points = route["waypoints"]
+        colour = ROAD_COLOURS.get(scene, "#4a4a4a")
+        for n, i in enumerate(range(0, len(points) - 1, ROAD_PIECE)):
+            a, b = points[i], points[min(i + ROAD_PIECE, len(points) - 1)]
+            dx, dy, dz = (b[k] - a[k] for k in range(3))
+            flat = math.hypot(dx, dz)
+            mid = [round((a[k] + b[k]) / 2, 2) for k in range(3)]
+            mid[1] = round(mid[1] + 0.02, 2)  # just over the carved ground, which it would otherwise cut
+            yaw, pitch = math.degrees(math.atan2(dx, dz)), -math.degrees(math.atan2(dy, flat))
+            objs.append({"id": "%sPave%d" % (road["id"], n + 1), "parent": road["id"], "position": mid,
+                         "rotation": [round(pitch, 2), round(yaw, 2), 0],
+                         "parts": [renderer("plane", (route["width"], 0, round(math.hypot(flat, dy) + 1, 2)),
+                                            colour)]})
