@@ -12,15 +12,14 @@ namespace convoy {
 
 namespace {
 
-constexpr float kLane = 2.0f;            // metres right of the road's middle: a driver keeps right
-constexpr float kSideGrip = 3.2f;        // m/s² of sideways pull the bot asks of good ground in a curve
-constexpr float kStopping = 3.5f;        // m/s² it plans to brake with before the road's end
-constexpr float kSteerSlack = 1.5f;      // degrees the front wheels may be off before it steers
-constexpr double kStuckAfter = 2.5;      // seconds nearly still with the pedal down
-constexpr double kReverseFor = 2.0;      // seconds of reversing out of it
-constexpr double kButtonPatience = 1.0;  // seconds before a button shown again is clicked again
-constexpr double kLookAgain = 0.5;       // seconds between looks for a level while none is shown
-constexpr double kFlipPatience = 1.5;    // seconds after a flip-back before the next one
+constexpr float kLane = 2.0f;          // metres right of the road's middle: a driver keeps right
+constexpr float kSideGrip = 3.2f;      // m/s² of sideways pull the bot asks of good ground in a curve
+constexpr float kStopping = 3.5f;      // m/s² it plans to brake with before the road's end
+constexpr float kSteerSlack = 1.5f;    // degrees the front wheels may be off before it steers
+constexpr double kStuckAfter = 2.5;    // seconds nearly still with the pedal down
+constexpr double kReverseFor = 2.0;    // seconds of reversing out of it
+constexpr double kLookAgain = 0.5;     // seconds between looks for a level while none is shown
+constexpr double kFlipPatience = 1.5;  // seconds after a flip-back before the next one
 
 float horizontal_angle(Vec3 from, Vec3 to) {
   // Degrees to turn from direction `from` to `to` about y, positive to the right (+x from +z).
@@ -47,7 +46,7 @@ void DriverBot::find_level(Engine& engine) {
   route_ = nullptr;
   vehicle_ = nullptr;
   buttons_.clear();
-  clicked_at_.clear();
+  clicked_.clear();
   engine.for_each_object([&](GameObject& o) {
     if (!o.shown()) return;
     if (Route* r = o.find<Route>(); r && !route_.get() && o.parent()) {
@@ -61,7 +60,7 @@ void DriverBot::find_level(Engine& engine) {
   engine.for_each_object([&](GameObject& o) {
     if (Button* b = o.find<Button>(); b && has_ancestor(o, *level)) buttons_.emplace_back(b);
   });
-  clicked_at_.assign(buttons_.size(), -100.0);
+  clicked_.assign(buttons_.size(), false);
   points_ = route_->world_points();
   along_.assign(points_.size(), 0.0f);
   for (std::size_t i = 1; i < points_.size(); ++i) {
@@ -70,14 +69,14 @@ void DriverBot::find_level(Engine& engine) {
   }
 }
 
+// Once each time a button shows, as a player taps it once: a load button that stays up with the load
+// on board is not tapped again until it has gone and come back.
 void DriverBot::click_mission_buttons(Engine& engine) {
-  const double now = engine.game_time();
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     Button* b = buttons_[i].get();
-    if (!b || !b->game_object().shown() || !b->interactable || now - clicked_at_[i] < kButtonPatience)
-      continue;
-    clicked_at_[i] = now;
-    engine.click(*b);
+    const bool up = b && b->game_object().shown() && b->interactable;
+    if (up && !clicked_[i]) engine.click(*b);
+    clicked_[i] = up;
   }
 }
 

@@ -41,7 +41,7 @@ class DriverBot {
   std::vector<Vec3> points_;          // the route's waypoints, in world placement
   std::vector<float> along_;          // metres along the road at each waypoint
   std::vector<Ref<Button>> buttons_;  // the level's own buttons (load, drop)
-  std::vector<double> clicked_at_;    // game time of each button's last click
+  std::vector<bool> clicked_;         // each button tapped since it last showed
 
   // Getting unstuck: reversing until `reverse_until` (game time), steering the other way.
   double slow_since_ = -1.0;
