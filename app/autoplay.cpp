@@ -39,12 +39,28 @@ std::string failure_line(const LogChannel& debug) {
 
 }  // namespace
 
+// The vehicle a level is meant for, by its label "Level<n>Vehicle" and the vehicles' model labels
+// "Vehicle<i>Model"; the first vehicle when the scene names none.
+int32_t meant_vehicle(const SceneFolder& folder, const std::string& scene, int32_t level) {
+  World world;
+  folder.instantiate(scene, world, nullptr);
+  const GameObject* label = world.find_by_name(fmt::format("Level{}Vehicle", level));
+  const Text* name = label ? label->find<Text>() : nullptr;
+  for (int32_t i = 0; name; ++i) {
+    const GameObject* model = world.find_by_name(fmt::format("Vehicle{}Model", i));
+    if (!model) break;
+    if (const Text* t = model->find<Text>(); t && t->text == name->text) return i;
+  }
+  return 0;
+}
+
 AutoplayResult autoplay_level(const std::filesystem::path& scene_dir, const std::string& scene, int32_t level,
-                              int32_t vehicle) {
+                              std::optional<int32_t> vehicle) {
   AutoplayResult r;
   r.scene = scene;
   r.level = level;
   auto folder = std::make_shared<SceneFolder>(scene_dir);
+  r.vehicle = vehicle ? *vehicle : meant_vehicle(*folder, scene, level);
   EngineOptions options;
   options.store = std::make_unique<ProgressStore>();
   options.scenes = folder;
@@ -52,7 +68,7 @@ AutoplayResult autoplay_level(const std::filesystem::path& scene_dir, const std:
   Engine engine(std::move(options));
   const bool snow = scene != kLevelScenes[0];
   engine.store().set_int((snow ? kSnowLevelSet : kFirstLevelSet).selected_key, level);
-  engine.store().set_int(keys::kCar, vehicle);
+  engine.store().set_int(keys::kCar, r.vehicle);
   engine.load_scene(scene);
   engine.step(kFrame);
 
@@ -105,9 +121,9 @@ AutoplayResult autoplay_level(const std::filesystem::path& scene_dir, const std:
 }
 
 std::string autoplay_line(const AutoplayResult& r) {
-  std::string line =
-      fmt::format("{:<9} level {:>2}  {:<6} {:>6.1f} s of {:>3.0f} s  stuck {}, flipped {}", r.scene, r.level,
-                  r.won ? "won" : "FAILED", r.seconds, r.limit, r.stuck, r.flipped);
+  std::string line = fmt::format(
+      "{:<9} level {:>2}  {:<6} {:>6.1f} s of {:>3.0f} s  vehicle {}  stuck {}, flipped {}", r.scene, r.level,
+      r.won ? "won" : "FAILED", r.seconds, r.limit, r.vehicle, r.stuck, r.flipped);
   if (!r.won) line += fmt::format("  ({})", r.why);
   if (!r.faults.empty())
     line += fmt::format("  [{} script fault line{}: {}]", r.faults.size(), r.faults.size() == 1 ? "" : "s",

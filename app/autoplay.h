@@ -21,6 +21,7 @@ struct AutoplayResult {
   std::string why;       // for a level not won: the time ran out, the line the mission failed with, ...
   double seconds = 0.0;  // game time from the level's start to its outcome (or to giving up)
   double limit = 0.0;    // the level's time limit
+  int32_t vehicle = 0;   // the vehicle driven ("Car"): the one the level is meant for, unless asked
   int32_t stuck = 0, flipped = 0;
   std::vector<std::string> faults;  // script fault lines the level wrote
 };
@@ -30,12 +31,12 @@ struct AutoplayCommand {
   std::optional<std::string> scenes;  // unset: the project's scenes folder
   std::string set;
   std::optional<int32_t> level;
-  int32_t vehicle = 0;  // the vehicle chosen in the shop, as "Car"
+  std::optional<int32_t> vehicle;  // unset: each level in the vehicle it is meant for
 };
 
-// Plays one level of a scene folder.
+// Plays one level of a scene folder in `vehicle` (unset: the one the level is meant for).
 AutoplayResult autoplay_level(const std::filesystem::path& scene_dir, const std::string& scene, int32_t level,
-                              int32_t vehicle);
+                              std::optional<int32_t> vehicle = std::nullopt);
 // The line `convoy autoplay` prints for a level.
 std::string autoplay_line(const AutoplayResult& r);
 // Every level asked for, a line each on `out` as it is played; 0 when all were won, 1 when one was

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "missions/cargo.h"
+#include "missions/checkpoints.h"
+#include "missions/failure_triggers.h"
+#include "missions/finish_triggers.h"
 #include "runtime/engine.h"
 #include "scene/object.h"
 #include "scene/parts.h"
@@ -12,20 +16,29 @@ namespace convoy {
 
 namespace {
 
-constexpr float kLane = 2.0f;          // metres right of the road's middle: a driver keeps right
-constexpr float kSideGrip = 3.2f;      // m/s² of sideways pull the bot asks of good ground in a curve
-constexpr float kStopping = 3.5f;      // m/s² it plans to brake with before the road's end
-constexpr float kSteerSlack = 1.5f;    // degrees the front wheels may be off before it steers
-constexpr double kStuckAfter = 2.5;    // seconds nearly still with the pedal down
-constexpr double kReverseFor = 2.0;    // seconds of reversing out of it
-constexpr double kLookAgain = 0.5;     // seconds between looks for a level while none is shown
-constexpr double kFlipPatience = 1.5;  // seconds after a flip-back before the next one
+constexpr float kLane = 2.0f;             // metres right of the road's middle: a driver keeps right
+constexpr float kObjectiveReach = 45.0f;  // metres ahead from which an objective pulls it to its side
+constexpr float kLaneReach = 5.0f;        // metres from the middle it goes for one
+constexpr float kSideGrip = 3.2f;         // m/s² of sideways pull the bot asks of good ground in a curve
+constexpr float kStopping = 3.5f;         // m/s² it plans to brake with before the road's end
+constexpr float kSteerSlack = 0.8f;       // degrees the front wheels may be off before it steers
+constexpr double kStuckAfter = 2.5;       // seconds nearly still with the pedal down
+constexpr double kReverseFor = 2.0;       // seconds of reversing out of it
+constexpr double kLookAgain = 0.5;        // seconds between looks for a level while none is shown
+constexpr double kFlipPatience = 1.5;     // seconds after a flip-back before the next one
 
 float horizontal_angle(Vec3 from, Vec3 to) {
   // Degrees to turn from direction `from` to `to` about y, positive to the right (+x from +z).
   const float cross = from.z * to.x - from.x * to.z;
   const float dot = from.x * to.x + from.z * to.z;
   return std::atan2(cross, dot) * 57.2957795f;
+}
+
+// The places a level sends the driver to: checkpoints, finishes, the garage, drop points, pick-up bays
+// (what the objective arrow would point at).
+bool is_objective(const GameObject& o) {
+  return o.find<CheCkPoints>() || o.find<Check>() || o.find<Check1>() || o.find<LevelComplete>() ||
+         o.find<LevelComplete1>() || o.find<Failed1>() || o.find<DropAmmo>() || o.find<PickUpParking>();
 }
 
 bool has_ancestor(const GameObject& o, const GameObject& ancestor) {
@@ -47,6 +60,7 @@ void DriverBot::find_level(Engine& engine) {
   vehicle_ = nullptr;
   buttons_.clear();
   clicked_.clear();
+  objectives_.clear();
   engine.for_each_object([&](GameObject& o) {
     if (!o.shown()) return;
     if (Route* r = o.find<Route>(); r && !route_.get() && o.parent()) {
@@ -58,7 +72,9 @@ void DriverBot::find_level(Engine& engine) {
   GameObject* level = level_.get();
   if (!level) return;
   engine.for_each_object([&](GameObject& o) {
-    if (Button* b = o.find<Button>(); b && has_ancestor(o, *level)) buttons_.emplace_back(b);
+    if (!has_ancestor(o, *level)) return;
+    if (Button* b = o.find<Button>()) buttons_.emplace_back(b);
+    if (is_objective(o)) objectives_.push_back({&o, 0.0f, 0.0f});
   });
   clicked_.assign(buttons_.size(), false);
   points_ = route_->world_points();
@@ -67,6 +83,23 @@ void DriverBot::find_level(Engine& engine) {
     const Vec3 d = points_[i] - points_[i - 1];
     along_[i] = along_[i - 1] + std::hypot(d.x, d.z);
   }
+  for (Objective& g : objectives_) {
+    const RouteSpot spot = nearest_on_polyline(points_, g.object->position());
+    g.along = along_[spot.segment] +
+              std::hypot(spot.point.x - points_[spot.segment].x, spot.point.z - points_[spot.segment].z);
+    g.offset = spot.offset;
+  }
+}
+
+float DriverBot::lane(float at) const {
+  // The nearest shown objective ahead pulls the vehicle over to its side of the road.
+  const Objective* next = nullptr;
+  for (const Objective& g : objectives_) {
+    const GameObject* o = g.object.get();
+    if (!o || !o->shown() || g.along < at - 2.0f || g.along > at + kObjectiveReach) continue;
+    if (!next || g.along < next->along) next = &g;
+  }
+  return next ? std::clamp(next->offset, -kLaneReach, kLaneReach) : kLane;
 }
 
 // Once each time a button shows, as a player taps it once: a load button that stays up with the load
@@ -138,10 +171,10 @@ void DriverBot::drive(Engine& engine) {
     const float k = (s - along_[i - 1]) / len;
     return a + (b - a) * k;
   };
-  const float look = 6.0f + 0.9f * std::fabs(speed);
+  const float look = 5.0f + 0.55f * std::fabs(speed);
   Vec3 dir;
   const Vec3 middle = road_at(at + look, dir);
-  const Vec3 target = middle + Vec3(dir.z, 0.0f, -dir.x) * kLane;
+  const Vec3 target = middle + Vec3(dir.z, 0.0f, -dir.x) * lane(at);
   const float alpha = horizontal_angle(f, target - p) * 0.0174532925f;
   const float want_steer = std::clamp(std::atan(2.0f * v.wheel_base * std::sin(alpha) / look) * 57.2957795f,
                                       -v.steer_angle, v.steer_angle);

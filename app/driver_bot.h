@@ -34,12 +34,20 @@ class DriverBot {
  private:
   void find_level(Engine& engine);
   void click_mission_buttons(Engine& engine);
+  float lane(float at) const;  // metres right of the road's middle to drive at, `at` metres along
+
+  // A place the level sends the driver to, with where it lies against the road.
+  struct Objective {
+    Ref<GameObject> object;
+    float along, offset;
+  };
 
   Ref<GameObject> level_;  // the shown level object, whose road and buttons are cached below
   Ref<Route> route_;
   Ref<Vehicle> vehicle_;
-  std::vector<Vec3> points_;          // the route's waypoints, in world placement
-  std::vector<float> along_;          // metres along the road at each waypoint
+  std::vector<Vec3> points_;  // the route's waypoints, in world placement
+  std::vector<float> along_;  // metres along the road at each waypoint
+  std::vector<Objective> objectives_;
   std::vector<Ref<Button>> buttons_;  // the level's own buttons (load, drop)
   std::vector<bool> clicked_;         // each button tapped since it last showed
 

@@ -161,6 +161,13 @@ int main(int argc, char** argv) {
   std::string autoplay_level;
   CLI::Option* autoplay_level_opt =
       autoplay->add_option("--level", autoplay_level, "Only this level of each set played")->type_name("N");
+  std::string autoplay_vehicle;
+  CLI::Option* autoplay_vehicle_opt =
+      autoplay
+          ->add_option("--vehicle", autoplay_vehicle,
+                       "Drive every level in this vehicle (0 to 7, the shop's order; default: the one each "
+                       "level is meant for)")
+          ->type_name("N");
   std::string autoplay_scenes;
   CLI::Option* autoplay_scenes_opt =
       autoplay
@@ -265,6 +272,11 @@ int main(int argc, char** argv) {
     int32_t level = 0;
     if (!number("convoy autoplay", "--level", autoplay_level, int32_t{1}, int32_t{1000}, level)) return 2;
     autoplay_args.level = level;
+  }
+  if (*autoplay && autoplay_vehicle_opt->count() > 0) {
+    int32_t vehicle = 0;
+    if (!number("convoy autoplay", "--vehicle", autoplay_vehicle, int32_t{0}, int32_t{7}, vehicle)) return 2;
+    autoplay_args.vehicle = vehicle;
   }
   if (*autoplay) autoplay_args.scenes = given(autoplay_scenes_opt, autoplay_scenes);
 

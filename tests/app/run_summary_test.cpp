@@ -46,11 +46,11 @@ TEST(RunSummary, NamesEachOutcomeWithItsTimeCoinsAndUnlocks) {
       {"a snow win",
        "set LevelSelected1 1\nload \"MyGaMe 1\"\nwait 2\nmove Vehicle0 -1.64 0.43 450\nframes 1\nwait 1\n",
        "snow level 1 won in 3.0 s: 400 coins, snow level 2 unlocked"},
-      // 20 s of pause do not count: the level fails a second after its 80 s ran out.
+      // 20 s of pause do not count: the level fails a second after its 60 s ran out.
       {"a time-out with a pause",
        "set LevelSelected 2\nload MyGaMe\nwait 10\nclick PauseButton\nwait 20\nclick ResumeButton\nwait "
-       "71.5\n",
-       "level 2 failed after 81.0 s"},
+       "51.5\n",
+       "level 2 failed after 61.0 s"},
       {"no level", "load MyMenu\nwait 1\n",
        "no level won or failed; the run ended in scene \"MyMenu\" after 1.0 s of game time"},
   };
@@ -60,7 +60,7 @@ TEST(RunSummary, NamesEachOutcomeWithItsTimeCoinsAndUnlocks) {
 TEST(RunSummary, ALongRunNamesItsFirstOutcomesAndCountsTheRest) {
   std::string scenario;
   for (int i = 0; i < 6; ++i) scenario += first_level_won("");
-  scenario += "set LevelSelected 2\nload MyGaMe\nwait 82\n";
+  scenario += "set LevelSelected 2\nload MyGaMe\nwait 62\n";
   EXPECT_EQ(summary_of(scenario),
             "level 1 won in 3.0 s: 400 coins, level 2 unlocked; level 1 won in 3.0 s: 400 coins; "
             "level 1 won in 3.0 s: 400 coins; level 1 won in 3.0 s: 400 coins; "

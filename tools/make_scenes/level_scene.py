@@ -73,6 +73,8 @@ def check_table(s: LevelSet):
     for lv in s.levels:
         if len(lv.spawn) != 3:
             fail("level %d: spawn %r is not (x, y, z)" % (lv.number, lv.spawn))
+        if lv.vehicle and lv.vehicle not in s.vehicles:
+            fail("level %d: vehicle %r is not one of %s" % (lv.number, lv.vehicle, list(s.vehicles)))
         if lv.time <= 0:
             fail("level %d: a time limit of %r s times out at once" % (lv.number, lv.time))
         if not MIN_ROAD <= lv.road.length <= MAX_ROAD:
@@ -179,10 +181,12 @@ def level_objects(s: LevelSet, lv: Level):
             obj(w.win, tag="Win", parent=lid, parts=[
                 {"type": s.controller, "fields": win_fields},
                 {"type": "TimeRequiredScript", "fields": timer}]),
-            # What this level asks, in words: read by the tools that report on levels (convoy autoplay);
-            # hidden, with the place a screen that shows it would give it.
+            # What this level asks, in words, and the vehicle it is meant for: read by the tools that
+            # report on levels (convoy autoplay); hidden, with the place a screen showing them would give.
             obj(lid + "Mission", parent=lid, shown=False, parts=[text(lv.mission)],
                 look=at("top", (0, 272), (1000, 56), "#000000a0")),
+            obj(lid + "Vehicle", parent=lid, shown=False, parts=[text(lv.vehicle or s.vehicles[0])],
+                look=at("top", (0, 330), (400, 44), "#000000a0")),
             obj(lid + "Road", parent=lid, position=lv.spawn, parts=[
                 ground.route_part(),
                 ground.terrain_part(lid + "Road", s.ground_friction, patches_of(s, lv, ground))],

@@ -17,12 +17,35 @@ ROAD_COLOURS = {"MyGaMe": "#4a4a4a", "MyGaMe 1": "#6c6f78"}
 FINISH_COLOUR = "#30e03070"  # a finish volume's, given where it is made; any other trigger's:
 TRIGGER_COLOUR = "#f0d03050"
 SOLID_COLOUR = "#7a6a55"
-# Handling per level set, tuned so that each level's finish is a comfortable drive within its limit:
-# 80 m of road takes about 9 s in the first set and 11 s in the snow.
-VEHICLE_HANDLING = {
-    "MyGaMe": {"maxSpeed": 14.0, "reverseSpeed": 5.0, "acceleration": 6.0, "braking": 14.0, "turnRate": 75.0},
-    "MyGaMe 1": {"maxSpeed": 11.0, "reverseSpeed": 4.0, "acceleration": 4.5, "braking": 9.0, "turnRate": 60.0},
-}
+# Handling by the vehicle's place in its set's list (the snow set's vehicles are the same machines;
+# the snow's lower grip is the ground's): (model, Vehicle fields, RigidBody fields). Speeds in m/s,
+# the pull and the brakes in m/s², the lock in degrees, masses in kg, the centre of mass in metres
+# from the object's middle (up is top-heavy).
+VEHICLE_HANDLING = (
+    ("jeep, quick and light", dict(maxSpeed=17.0, acceleration=7.0, braking=14.0, turnRate=90.0, steerAngle=34.0,
+                                   wheelBase=2.5, track=1.7, tyreFriction=1.7, rollInfluence=0.1),
+     dict(mass=1500, centerOfMass=[0, -0.4, 0])),
+    ("missile truck, long", dict(maxSpeed=13.5, acceleration=4.6, braking=11.0, turnRate=65.0, wheels=6,
+                                 wheelBase=3.4, track=1.9, rollInfluence=0.18),
+     dict(mass=6000, centerOfMass=[0, -0.3, 0])),
+    ("cargo truck", dict(maxSpeed=14.5, acceleration=5.2, braking=12.0, turnRate=70.0, wheelBase=3.2, track=1.9),
+     dict(mass=4500, centerOfMass=[0, -0.3, 0])),
+    ("fuel tanker, heavy and top-heavy", dict(maxSpeed=12.5, acceleration=4.0, braking=10.0, turnRate=60.0,
+                                              wheels=6, wheelBase=3.6, track=1.9, rollInfluence=0.35),
+     dict(mass=8000, centerOfMass=[0, 0.3, 0])),
+    ("ammo carrier", dict(maxSpeed=14.0, acceleration=4.8, braking=12.0, turnRate=70.0, wheelBase=3.0,
+                          track=1.9),
+     dict(mass=5000, centerOfMass=[0, -0.3, 0])),
+    ("troop carrier", dict(maxSpeed=15.0, acceleration=5.4, braking=12.0, turnRate=75.0, wheelBase=3.0,
+                           track=1.9),
+     dict(mass=4000, centerOfMass=[0, -0.3, 0])),
+    ("rocket launcher, tall", dict(maxSpeed=12.5, acceleration=4.2, braking=10.0, turnRate=62.0, wheels=6,
+                                   wheelBase=3.5, track=2.0, rollInfluence=0.25),
+     dict(mass=7000, centerOfMass=[0, 0.1, 0])),
+    ("heavy hauler, slow and sure", dict(maxSpeed=10.5, acceleration=3.6, braking=10.0, turnRate=55.0, wheels=6,
+                                         wheelBase=4.0, track=2.1, tyreFriction=2.0, rollInfluence=0.08),
+     dict(mass=10000, centerOfMass=[0, -0.5, 0])),
+)
 
 
 def renderer(shape, size, colour, center=None):
@@ -36,10 +59,11 @@ def dress_world(scene, objs):
     by_id = {o["id"]: o for o in objs}
     vehicles = [o for o in objs if o.get("tag") == "Player" and not o.get("parent") and part(o, "RigidBody")]
     colours = VEHICLE_COLOURS.get(scene, DEFAULT_VEHICLE_COLOURS)
-    handling = VEHICLE_HANDLING.get(scene, next(iter(VEHICLE_HANDLING.values())))
     # The driving buttons, each bound to the vehicle field its Look names.
     buttons = {look_of(o).drives: o["id"] for o in objs if look_of(o).drives and part(o, "Button")}
     for i, v in enumerate(vehicles):
+        _, handling, body = VEHICLE_HANDLING[i % len(VEHICLE_HANDLING)]
+        part(v, "RigidBody").update(body)
         add_parts(v, renderer("box", VEHICLE_SIZE, colours[i % len(colours)]),
                   {"type": "Vehicle", **handling, **buttons})
     vehicle_ids = {v["id"] for v in vehicles}
