@@ -203,8 +203,8 @@ class Engine final : public World {
   bool guarded(const Script* script, std::string_view op, F&& f);
 
   std::vector<GameObject*> under_construction_;
-  HookList frame_hooks_{&ClassInfo::on_frame};
-  HookList late_hooks_{&ClassInfo::on_late_frame};
+  HookList frame_hooks_{&FrameHooks::on_frame};
+  HookList late_hooks_{&FrameHooks::on_late_frame};
   std::vector<StartEntry> start_queue_;
   bool hooks_dirty_ = false;     // destroyed scripts left null entries to compact
   bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one

@@ -10,6 +10,7 @@
 
 #include "core/handle.h"
 #include "core/list.h"
+#include "runtime/hook_run.h"
 #include "runtime/routine.h"
 #include "scene/object.h"
 #include "scene/part.h"
@@ -71,7 +72,7 @@ class Script : public Part {
 template <class T>
 const ClassInfo& register_class(Registry& registry, std::string name) {
   static_assert(std::is_base_of_v<Script, T>, "register_class is for scripts");
-  return registry.add<T>(std::move(name), PartKind::kScript);
+  return registry.add<T>(std::move(name), PartKind::kScript, &kFrameHooks<T>);
 }
 template <class T>
 const ClassInfo& register_class(std::string name) {
