@@ -3,6 +3,7 @@
 #include "missions/player_vehicle.h"
 #include "play/mission_timer.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -46,11 +47,16 @@ void FailedCrashBomb::on_trigger_enter(GameObject& other) {
   call_later("LevelFailedCall", 3.0);
 }
 
+void FailedCrashBomb::LevelFailedCall() { live_level_controller(engine()).Levelfailed(); }
+void FailedCrashBomb::LevelCOmpleteCall() { live_level_controller(engine()).WinLevel(); }
+
 void FailedHeadCrash::on_trigger_enter(GameObject& other) {
   if (other.tag() != "Ulti") return;
   log("Level Failed by Head Crash");
   call_later("LevelFailedCall", 1.0);
 }
+
+void FailedHeadCrash::LevelFailedCall() { live_level_controller(engine()).VdeoADInstuction(); }
 
 void lose::loseGame() {
   temp = find_with_tag("Win");

@@ -144,6 +144,7 @@ class Engine final : public World {
   typename T::ClassValues& class_values() {
     return class_values_.get<T>();
   }
+  ClassValueTable& value_table() { return class_values_; }
   void report_fault(const Script* script, std::string_view op, std::string_view what);
   uint64_t fault_count() const { return faults_.total(); }
 
