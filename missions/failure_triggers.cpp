@@ -7,13 +7,22 @@
 
 namespace convoy {
 
-const OnceOnlyRule kFailedRule{"Item", "Level Failed", "LevelFailedCall", &live_level_controller,
-                               &LevelController::Levelfailed};
+const OnceOnlyRule kFailedRule{.tag = "Item",
+                               .line = "Level Failed",
+                               .op = "LevelFailedCall",
+                               .controller = &live_level_controller,
+                               .failed_call = &LevelController::Levelfailed};
 // Its tag test reads "not Vehicle and Car", which is just "Car".
-const OnceOnlyRule kFailed1Rule{"Car", "Level pass", "LevelCOmpleteCall", &live_level_controller,
-                                &LevelController::VdeoADInstuction};
-const OnceOnlyRule kFailed2Rule{"Item", "Level Failed", "LevelFailedCall", &live_snow_level_controller,
-                                &LevelController::Levelfailed};
+const OnceOnlyRule kFailed1Rule{.tag = "Car",
+                                .line = "Level pass",
+                                .op = "LevelCOmpleteCall",
+                                .controller = &live_level_controller,
+                                .failed_call = &LevelController::VdeoADInstuction};
+const OnceOnlyRule kFailed2Rule{.tag = "Item",
+                                .line = "Level Failed",
+                                .op = "LevelFailedCall",
+                                .controller = &live_snow_level_controller,
+                                .failed_call = &LevelController::Levelfailed};
 
 void OnceOnlyTrigger::enter(GameObject& other, int32_t& count) {
   if (other.tag() != rule_.tag) return;
