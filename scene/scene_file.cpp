@@ -77,7 +77,6 @@ class Builder : public FieldContext {
       // Filled where it stays: a copy would read its flags back as words right after storing them as
       // bytes, which stalls.
       Desc& desc = descs_.emplace_back();
-      desc.place = d.place();
       Value id, name, tag, shown;
       UnknownKey unknown;
       d.each_member([&](std::string_view key, const JsonView& v) {
@@ -165,16 +164,13 @@ class Builder : public FieldContext {
       if (parent && parent->is_string()) ids_.prefetch(parent->string());
     }
   }
-  // The document of one object, which step 1 read and which has left the cache since: its values and,
-  // as simdjson keeps them apart in file order too, its strings (both ending where the next object's
-  // begin, so the last object is not fetched).
+  // The strings of one object, which step 1 read and which have left the cache since: simdjson keeps
+  // them in file order, so they end where the next object's begin (and the last object is not
+  // fetched). Where its values lie is simdjson's own business.
   void fetch_document(std::size_t i) const {
-    const auto fetch = [](const char* from, const char* to) {
-      const std::ptrdiff_t size = std::min<std::ptrdiff_t>(to - from, 2048);
-      for (std::ptrdiff_t at = 0; at < size; at += 64) __builtin_prefetch(from + at);
-    };
-    fetch(descs_[i].place, descs_[i + 1].place);
-    fetch(descs_[i].id.data(), descs_[i + 1].id.data());
+    const char* from = descs_[i].id.data();
+    const std::ptrdiff_t size = std::min<std::ptrdiff_t>(descs_[i + 1].id.data() - from, 2048);
+    for (std::ptrdiff_t at = 0; at < size; at += 64) __builtin_prefetch(from + at);
   }
   // Step 4 fetches the document of the entry it comes to this many entries later.
   static constexpr std::size_t kLaterAhead = 4;
@@ -266,7 +262,6 @@ class Builder : public FieldContext {
  private:
   // What step 1 found in one object, for the later steps; the views point into the document.
   struct Desc {
-    const char* place;  // of the object in the document
     std::string_view id;
     Value parent, position, rotation, parts;
   };
