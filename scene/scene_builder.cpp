@@ -32,11 +32,22 @@ bool is(std::string_view key, const char (&name)[N]) {
 // more than reading an array; what a step finds is kept for the next ones, so no key is looked up twice.
 // What the later steps look up by an object's place in the file (its object, id, parts) sits in dense
 // arrays of its own, so a reference to a random object touches a few small entries, not the object.
+// A load stops at the first problem; a check (kCollect) notes each and goes on. Two builds of one
+// class, so that the load's loops carry no trace of the check.
+template <bool kCollect>
 class Builder : public FieldContext {
  public:
   Builder(World& world, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
       : world_(world), file_(file), materials_(materials), templates_(templates) {}
   ~Builder() { BuilderTables::give_back(std::move(tables_)); }
+
+  // A check that goes on past a problem of a placement, a part or a field, noting each (up to the
+  // bound); a load stops at the first. An object's own keys (its id above all) still stop the check,
+  // since what comes after them is read by the object's place in the file.
+  void collect(SceneProblems& problems, std::size_t bound) {
+    problems_ = &problems;
+    bound_ = bound;
+  }
 
   // Returns the objects in file order; no list at all is an empty one.
   std::vector<GameObject*> build(const Value& objects, const char* what) {
@@ -102,7 +113,7 @@ class Builder : public FieldContext {
     // reported only once every later placement has been checked, as when all placements came first.
     for (std::size_t i = 0; i < n; ++i) {
       fetch_ahead(i);
-      place(i);
+      attempt([&] { place(i); });
       try {
         make_parts(i);
       } catch (...) {
@@ -118,11 +129,13 @@ class Builder : public FieldContext {
       const Later& l = later_[at];
       at_part(descs_[l.object].id, l.index);
       at_type(l.info->name);
-      if (l.info->kind == PartKind::kBuiltIn) {
-        read_late_fields(*l.info, *l.part, l.value);
-      } else {
-        read_script_fields(*l.info, *l.part, l.value);
-      }
+      attempt([&] {
+        if (l.info->kind == PartKind::kBuiltIn) {
+          read_late_fields(*l.info, *l.part, l.value);
+        } else {
+          read_script_fields(*l.info, *l.part, l.value);
+        }
+      });
     }
     std::vector<GameObject*> made(n);
     for (std::size_t i = 0; i < n; ++i) made[i] = made_[i].object;
@@ -183,7 +196,7 @@ class Builder : public FieldContext {
     if (!d.parts) return;
     if (!d.parts->is_array()) fail("\"parts\" must be a list");
     made_[i].object->reserve_parts(d.parts->size());
-    d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
+    d.parts->each_element([&](std::size_t k, const JsonView& p) { attempt([&] { add_part(i, p, k); }); });
   }
 
   GameObject* object(std::string_view id) override {
@@ -333,7 +346,7 @@ class Builder : public FieldContext {
     }
     for (std::size_t f = 0; f < info->fields.size(); ++f)
       if (!info->fields[f].late && slots_[f]) read_field(info->fields[f], part, *slots_[f]);
-    if (info->check) info->check(part, *this);
+    if (info->check) attempt([&] { info->check(part, *this); });
     field_ = {};
     if (late) later(p);
   }
@@ -400,6 +413,8 @@ class Builder : public FieldContext {
       try {
         for (const auto& [f, v] : found_) read_field(*f, part, v);
         return;
+      } catch (const TooManyProblems&) {
+        throw;
       } catch (...) {
         failed = std::current_exception();
       }
@@ -423,8 +438,23 @@ class Builder : public FieldContext {
 
   void read_field(const FieldInfo& f, Part& part, const JsonView& value) {
     field_ = f.name;
-    f.read(part, value, *this);
+    attempt([&] { f.read(part, value, *this); });
     field_ = {};
+  }
+
+  // Runs `step`; when collecting, a problem it raises is noted and the build goes on after it.
+  template <class F>
+  void attempt(F&& step) {
+    if constexpr (!kCollect) {
+      step();
+      return;
+    }
+    try {
+      step();
+    } catch (const SceneError& e) {
+      problems_->lines.emplace_back(e.what());
+      if (problems_->lines.size() >= bound_) throw TooManyProblems{};
+    }
   }
 
  private:
@@ -462,6 +492,8 @@ class Builder : public FieldContext {
   std::vector<std::pair<const FieldInfo*, JsonView>> found_;
   std::array<const ClassInfo*, 8> recent_classes_{};
   std::size_t next_recent_ = 0;
+  SceneProblems* problems_ = nullptr;  // collecting, when set
+  std::size_t bound_ = 0;
 };
 
 }  // namespace
@@ -469,10 +501,18 @@ class Builder : public FieldContext {
 std::vector<GameObject*> build_objects(World& world, const std::string& file, const MaterialMap& materials,
                                        const TemplateSet& templates, const std::optional<JsonView>& objects,
                                        const char* what, SceneIds* ids) {
-  Builder builder(world, file, materials, templates);
+  Builder<false> builder(world, file, materials, templates);
   std::vector<GameObject*> made = builder.build(objects, what);
   if (ids) builder.export_ids(*ids);
   return made;
+}
+
+void check_objects(World& world, const std::string& file, const MaterialMap& materials,
+                   const TemplateSet& templates, const std::optional<JsonView>& objects, const char* what,
+                   SceneProblems& problems, std::size_t bound) {
+  Builder<true> builder(world, file, materials, templates);
+  builder.collect(problems, bound);
+  builder.build(objects, what);
 }
 
 }  // namespace convoy

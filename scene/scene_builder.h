@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/json_view.h"
+#include "scene/scene_file.h"
 #include "scene/scene_library.h"
 #include "scene/template_set.h"
 
@@ -21,5 +22,13 @@ class World;
 std::vector<GameObject*> build_objects(World& world, const std::string& file, const MaterialMap& materials,
                                        const TemplateSet& templates, const std::optional<JsonView>& objects,
                                        const char* what, SceneIds* ids = nullptr);
+// The same as a check: a problem of a placement, a part or a field is noted in `problems` and the build
+// goes on, until `bound` are noted (then TooManyProblems is thrown); what stops a build still throws.
+void check_objects(World& world, const std::string& file, const MaterialMap& materials,
+                   const TemplateSet& templates, const std::optional<JsonView>& objects, const char* what,
+                   SceneProblems& problems, std::size_t bound);
+
+// Thrown when a check has noted as many problems as it was asked for.
+struct TooManyProblems {};
 
 }  // namespace convoy

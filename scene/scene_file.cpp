@@ -1,5 +1,6 @@
 #include "scene/scene_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -117,7 +118,8 @@ std::shared_ptr<const SceneFile> SceneFile::from_text(const std::string& text, c
 
 void SceneFile::instantiate(World& world, SceneIds* ids) const { build(world, false, ids); }
 
-void SceneFile::build(World& world, bool check_templates, SceneIds* ids) const {
+void SceneFile::build(World& world, bool check_templates, SceneIds* ids, SceneProblems* problems,
+                      std::size_t bound) const {
   auto materials = std::make_shared<MaterialMap>();
   auto templates = std::make_shared<TemplateSet>();
   templates->materials = materials;
@@ -140,16 +142,44 @@ void SceneFile::build(World& world, bool check_templates, SceneIds* ids) const {
     if (found == materials->end()) fail("sky", "refers to a missing material id");
     world.set_sky(found->second);
   }
-  build_objects(world, label_, *materials, *templates, doc_->objects, "objects", ids);
+  if (problems)
+    check_objects(world, label_, *materials, *templates, doc_->objects, "objects", *problems, bound);
+  else
+    build_objects(world, label_, *materials, *templates, doc_->objects, "objects", ids);
   // Templates are otherwise built only when spawned; checking builds each once so problems show now.
   if (check_templates)
-    for (const auto& [id, t] : templates->by_id) t->instantiate(world, Vec3(0.0f), identity_rotation());
+    for (const auto& [id, t] : templates->by_id) {
+      if (!problems) {
+        t->instantiate(world, Vec3(0.0f), identity_rotation());
+        continue;
+      }
+      try {
+        t->instantiate(world, Vec3(0.0f), identity_rotation());
+      } catch (const SceneError& e) {
+        problems->lines.emplace_back(e.what());
+        if (problems->lines.size() >= bound) throw TooManyProblems{};
+      }
+    }
 }
 
 void SceneFile::validate() const {
   // A plain world runs no script: building into it checks every class, field, type and reference.
   World scratch;
   build(scratch, true, nullptr);
+}
+
+SceneProblems SceneFile::problems(std::size_t bound) const {
+  SceneProblems found;
+  World scratch;
+  try {
+    build(scratch, true, nullptr, &found, std::max<std::size_t>(bound, 1));
+  } catch (const TooManyProblems&) {
+    found.cut = true;
+  } catch (const SceneError& e) {
+    // What stops the check (the file's lists, an object's own keys) is its last problem.
+    found.lines.emplace_back(e.what());
+  }
+  return found;
 }
 
 }  // namespace convoy
