@@ -3,6 +3,7 @@
 // make one, its fields (so scene files can set them), its named operations (for buttons, delayed calls
 // and scenarios) and its hooks. A class fills it in through its `describe` (scene/class_builder.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/string_hash.h"
 #include "scene/part.h"
 
 namespace convoy {
@@ -66,6 +68,24 @@ struct ClassInfo {
 
   const OpInfo* find_op(std::string_view name) const;
   const FieldInfo* find_field(std::string_view name) const;
+  // The index of the field named `wanted`, fields.size() when there is none; the scene loader's lookup.
+  // Files mostly name a class's fields in the order the class gives them, so the one after the field
+  // found last (`hint`) is tried first; names are told apart by length and head (string_head), which
+  // settle a name of up to 8 bytes without a call to memcmp. A class has no two fields of one name.
+  std::size_t field_index(std::string_view wanted, std::size_t hint) const {
+    const std::size_t n = fields.size();
+    const uint64_t head = string_head(wanted);
+    const auto named = [&](std::size_t f) {
+      const FieldInfo& field = fields[f];
+      return field.name.size() == wanted.size() && field.name_head == head &&
+             (wanted.size() <= kStringHead ||
+              std::string_view(field.name).substr(kStringHead) == wanted.substr(kStringHead));
+    };
+    if (hint < n && named(hint)) return hint;
+    for (std::size_t f = 0; f < n; ++f)
+      if (named(f)) return f;
+    return n;
+  }
 };
 
 // A class that would register a name twice (a class, a field or an operation) is refused.

@@ -318,7 +318,7 @@ class Builder : public FieldContext {
           unknown.note(key);
         continue;
       }
-      const std::size_t f = field_index(*info, key, hint);
+      const std::size_t f = info->field_index(key, hint);
       if (f == info->fields.size()) {
         unknown.note(key);
         continue;
@@ -351,24 +351,6 @@ class Builder : public FieldContext {
     if (late) later(p);
   }
 
-  // Files mostly name a class's fields in the order the class gives them, so the one after the field
-  // found last (`hint`) is tried first; names are told apart by length and head (string_head), which
-  // settle a name of up to 8 bytes without a call to memcmp. A class has no two fields of one name.
-  static std::size_t field_index(const ClassInfo& info, std::string_view key, std::size_t hint) {
-    const std::size_t n = info.fields.size();
-    const uint64_t head = string_head(key);
-    const auto named = [&](std::size_t f) {
-      const FieldInfo& field = info.fields[f];
-      return field.name.size() == key.size() && field.name_head == head &&
-             (key.size() <= kStringHead ||
-              std::string_view(field.name).substr(kStringHead) == key.substr(kStringHead));
-    };
-    if (hint < n && named(hint)) return hint;
-    for (std::size_t f = 0; f < n; ++f)
-      if (named(f)) return f;
-    return n;
-  }
-
   // A file names few classes many times: the last ones found are kept, so most parts cost no hash.
   const ClassInfo* find_class(std::string_view type) {
     for (const ClassInfo* c : recent_classes_)
@@ -399,7 +381,7 @@ class Builder : public FieldContext {
     std::size_t hint = 0;
     fields.each_member([&](std::string_view key, const JsonView& v) {
       if (!plain) return;
-      const std::size_t f = field_index(info, key, hint);
+      const std::size_t f = info.field_index(key, hint);
       if (f == info.fields.size() || (seen >> f & 1)) {
         plain = false;
         return;
