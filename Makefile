@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target runs the setup script first.
-.PHONY: setup build run play test sanitize clang bench format clean web-setup wasm web serve test-web
+.PHONY: setup build run play test sanitize clang bench format clean web-setup wasm web serve test-web gallery
 
 setup:
 	@bash scripts/setup
@@ -64,6 +64,11 @@ test-web: build web
 	@ctest --preset web
 	@tests/web/compare_scenarios.sh build/release/convoy build/wasm/convoy.js
 	@cd tests/web && npm ci --no-audit --no-fund --silent && node --test --test-reporter=spec browser_test.mjs
+
+# A screenshot of every screen and of every level (its start and a moment on its way), every model,
+# and one contact sheet of them all, in build/gallery/.
+gallery: build
+	@ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24' ./build/release/convoy_gallery build/gallery
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

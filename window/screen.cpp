@@ -45,6 +45,8 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  // Smooth edges where the GL offers multisampling (a soft request: without it the window still opens).
+  glfwWindowHint(GLFW_SAMPLES, 4);
   std::unique_ptr<Screen> s(new Screen());
   s->window_ = glfwCreateWindow(width, height, "Convoy", nullptr, nullptr);
   if (!s->window_) {
