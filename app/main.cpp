@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
       "validate",
       "Validate scene files (.json, built into a scratch engine; build.json and config.json as the "
       "folder reads them, a build list's files checked to be there) and scenarios (.scenario, parsed, "
-      "their limits, scenes and operations checked). Files must be regular files of at most 64 MiB. "
-      "Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
+      "their limits, scenes and operations checked, and the objects they name looked up in the scenes "
+      "they load). Every problem of a file is listed, up to 20. Files must be regular files of at most "
+      "64 MiB. Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
   validate
       ->add_option("FILE", validate_files,
                    "Files to check; a relative path missing from the working directory is looked up in "
