@@ -51,6 +51,10 @@ Limits: one frames or wait step takes at most 100000000 frames (about 19 days at
 numbers must be finite; a frame time must stay above 0 as a float (dt 1e-320 is refused at
 its line); input files must be regular files of at most 64 MiB.
 
+The last line says what was played, from what the run observed: each level won or failed, in
+how much game time, the coins it paid and the levels it unlocked ("level 1 won in 3.0 s: 400
+coins, level 2 unlocked"), or the scene the run ended in.
+
 Exit status: 0 when every expectation held; 1 when a step failed (the failing line, what was
 expected and what was found go to standard error) or a script fault was logged that no
 expect fault accounts for (each such fault and its step go to standard error);
