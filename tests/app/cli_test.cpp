@@ -17,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,6 +50,7 @@ struct Outcome {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CONVOY_NATIVE_ONLY("runs the convoy binary through a shell");
     static std::atomic<int> counter{0};
     dir_ = fs::temp_directory_path() /
            fmt::format("convoy-cli-test-{}-{}-{}", ::getpid(), std::random_device{}(), counter++);
@@ -155,6 +158,7 @@ TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
       {"load Demo\nwait 1e300\n", "", 2, "", "t.scenario:2: waiting 1e+300 s at a frame time of"},
       {"dt 1e-320\nwait 1\n", "", 2, "", "t.scenario:1: a frame time of 1e-320 s is 0 as the engine's float"},
       {"frames 100000001\n", "", 2, "", "t.scenario:1: frames 100000001 is more than the 100000000 frames"},
+      {"load Demo\n", "--seed 18446744073709551615", 0, "", "every expectation held"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -179,14 +183,16 @@ TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
 
 TEST_F(CliTest, StoreDumpListsWhatARunStoredSortedWithTypes) {
   const fs::path store = dir_ / "data/progress.db";
-  const fs::path file = scenario("write.scenario", "set Coins 450\nsetf \"My Speed\" 1.5\nset Alpha -3\n");
+  const fs::path file = scenario(
+      "write.scenario", "set Coins 450\nsetf \"My Speed\" 1.5\nset Alpha -3\nset \"Two\\nlines\" 2\n");
   Outcome o = convoy(
       fmt::format("run {} --store {} --scenes {}", sh_quote(file), sh_quote(store), sh_quote(scenes())));
   ASSERT_EQ(o.code, 0) << o.err;
 
   o = convoy("store dump --store " + sh_quote(store));
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n");
+  // A key that holds a line break stays on its line, written as the scenario wrote it.
+  EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n\"Two\\nlines\" int 2\n");
 
   // A store that holds nothing says so in a line.
   const fs::path empty = dir_ / "data/empty.db";
@@ -349,6 +355,25 @@ TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
       {"validate " + sh_quote(good) + " --scenes ''", "convoy validate: --scenes is empty"},
       {"run '' --memory-store" + scenes_arg, "convoy run: the scenario path is empty"},
       {"validate ''", "\"\": an empty path names no file"},
+      // The outputs of a session are checked before it starts, so a session played by hand is never lost
+      // at its end.
+      {"play --memory-store --screenshot ''", "convoy play: --screenshot is empty; give the path"},
+      {"play --memory-store --record ''", "convoy play: --record is empty; give the path"},
+      {"play --memory-store --screenshot " + sh_quote(dir_ / "folder.json"),
+       "convoy play: --screenshot " + (dir_ / "folder.json").string() + ": is a directory, not a file"},
+      {"play --memory-store --record " + sh_quote(dir_ / "missing/session.scenario"),
+       "convoy play: --record " + (dir_ / "missing/session.scenario").string() +
+           ": cannot be created: its folder " + (dir_ / "missing").string() + " does not exist"},
+      {"play --memory-store --screenshot /sys/shot.png",
+       "convoy play: --screenshot /sys/shot.png: cannot be created: "},
+      // Numbers are read in decimal with their range checked, and the message names the option.
+      {"run " + sh_quote(good) + " --memory-store --seed -1" + scenes_arg, "convoy run: --seed \"-1\": "},
+      {"run " + sh_quote(good) + " --memory-store --seed 18446744073709551616" + scenes_arg,
+       "convoy run: --seed \"18446744073709551616\": write a whole number from 0 to 18446744073709551615"},
+      {"run " + sh_quote(good) + " --memory-store --seed 010" + scenes_arg, "convoy run: --seed \"010\": "},
+      {"play --memory-store --seed 010", "convoy play: --seed \"010\": "},
+      {"play --memory-store --frames 9223372036854775808",
+       "convoy play: --frames \"9223372036854775808\": write a whole number from 1 to 9223372036854775807"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);
