@@ -8,6 +8,7 @@ build: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 
+# The first mission headless on a store in memory; the scenario moves the vehicle into the finish.
 run: build
 	@./build/release/convoy run scenarios/first-mission.scenario --memory-store
 
