@@ -43,7 +43,6 @@ void Engine::reserve_objects(std::size_t count) {
   // An object of a level carries a collider or none, seldom more; a guess too high costs only address
   // space, since the pages past the colliders actually added are never touched.
   contacts_.reserve(count);
-  vehicles_.reserve(count);
 }
 
 void Engine::on_object_created(GameObject& o) { under_construction_.push_back(&o); }
@@ -54,7 +53,7 @@ void Engine::on_part_added(Part& part, const ClassInfo* info) {
   if (part.type_key() == part_type_key<Camera>()) cameras_.push_back(&static_cast<Camera&>(part));
   if (part.type_key() == part_type_key<SoundSource>()) ++sound_sources_;
   vehicles_.on_part_added(part);
-  grounds_.on_part_added(part);
+  dynamics_.on_part_added(part);
   if (info && info->kind == PartKind::kScript) {
     auto& s = static_cast<Script&>(part);
     s.info_ = info;
@@ -208,6 +207,7 @@ void Engine::on_active_changed(GameObject& o) { propagate_shown(o, o.parent_ ? o
 
 void Engine::on_parent_changed(GameObject& o) {
   contacts_.structure_changed();
+  dynamics_.structure_changed();
   // Moved under another parent, it and its subtree now belong where the parent does: a kept object
   // moved under a scene object goes with that scene, and the other way round.
   if (o.parent_) {
