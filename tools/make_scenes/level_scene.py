@@ -54,7 +54,8 @@ EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
 # Spawned where armed ground blows the vehicle up.
 TEMPLATES = ({"id": "Blast", "objects": [
-    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True}]}]},)
+    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True},
+                                              {"type": "Model", "model": "blast"}]}]},)
 
 
 def check_table(s: LevelSet):
