@@ -155,6 +155,7 @@ class Engine final : public World {
   typename T::ClassValues& class_values() {
     return class_values_.get<T>();
   }
+  ClassValueTable& value_table() { return class_values_; }
   void report_fault(const Script* script, std::string_view op, std::string_view what);
   uint64_t fault_count() const { return faults_.total(); }
 
@@ -222,8 +223,8 @@ class Engine final : public World {
   bool guarded(const Script* script, std::string_view op, F&& f);
 
   std::vector<GameObject*> under_construction_;
-  HookList frame_hooks_{&ClassInfo::on_frame};
-  HookList late_hooks_{&ClassInfo::on_late_frame};
+  HookList frame_hooks_{&FrameHooks::on_frame};
+  HookList late_hooks_{&FrameHooks::on_late_frame};
   std::vector<StartEntry> start_queue_;
   bool hooks_dirty_ = false;     // destroyed scripts left null entries to compact
   bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one
