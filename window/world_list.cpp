@@ -19,7 +19,7 @@ namespace {
 // Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
 constexpr float kGroundSize = 3000.0f;
 // Scattered plants as far as the fog lets one see them, and never on or beside a road.
-constexpr float kScatterRadius = 230.0f;
+constexpr float kScatterRadius = 200.0f;
 constexpr float kRoadMargin = 5.0f;
 constexpr float kMarkClear = 12.0f;   // around a mission's thing
 constexpr float kWayClear = 9.0f;     // beside the way from one to the next
