@@ -157,7 +157,13 @@ void Screen::draw(Engine& engine, bool keep) {
   glfwGetFramebufferSize(window_, &width_, &height_);
   ui_.layout(engine, width_, height_);
   const double start = now();
-  world_.draw(engine, current_camera(engine), width_, height_);
+  // The chase camera eases by game time: it holds still while the game is paused.
+  const double t = engine.game_time();
+  const float dt = last_game_time_ < 0.0 || t < last_game_time_
+                       ? 0.0f
+                       : static_cast<float>(std::min(t - last_game_time_, 0.25));
+  last_game_time_ = t;
+  world_.draw(engine, current_camera(engine, chase_, dt), width_, height_);
   const float scale = ui_scale(width_, height_);
   ui_draw_.begin(width_, height_);
   ui_draw_.items(ui_, scale);
