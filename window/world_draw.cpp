@@ -29,7 +29,7 @@ bool WorldDraw::init(std::string& error) {
         at("u_horizon"),   at("u_sun_dir"),         at("u_sun_color"), at("u_ground"),
         at("u_sky_light"), at("u_ambient"),         at("u_fog"),       at("u_snow"),
         at("u_shadows"),   at("u_shadow_map")};
-  if (!init_shadows(error)) return false;
+  if (!init_shadows(error) || !init_particles(error)) return false;
   glGenVertexArrays(1, &sky_vao_);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
     const MeshData data = make_mesh(static_cast<MeshKind>(k));
@@ -70,6 +70,51 @@ void WorldDraw::make_vao(const Mesh& mesh, Batch& batch) {
                           reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
     glVertexAttribDivisor(2 + i, 1);
   }
+}
+
+bool WorldDraw::init_particles(std::string& error) {
+  particle_program_ = gl::make_program(shaders::kParticleVertex, shaders::kParticleFragment, error);
+  if (!particle_program_) return false;
+  glGenVertexArrays(1, &particle_vao_);
+  glBindVertexArray(particle_vao_);
+  const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glGenBuffers(1, &particle_corners_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_corners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &particle_instances_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_instances_);
+  for (GLuint i = 0; i < 2; ++i) {
+    glEnableVertexAttribArray(1 + i);
+    glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Particles::Drawn),
+                          reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
+    glVertexAttribDivisor(1 + i, 1);
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void WorldDraw::draw_particles(const glm::mat4& view_proj, const CameraView& camera, const SkyLook& look) {
+  const std::size_t n = particles_.drawn(puffs_);
+  if (n == 0) return;
+  glUseProgram(particle_program_);
+  auto at = [&](const char* name) { return glGetUniformLocation(particle_program_, name); };
+  glUniformMatrix4fv(at("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+  // Facing the camera: its right and up in the world.
+  const Vec3 forward = glm::normalize(camera.target - camera.eye);
+  const Vec3 right = glm::normalize(glm::cross(forward, kUp)), up = glm::cross(right, forward);
+  glUniform3f(at("u_right"), right.x, right.y, right.z);
+  glUniform3f(at("u_up"), up.x, up.y, up.z);
+  glUniform3f(at("u_eye"), camera.eye.x, camera.eye.y, camera.eye.z);
+  glUniform1f(at("u_fog"), look.fog);
+  set_sky_uniforms(particle_program_, look, camera.eye);
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Particles::Drawn)), puffs_.data(),
+               GL_STREAM_DRAW);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(n));
+  ++draw_calls_;
 }
 
 bool WorldDraw::init_shadows(std::string& error) {
@@ -181,7 +226,7 @@ void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) 
 void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int height) {
   SkyLook look = sky_look(engine.sky().get());
   look.snow = snow_ground(engine, look);
-  list_.collect(engine, camera, look.snow);
+  list_.collect(engine, camera, look.snow, detail_.particles ? &particles_ : nullptr);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *
                               glm::lookAt(camera.eye, camera.target, kUp);
@@ -242,6 +287,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
     upload(meshes_[k].view, list_.clear(static_cast<MeshKind>(k)));
     draw_uploaded(meshes_[k], meshes_[k].view);
   }
+  if (detail_.particles) draw_particles(view_proj, camera, look);
   instances_ = list_.instances();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

@@ -13,6 +13,7 @@
 #include "window/camera.h"
 #include "window/gl.h"
 #include "window/meshes.h"
+#include "window/particles.h"
 #include "window/sky.h"
 #include "window/world_list.h"
 
@@ -59,6 +60,8 @@ class WorldDraw {
   void gather_casters(Vec3 centre);
   void set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye);
   bool init_shadows(std::string& error);
+  bool init_particles(std::string& error);
+  void draw_particles(const glm::mat4& view_proj, const CameraView& camera, const SkyLook& look);
   // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
   // of still things do not crawl as the vehicle moves.
   glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
@@ -75,6 +78,9 @@ class WorldDraw {
   std::array<Mesh, kMeshKinds> meshes_{};
   WorldList list_;
   std::array<std::vector<Instance>, kMeshKinds> casters_;  // reused every frame
+  Particles particles_;
+  std::array<Particles::Drawn, Particles::kPool> puffs_{};
+  GLuint particle_program_ = 0, particle_vao_ = 0, particle_corners_ = 0, particle_instances_ = 0;
   std::string snow_scene_;
   ObjectId snow_env_;
   int draw_calls_ = 0;
