@@ -81,7 +81,9 @@ def check_table(s: LevelSet):
 
 
 def check_level(s: LevelSet, lv: Level, objs):
-    """Every reference of a level's pieces must name an object written for the scene, once."""
+    """Stops when a level's pieces write one object twice, naming the level and the ids (the loader
+    would name only the object). A reference to an object never written is left to the loader: it is
+    a scene error naming the object, the part and the field (convoy validate, and so the suite)."""
     ids = [o["id"] for o in objs]
     dupes = sorted({i for i in ids if ids.count(i) > 1})
     if dupes:

@@ -17,7 +17,7 @@ FRAME = Look(frame=True)  # a container that only groups: its children take thei
 
 # --- The menu scenes: the screens before a level, one function each. ---
 #
-# The map a player walks (drawn in the README): "MyMenu" -> "LevelSelection 1" (the two mode menus,
+# The map a player walks (drawn in docs/content.md): "MyMenu" -> "LevelSelection 1" (the two mode menus,
 # the jeep shop) -> "MyGaMe" / "MyGaMe 1"; "MainMenu" (the garage, where a level's home button lands)
 # -> "LevelSelection 1"; "CarSelection" (vehicle and character pickers) -> "LevelSelection" (the
 # twenty-level screen) -> build index 3. Every screen leads back to "MyMenu".
@@ -58,7 +58,9 @@ def my_menu():
                           look=Look(label="Yes", fill=GO_FILL)))
     objs.append(ui_button("NoButton", [("Menu", m + "No")], parent="QuitPanel",
                           look=Look(label="No", fill=BACK_FILL)))
-    objs.append(obj("AdOfferPanel", shown=False, parts=[text("Watch an ad for a reward?")]))
+    # The rewarded ad's offer, with the reward-ad script it carries.
+    objs.append(obj("AdOfferPanel", shown=False, parts=[text("Watch an ad for a reward?"),
+                                                        {"type": "RewardADDs"}]))
     objs.append(ui_button("WatchAdButton", [("Menu", m + "RewardAd")], parent="AdOfferPanel",
                           look=Look(label="Watch ad", fill=GO_FILL)))
     objs.append(ui_button("NoAdButton", [("Menu", m + "NoAdd")], parent="AdOfferPanel",

@@ -7,6 +7,7 @@
 from __future__ import annotations
 
 from .objects import add_parts, look_of, part
+from .placement import world_position
 
 # World shapes: vehicles take their set's colours in order (main, canvas and trim): olive drab and
 # desert sand for the first set, winter white and slate for the snow.
@@ -42,15 +43,6 @@ def model(name, *colours):
     if colours:
         m["colors"] = list(colours)
     return m
-
-
-def world_position(o, by_id):
-    x = y = z = 0.0
-    while o:
-        px, py, pz = o.get("position", (0, 0, 0))
-        x, y, z = x + px, y + py, z + pz
-        o = by_id.get(o.get("parent"))
-    return x, y, z
 
 
 def dress_world(scene, objs):
