@@ -62,7 +62,7 @@ void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, i
 }
 
 void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
-                          float moved, float steer, bool snow) {
+                          float moved, float steer_degrees, bool snow) {
   const float swing = std::sin(moved / kStride * 3.14159265f) * kSwingDegrees;
   for (const Piece& piece : model_pieces(kind)) {
     Color c;
@@ -88,7 +88,7 @@ void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, 
       case PieceMotion::kSteers:
       case PieceMotion::kRolls: {
         const float spin = glm::degrees(moved / std::max(piece.radius, 0.05f));
-        const float yaw = piece.motion == PieceMotion::kSteers ? steer * kSteerDegrees : 0.0f;
+        const float yaw = piece.motion == PieceMotion::kSteers ? steer_degrees : 0.0f;
         local =
             glm::translate(glm::mat4(1.0f), piece.pivot) * turn(kUp, yaw) * turn(kRight, spin) * piece.local;
         break;
@@ -230,10 +230,18 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
         colors = {Color(0.29f, 0.35f, 0.17f, 1.0f), Color(0.2f, 0.24f, 0.12f, 1.0f)};
       const bool moves = is_vehicle(kind) || kind == Model::Kind::kSoldier || kind == Model::Kind::kPoliceman;
       Motion* motion = moves ? &travelled(o, p, q) : nullptr;
-      const glm::mat4 root = placed(p, q, Vec3(scale));
-      // The controls steer the player's vehicle; any other rolls straight.
-      add_model(kind, colors, root, motion ? motion->travelled : 0.0f,
-                is_vehicle(kind) && &o == player ? steer : 0.0f, snow);
+      glm::mat4 root = placed(p, q, Vec3(scale));
+      float steer_degrees = is_vehicle(kind) && &o == player ? steer * kSteerDegrees : 0.0f;
+      if (const Vehicle* v = o.find<Vehicle>()) {
+        // A driven vehicle's object is its body, riding on its wheels' springs above the ground; a
+        // frozen one may stand with its object on the ground. The model's base goes to the ground
+        // under it, but never further below the body than the wheels reach (in the air they hang).
+        const float hang = v->wheel_height - v->suspension_rest - v->wheel_radius;
+        const float drop = std::max(engine.ground_height(p.x, p.z) - p.y, hang);
+        root = glm::translate(root, Vec3(0.0f, drop / scale, 0.0f));
+        if (v->steer != 0.0f) steer_degrees = v->steer;
+      }
+      add_model(kind, colors, root, motion ? motion->travelled : 0.0f, steer_degrees, snow);
       emit(kind, motion, root, q, snow);
       return;
     }

@@ -59,7 +59,7 @@ class WorldList {
   void add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra = 0.0f,
            float extra2 = 0.0f);
   void add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root, float travelled,
-                 float steer, bool snow);
+                 float steer_degrees, bool snow);
   Motion& travelled(const GameObject& object, Vec3 position, Quat rotation);
   void emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow);
   void scatter(const CameraView& camera, bool snow);
