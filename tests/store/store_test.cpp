@@ -250,6 +250,27 @@ TEST_F(ProgressStoreFile, ReopeningRestoresExactValues) {
   EXPECT_TRUE(errors_.list.empty());
 }
 
+// Nothing but the hand-over tells the writer there is work: a frame that finds it asleep wakes it, and one
+// that comes while it lets frames gather after a commit goes out at the window's end, with no flush.
+TEST_F(ProgressStoreFile, HandedOverFramesAreCommittedWithoutAFlush) {
+  auto store = Open();
+  auto committed = [&](uint64_t commits) {
+    // Bounded, so a lost wake-up fails the test rather than hanging it.
+    for (int tries = 0; tries < 1000 && store->commits() < commits; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return store->commits() >= commits;
+  };
+  store->set_int("level", 1);
+  store->end_frame();
+  ASSERT_TRUE(committed(1)) << "the frame that found the writer asleep";
+  store->set_int("level", 2);
+  store->end_frame();
+  ASSERT_TRUE(committed(2)) << "the frame handed over while frames gather";
+  EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("level", 2)}));
+  EXPECT_TRUE(errors_.list.empty());
+}
+
 TEST_F(ProgressStoreFile, KeepsUpWhenFramesOutpaceTheWriter) {
   constexpr int kFrames = 3000;
   {
