@@ -886,11 +886,16 @@ TEST_F(ProgressStoreFile, AFileFromBeforeChecksumsIsServedAndChecksumsWhatIsWrit
   EXPECT_EQ(Open()->entries(), (std::vector{Int("coins", -7), Int("level", 4), Float("speed", 2.5f)}));
   EXPECT_TRUE(errors_.list.empty());
 
-  // The new checksum is checked: a value changed behind the store's back is not served.
+  // The new checksum is checked: a value changed behind the store's back (as an older version of the
+  // game writes it, leaving the checksum as it was) is not served, and the message says what it may be.
   ASSERT_EQ(RawDb(file_).exec("UPDATE progress SET value = 99 WHERE key = 'level'"), SQLITE_OK);
   auto store = Open();
   EXPECT_EQ(store->get_int("level"), 0);
   ASSERT_EQ(errors_.list.size(), 1u);
+  EXPECT_NE(errors_.list[0].find("every page is sound: the file was most likely last written by an older "
+                                 "version of the game"),
+            std::string::npos)
+      << errors_.list[0];
   EXPECT_EQ(SetAside(file_).size(), 1u);
   // Nothing vouches for rows without a checksum in a damaged file; the copy set aside still has them.
   EXPECT_TRUE(store->entries().empty());
