@@ -1,6 +1,8 @@
 #include "dynamics/dynamics_world.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
@@ -85,6 +87,7 @@ struct DynamicsWorld::Body {
   bool written = false;
   Vec3 written_pos{0.0f};
   Quat written_rot{1.0f, 0.0f, 0.0f, 0.0f};
+  std::array<const void*, Vehicle::kMaxWheels> under{};  // what each wheel stood on after the last step
 };
 
 struct DynamicsWorld::Solid {
@@ -157,6 +160,7 @@ std::size_t DynamicsWorld::statics_in_world() const {
 }
 
 void DynamicsWorld::step(float dt) {
+  touches_.clear();
   if (!(dt > 0.0f)) return;
   pending_ += dt;
   int n = 0;
@@ -240,6 +244,7 @@ void DynamicsWorld::sync_statics() {
       s.radius = c.radius;
       s.shape = make_shape(c);
       s.object = static_body(s.shape.get());
+      s.object->setUserPointer(static_cast<Part*>(s.part.get()));
     }
     Vec3 pos;
     Quat rot;
@@ -273,6 +278,11 @@ void DynamicsWorld::sync_bodies() {
     Body& b = *bp;
     const RigidBody& rb = *b.part.get();
     GameObject& object = rb.game_object();
+    if (rb.kinematic && rb.stand_on_ground && object.shown()) {
+      // Before anything else: a walker whose colliders are all triggers has no body, but stands.
+      const Vec3 at = object.position();
+      object.set_position(Vec3(at.x, grounds_.height(at.x, at.z).value_or(0.0f), at.z));
+    }
     b.scratch.clear();
     if (object.shown() && !object.destroy_pending())
       for (auto& s : solids_) {
@@ -301,6 +311,7 @@ void DynamicsWorld::sync_bodies() {
         btRigidBody::btRigidBodyConstructionInfo info(b.kinematic ? 0.0f : rb.mass, nullptr, b.shape.get(),
                                                       inertia);
         b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(static_cast<Part*>(b.part.get()));
       } else {
         b.body->setCollisionShape(b.shape.get());
         b.body->setMassProps(b.kinematic ? 0.0f : rb.mass, inertia);
@@ -323,6 +334,9 @@ void DynamicsWorld::sync_bodies() {
     Quat rot;
     object.world_pose(pos, rot);
     const bool moved = object.local_position() != b.written_pos || object.local_rotation() != b.written_rot;
+    Vehicle* vehicle = b.rig ? object.find<Vehicle>() : nullptr;
+    if (moved && b.written && !b.kinematic && vehicle && vehicle->flipped())
+      right_vehicle(b, *vehicle, pos, rot);
     if (b.kinematic || !b.written || moved) {
       // Kinematic: it follows its object. Dynamic: a script placed it, so it starts there at rest.
       const btTransform t = to_bt(pos + rot * b.com, rot);
@@ -335,7 +349,7 @@ void DynamicsWorld::sync_bodies() {
         b.body->activate(true);
         if (b.rig) {
           b.rig->reset();
-          if (Vehicle* v = object.find<Vehicle>()) v->upside_down_for = 0.0f;  // placed: no longer stuck
+          if (vehicle) vehicle->upside_down_for = 0.0f;  // placed: no longer stuck
         }
         b.written = true;
         b.written_pos = object.local_position();
@@ -400,6 +414,51 @@ void DynamicsWorld::sync_grounds() {
   }
 }
 
+// The flip-back button places a flipped vehicle (its script sets a fixed rotation); whatever rotation it
+// was given, it lands on its wheels where it lies, heading the way it was, just clear of the ground.
+void DynamicsWorld::right_vehicle(Body& b, Vehicle& v, Vec3& pos, Quat& rot) const {
+  const btVector3 forward = b.body->getWorldTransform().getBasis().getColumn(2);
+  const float yaw = std::atan2(forward.x(), forward.z());
+  rot = Quat(std::cos(0.5f * yaw), 0.0f, std::sin(0.5f * yaw), 0.0f);
+  const float reach = v.suspension_rest + v.wheel_radius - v.wheel_height;  // origin above the ground
+  const float ground = surface_height(pos.x, pos.z).value_or(pos.y - reach);
+  pos.y = ground + reach + 0.1f;
+  GameObject& object = b.part.get()->game_object();
+  object.set_rotation(rot);
+  object.set_position(pos);
+  object.world_pose(pos, rot);
+}
+
+void DynamicsWorld::note_touches(Body& b, const GameObject& object) {
+  const int n = std::min(b.rig->wheel_count(), Vehicle::kMaxWheels);
+  std::array<const void*, Vehicle::kMaxWheels> now{};
+  for (int i = 0; i < n; ++i) {
+    const auto* ground = static_cast<const btCollisionObject*>(b.rig->ground_under(i));
+    now[static_cast<std::size_t>(i)] = ground;
+    // The terrain and the flat ground carry no part: only colliders and bodies are touched.
+    const auto* part = ground ? static_cast<const Part*>(ground->getUserPointer()) : nullptr;
+    if (!part || std::find(b.under.begin(), b.under.end(), ground) != b.under.end()) continue;
+    if (std::find(now.begin(), now.begin() + i, ground) != now.begin() + i) continue;
+    touches_.push_back({object.id(), part->game_object().id()});
+  }
+  b.under = now;
+}
+
+std::optional<float> DynamicsWorld::surface_height(float x, float z) const {
+  constexpr float kHigh = 1e4f;
+  // Only what stands still: the vehicle itself, a falling crate, are not the ground.
+  struct StillOnly : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return o->isStaticOrKinematicObject() && ClosestRayResultCallback::needsCollision(proxy);
+    }
+  } ray(btVector3(x, kHigh, z), btVector3(x, -kHigh, z));
+  world_->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+  if (!ray.hasHit()) return std::nullopt;
+  return ray.m_hitPointWorld.y();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // After a step: dynamic bodies' objects take the simulated pose
 
@@ -417,10 +476,12 @@ void DynamicsWorld::write_back() {
       b.written_rot = object.local_rotation();
     }
     Vehicle* v = b.rig ? object.find<Vehicle>() : nullptr;
-    if (v && b.rig->active())
+    if (v && b.rig->active()) {
       b.rig->read_back(*v, kStep);
-    else if (v)
+      note_touches(b, object);
+    } else if (v) {
       v->speed = 0.0f;  // frozen
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/handle.h"
@@ -34,6 +35,7 @@ class btDiscreteDynamicsWorld;
 namespace convoy {
 
 class Collider;
+class GameObject;
 class Part;
 class RigidBody;
 class Terrain;
@@ -61,7 +63,19 @@ class DynamicsWorld {
   // One step now, whatever the frame time (benchmarks).
   void step_once();
 
+  // A vehicle's wheels newly on a collider or body in the last frame's steps: (vehicle, what it stands
+  // on). A raycast wheel never overlaps what it stands on, so the contact world cannot see these; the
+  // engine delivers them as collisions (a fall onto ground tagged "Finish").
+  struct Touch {
+    ObjectId vehicle;
+    ObjectId ground;
+  };
+  const std::vector<Touch>& touches() const { return touches_; }
+
   Grounds& grounds() { return grounds_; }
+  // The top of what stands still (the ground, static colliders, kinematic bodies) under a world (x, z),
+  // as the last step left the world; nothing where a ray from high above meets none of it.
+  std::optional<float> surface_height(float x, float z) const;
   uint64_t steps() const { return steps_; }
   std::size_t bodies_in_world() const;
   std::size_t statics_in_world() const;
@@ -80,6 +94,8 @@ class DynamicsWorld {
   void add_body(Body& b);
   void remove_body(Body& b);
   void write_back();
+  void note_touches(Body& b, const GameObject& object);
+  void right_vehicle(Body& b, Vehicle& v, Vec3& pos, Quat& rot) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -95,6 +111,7 @@ class DynamicsWorld {
   std::vector<std::unique_ptr<Solid>> solids_;
   std::vector<std::unique_ptr<Ground>> ground_objects_;
   std::vector<Ref<Vehicle>> vehicles_;
+  std::vector<Touch> touches_;
   bool structure_dirty_ = true;
   float pending_ = 0.0f;
   uint64_t steps_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <BulletDynamics/Dynamics/btDynamicsWorld.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -26,7 +27,13 @@ constexpr float kStandstill = 0.5f;
 // first other body they meet.
 class GroundRays : public btVehicleRaycaster {
  public:
-  GroundRays(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+  GroundRays(btDynamicsWorld& world, const btCollisionObject& self, std::size_t wheels)
+      : world_(world), self_(self), hits_(wheels, nullptr) {}
+  const void* hit(int wheel) const { return hits_[static_cast<std::size_t>(wheel)]; }
+  void forget() {
+    calls_ = 0;
+    std::fill(hits_.begin(), hits_.end(), nullptr);
+  }
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Nearest : btCollisionWorld::ClosestRayResultCallback {
       Nearest(const btVector3& a, const btVector3& b, const btCollisionObject& s)
@@ -38,7 +45,11 @@ class GroundRays : public btVehicleRaycaster {
     } nearest(from, to, self_);
     world_.rayTest(from, to, nearest);
     const btRigidBody* body = nearest.hasHit() ? btRigidBody::upcast(nearest.m_collisionObject) : nullptr;
-    if (!body || !body->hasContactResponse()) return nullptr;
+    // The library keeps no note of what a wheel stands on (it puts a fixed body of its own there); the
+    // wheels cast in order, once each a step, so the n-th cast is the n-th wheel's.
+    const std::size_t wheel = calls_++ % hits_.size();
+    hits_[wheel] = body && body->hasContactResponse() ? body : nullptr;
+    if (!hits_[wheel]) return nullptr;
     result.m_hitPointInWorld = nearest.m_hitPointWorld;
     result.m_hitNormalInWorld = nearest.m_hitNormalWorld.normalized();
     result.m_distFraction = nearest.m_closestHitFraction;
@@ -48,6 +59,8 @@ class GroundRays : public btVehicleRaycaster {
  private:
   btDynamicsWorld& world_;
   const btCollisionObject& self_;
+  std::vector<const btRigidBody*> hits_;
+  std::size_t calls_ = 0;
 };
 
 namespace {
@@ -60,7 +73,8 @@ float approach(float value, float target, float step) {
 
 VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis, Vehicle& v, Vec3 com)
     : world_(world), tyre_friction_(v.tyre_friction) {
-  raycaster_ = std::make_unique<GroundRays>(world, chassis);
+  raycaster_ =
+      std::make_unique<GroundRays>(world, chassis, static_cast<std::size_t>(v.wheel_count == 6 ? 6 : 4));
   btRaycastVehicle::btVehicleTuning tuning;
   tuning.m_suspensionStiffness = v.suspension_stiffness;
   tuning.m_suspensionCompression = v.suspension_damping;
@@ -91,6 +105,7 @@ VehicleRig::~VehicleRig() { set_active(false); }
 void VehicleRig::set_active(bool active) {
   if (active == active_) return;
   active_ = active;
+  raycaster_->forget();
   if (active)
     world_.addAction(vehicle_.get());
   else
@@ -99,6 +114,7 @@ void VehicleRig::set_active(bool active) {
 
 void VehicleRig::reset() {
   vehicle_->resetSuspension();
+  raycaster_->forget();
   for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
     btWheelInfo& w = vehicle_->getWheelInfo(i);
     w.m_deltaRotation = 0;
@@ -106,6 +122,10 @@ void VehicleRig::reset() {
     w.m_brake = 0;
   }
 }
+
+const void* VehicleRig::ground_under(int wheel) const { return raycaster_->hit(wheel); }
+
+int VehicleRig::wheel_count() const { return vehicle_->getNumWheels(); }
 
 void VehicleRig::drive(Vehicle& v, Grounds& grounds, float mass, float dt) {
   const float speed = vehicle_->getCurrentSpeedKmHour() / 3.6f;

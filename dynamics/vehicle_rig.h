@@ -35,6 +35,9 @@ class VehicleRig {
   void read_back(Vehicle& vehicle, float dt);
   // A placement by a script: the wheels start again from their rest length.
   void reset();
+  // What each wheel stood on after the last step (a body of the world, or nothing).
+  const void* ground_under(int wheel) const;
+  int wheel_count() const;
 
  private:
   btDynamicsWorld& world_;

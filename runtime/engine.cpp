@@ -18,6 +18,7 @@ Engine::Engine(EngineOptions options)
       app_(options.app ? std::move(options.app) : std::make_unique<AppServices>()),
       random_(options.seed),
       config_(std::move(options.config)) {
+  dynamics_on_ = options.dynamics;
   app_->set_log(&log_);
 }
 
@@ -66,14 +67,12 @@ void Engine::on_script_added(Script& s) {
   // Attaching a script to an older object puts it out of creation order; the lists are re-sorted
   // before the next frame calls rather than shifted here, which may be mid-loop.
   const uint64_t seq = s.game_object().sequence();
-  if ((s.info_->on_frame || s.info_->on_late_frame) && seq < last_hook_seq_) hooks_unsorted_ = true;
+  static constexpr FrameHooks kNone;
+  const FrameHooks& hooks = s.info_->frame_hooks ? *s.info_->frame_hooks : kNone;
+  if ((hooks.on_frame || hooks.on_late_frame) && seq < last_hook_seq_) hooks_unsorted_ = true;
   last_hook_seq_ = std::max(last_hook_seq_, seq);
-  if (s.info_->on_frame) {
-    s.frame_index_ = frame_hooks_.add(s, s.info_->on_frame);
-  }
-  if (s.info_->on_late_frame) {
-    s.late_index_ = late_hooks_.add(s, s.info_->on_late_frame);
-  }
+  if (hooks.on_frame) s.frame_index_ = frame_hooks_.add(s, hooks.on_frame);
+  if (hooks.on_late_frame) s.late_index_ = late_hooks_.add(s, hooks.on_late_frame);
   GameObject& o = s.game_object();
   if (s.info_->on_trigger_enter || s.info_->on_collision_enter) o.hears_contacts_ = true;
   if (o.shown_) {

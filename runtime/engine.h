@@ -52,7 +52,16 @@ struct EngineOptions {
   std::unique_ptr<AdsSdk> ads;                 // a SimulatedAds when empty
   std::unique_ptr<AppServices> app;            // headless app services when empty
   Config config;
+  // Off: bodies are never simulated and vehicles never move (benchmarks of the frame and the contact
+  // pass over thousands of script-moved colliders, which the dynamics world would also move).
+  bool dynamics = true;
 };
+
+inline EngineOptions without_dynamics() {
+  EngineOptions options;
+  options.dynamics = false;
+  return options;
+}
 
 class Engine final : public World {
  public:
@@ -146,6 +155,7 @@ class Engine final : public World {
   typename T::ClassValues& class_values() {
     return class_values_.get<T>();
   }
+  ClassValueTable& value_table() { return class_values_; }
   void report_fault(const Script* script, std::string_view op, std::string_view what);
   uint64_t fault_count() const { return faults_.total(); }
 
@@ -213,8 +223,8 @@ class Engine final : public World {
   bool guarded(const Script* script, std::string_view op, F&& f);
 
   std::vector<GameObject*> under_construction_;
-  HookList frame_hooks_{&ClassInfo::on_frame};
-  HookList late_hooks_{&ClassInfo::on_late_frame};
+  HookList frame_hooks_{&FrameHooks::on_frame};
+  HookList late_hooks_{&FrameHooks::on_late_frame};
   std::vector<StartEntry> start_queue_;
   bool hooks_dirty_ = false;     // destroyed scripts left null entries to compact
   bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one
@@ -241,6 +251,7 @@ class Engine final : public World {
   double real_clock_ = 0.0;
   uint64_t frames_ = 0;
   float listener_volume_ = 1.0f;
+  bool dynamics_on_ = true;
 
   Log log_;
   FaultLog faults_{log_.error};

@@ -43,10 +43,13 @@ PixelRect banner_rect(const AdSize& size, AdPosition position, int width, int he
 
 void Ui::layout(const Engine& engine, int width, int height) {
   items_.clear();  // keeps its capacity: no allocation once the largest screen was seen
+  // While a cut-scene's camera shows a level, its driving interface (the bottom layer: heads-up
+  // display and controls) steps aside, to the eye and to the pointer; panels over it stay.
+  const bool cut_scene = engine.current_camera() && engine.find_with_tag("Player");
   engine.for_each_object([&](GameObject& o) {
     if (!o.shown()) return;
     const ScreenRect* rect = o.find<ScreenRect>();
-    if (!rect) return;
+    if (!rect || (cut_scene && rect->layer <= 0)) return;
     items_.push_back(
         {&o, rect, layout_rect(*rect, width, height), o.find<Text>(), o.find<Button>(), o.find<Slider>()});
   });

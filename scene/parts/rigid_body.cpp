@@ -15,7 +15,8 @@ void RigidBody::describe(ClassBuilder<RigidBody>& c) {
       .field("restitution", &RigidBody::restitution)
       .field("linearDamping", &RigidBody::linear_damping)
       .field("angularDamping", &RigidBody::angular_damping)
-      .field("centerOfMass", &RigidBody::center_of_mass);
+      .field("centerOfMass", &RigidBody::center_of_mass)
+      .field("standOnGround", &RigidBody::stand_on_ground);
   c.check([](RigidBody& b, FieldContext& ctx) {
     struct Value {
       const char* field;

@@ -25,6 +25,9 @@ class RigidBody : public Part {
   float linear_damping = 0.0f;
   float angular_damping = 0.05f;
   Vec3 center_of_mass{0.0f};
+  // A kinematic body that walks the ground (a policeman, a soldier): each step its object's origin is
+  // set down on the ground under it, wherever its script moved it.
+  bool stand_on_ground = false;
 };
 
 }  // namespace convoy

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "scene/parts/button.h"
 #include "scene/registry.h"
 
 namespace convoy {

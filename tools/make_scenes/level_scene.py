@@ -57,7 +57,8 @@ EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
 # Spawned where armed ground blows the vehicle up.
 TEMPLATES = ({"id": "Blast", "objects": [
-    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True}]}]},)
+    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True},
+                                              {"type": "Model", "model": "blast"}]}]},)
 
 
 def check_table(s: LevelSet):
@@ -203,7 +204,8 @@ def vehicle_objects(i, model, arrow):
     vid = "Vehicle%d" % i
     return [
         obj(vid, name=vid, tag="Player", shown=False, position=(0, 0, -300 - 20 * i), parts=[
-            {"type": "RigidBody"},
+            # A loaded military vehicle: heavy, its weight low, its load bed gripping what it carries.
+            {"type": "RigidBody", "mass": 1800, "friction": 0.9, "centerOfMass": (0, -0.5, 0)},
             box((2, 1.8, 4.2)),
             {"type": "CheckPointSound", "fields": {"Sound": "CheckpointSound"}},
             {"type": "ScriptCOntroller"},

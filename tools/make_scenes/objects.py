@@ -33,7 +33,9 @@ class Look:
       chip         its rank in the heads-up row of counters, which packs the ones a level has
       colour       a world volume's box colour (else the usual trigger or solid colour)
       drives       the vehicle's field a driving button binds to ("steerLeft", "accelerate", ...)
-      road         the road's planes under it, along the waypoints of its Route part"""
+      road         the road's planes under it, along the waypoints of its Route part
+      model        the world model drawn for it, (name[, main colour[, second colour]]), in place of
+                   a box of its collider (the window's models: "checkpoint", "finish-gate", ...)"""
 
     place: tuple | None = None
     label: str | None = None
@@ -46,6 +48,7 @@ class Look:
     colour: str | None = None
     drives: str | None = None
     road: bool = False
+    model: tuple | None = None
 
 
 NO_LOOK = Look()
