@@ -58,9 +58,9 @@ bool solid_now(const Collider& c) {
   return !c.trigger && c.enabled && o.shown() && !o.destroy_pending();
 }
 
-}  // namespace
-
-// One piece of a body's shape: a collider and where it sits in the body's object's frame.
+// One piece of a body's shape: a collider and where it sits in the body's object's frame. Local to this
+// file: the window's model pieces are another convoy::Piece, and two classes of one name break the
+// one-definition rule (their vectors' code is shared between the files, with the wrong size).
 struct Piece {
   const Collider* collider;
   Collider::Shape kind;
@@ -71,6 +71,8 @@ struct Piece {
   Quat rot;
   bool operator==(const Piece&) const = default;
 };
+
+}  // namespace
 
 struct DynamicsWorld::Body {
   Ref<RigidBody> part;
