@@ -1,6 +1,7 @@
 // The driver bot on the dynamics tests' vehicle: it follows a road that bends, keeps on it and stops
-// before its end, and backs out of a wall across the road and tries again; it leaves every control
-// released when switched off. Whole levels are its other test (autoplay_test.cpp).
+// before its end, backs out of a wall across the road and tries again, and taps the flip-back button
+// once the vehicle has given up on its roof, then drives on; it leaves every control released when
+// switched off. Whole levels are its other test (autoplay_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <cmath>
 
 #include "app/driver_bot.h"
+#include "presentation/camera_effects.h"
+#include "presentation/presentation.h"
+#include "scene/parts/button.h"
 #include "scene/parts/route.h"
 #include "tests/dynamics/dynamics_fixture.h"
 
@@ -67,6 +71,27 @@ TEST(DriverBot, BacksOutOfAWallAcrossTheRoadAndTriesAgain) {
   EXPECT_LT(d.slowest, -1.0f);              // it reversed
   EXPECT_LT(rig.car->position().z, 25.0f);  // and the wall still holds it
   EXPECT_EQ(bot.times_flipped(), 0);
+}
+
+TEST(DriverBot, TapsTheFlipBackButtonOnceTheVehicleLiesOnItsRoofAndDrivesOn) {
+  register_presentation(Registry::global());
+  test::Rig rig;
+  const Route& route = road(rig);
+  Reposition& flip = rig.engine.add_script<Reposition>(*rig.car);
+  GameObject& pad = rig.engine.create_object("FlipButton");
+  auto& button = static_cast<Button&>(rig.engine.add_part(pad, Registry::global().of<Button>()));
+  button.bindings.emplace_back(Ref<Part>(&flip), Registry::global().of<Reposition>().find_op("Pos"),
+                               std::nullopt);
+  rig.engine.activate_constructed();
+  rig.car->set_position(Vec3(0, 3, 0));
+  rig.car->set_euler_angles(Vec3(0, 0, 180));  // upside down on the road
+  DriverBot bot;
+  drive(rig, bot, 1.5, route);
+  EXPECT_EQ(bot.times_flipped(), 0);  // not yet given up: a player waits too
+  drive(rig, bot, 6.0, route);
+  EXPECT_EQ(bot.times_flipped(), 1);
+  EXPECT_GT((rig.car->rotation() * kUp).y, 0.95f);
+  EXPECT_GT(rig.car->position().z, 20.0f);  // and on its way again
 }
 
 }  // namespace
