@@ -58,9 +58,9 @@ bool solid_now(const Collider& c) {
   return !c.trigger && c.enabled && o.shown() && !o.destroy_pending();
 }
 
-// One piece of a body's shape: a collider and where it sits in the body's object's frame. Local to this
-// file: the window's model pieces are another convoy::Piece, and two classes of one name break the
-// one-definition rule (their vectors' code is shared between the files, with the wrong size).
+// One piece of a body's shape: a collider and where it sits in the body's object's frame. In this
+// file's own namespace: the window's models have a `Piece` of their own, and two classes of one name
+// in one program share their vector code, the one built for the other's size.
 struct Piece {
   const Collider* collider;
   Collider::Shape kind;
