@@ -1,4 +1,5 @@
-// The `convoy` command: runs scenarios headless, dumps the progress store and validates content.
+// The `convoy` command: plays in a window, runs scenarios headless, dumps the progress store and
+// validates content.
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,10 @@ Limits: one frames or wait step takes at most 100000000 frames (about 19 days at
 numbers must be finite; a frame time must stay above 0 as a float (dt 1e-320 is refused at
 its line); input files must be regular files of at most 64 MiB.
 
+The last line says what was played, from what the run observed: each level won or failed, in
+how much game time, the coins it paid and the levels it unlocked ("level 1 won in 3.0 s: 400
+coins, level 2 unlocked"), or the scene the run ended in.
+
 Exit status: 0 when every expectation held; 1 when a step failed (the failing line, what was
 expected and what was found go to standard error) or a script fault was logged that no
 expect fault accounts for (each such fault and its step go to standard error);
@@ -74,7 +79,9 @@ int main(int argc, char** argv) {
   convoy::register_demo_scripts();
 
   CLI::App app{
-      "Convoy, headless: runs scenarios of the game, dumps its progress store and validates its content."};
+      "Convoy: plays the game in a window, runs scenarios of it headless, dumps its progress store and "
+      "validates its content."};
+  app.name("convoy");
   app.require_subcommand(1);
 
   convoy::RunCommand run_args;
@@ -129,8 +136,9 @@ int main(int argc, char** argv) {
       "validate",
       "Validate scene files (.json, built into a scratch engine; build.json and config.json as the "
       "folder reads them, a build list's files checked to be there) and scenarios (.scenario, parsed, "
-      "their limits, scenes and operations checked). Files must be regular files of at most 64 MiB. "
-      "Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
+      "their limits, scenes and operations checked, and the objects they name looked up in the scenes "
+      "they load). Every problem of a file is listed, up to 20. Files must be regular files of at most "
+      "64 MiB. Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
   validate
       ->add_option("FILE", validate_files,
                    "Files to check; a relative path missing from the working directory is looked up in "
@@ -184,10 +192,17 @@ int main(int argc, char** argv) {
                        "Write the session as a scenario (frames, clicks, hold/release of the driving "
                        "controls, closing expectations) that convoy run replays")
           ->type_name("FILE");
+  play->add_flag("--low-detail", play_args.low_detail,
+                 "Draw the world without shadows and particles, for slow devices");
   CLI::Option* play_seed_opt = play->add_option("--seed", play_seed, "Seed of the game's random numbers")
                                    ->capture_default_str()
                                    ->type_name("N");
 
+  // Bare `convoy` is a person asking what it does: the help, not a complaint about a missing subcommand.
+  if (argc <= 1) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -10,6 +10,7 @@
 #include "app/log_expectation.h"
 #include "app/object_lookup.h"
 #include "app/part_expectation.h"
+#include "app/run_summary.h"
 #include "app/scenario_parser.h"
 #include "app/scenario_words.h"
 #include "runtime/engine.h"
@@ -56,6 +57,7 @@ class Runner {
   }
 
   const FaultLedger& faults() const { return faults_; }
+  const PlayWatch& watch() const { return watch_; }
 
  private:
   using Outcome = std::optional<std::string>;
@@ -65,6 +67,7 @@ class Runner {
     for (int64_t i = 0; i < count && !engine_.quit_requested(); ++i) {
       engine_.step(s.frame_dt);
       faults_.collect(s);
+      watch_.after_frame(engine_);
       if (after_frame_) after_frame_(engine_);
     }
   }
@@ -193,8 +196,9 @@ class Runner {
         GameObject* o = objects_.find(s.object);
         if (!o) return missing(s.object);
         const Vec3 p = o->position();
-        if (close_enough(p.x, s.position.x) && close_enough(p.y, s.position.y) &&
-            close_enough(p.z, s.position.z))
+        if (s.number > 0.0 ? glm::distance(p, s.position) <= s.number
+                           : close_enough(p.x, s.position.x) && close_enough(p.y, s.position.y) &&
+                                 close_enough(p.z, s.position.z))
           return std::nullopt;
         return fmt::format("found {} {} {}", p.x, p.y, p.z);
       }
@@ -286,6 +290,7 @@ class Runner {
   Engine& engine_;
   ObjectLookup objects_;
   FaultLedger faults_;
+  PlayWatch watch_;
   std::function<void(Engine&)> after_frame_;
   uint64_t log_cursor_ = 0;
   uint64_t error_cursor_ = 0;
@@ -372,6 +377,7 @@ RunResult run_scenario(const Scenario& scenario, const RunOptions& options) {
       }
     }
     result.frames = engine.frame_count();
+    result.summary = runner.watch().summary(engine);
     result.debug_lines.assign(engine.log().debug.lines().begin(), engine.log().debug.lines().end());
     result.error_lines.assign(engine.log().error.lines().begin(), engine.log().error.lines().end());
   }

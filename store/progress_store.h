@@ -20,7 +20,8 @@ namespace convoy {
 using StoreErrorSink = std::function<void(const std::string&)>;
 
 // Where a file-backed store's changes are committed: on a writer thread of its own, so the game thread
-// never waits on the disk, or on the game thread at each end_frame, for a platform without threads.
+// never waits on the disk, or on the game thread at each end_frame, for a platform without threads (a
+// build without threads, the browser's, always commits on the game thread).
 enum class StoreCommits { kOnWriterThread, kOnGameThread };
 
 // One value as listed by ProgressStore::entries(); only the field matching is_float is meaningful.

@@ -22,6 +22,15 @@ constexpr auto kGather = std::chrono::milliseconds(20);
 // A failed commit is retried this often even if the game changes nothing more.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 
+// A build without threads (the browser's) has no writer thread: each hand-over commits at once on the game
+// thread, through the same path flush() takes when the writer is idle, and a checkpoint follows every
+// kCheckpointEveryCommits commits. A failed commit is retried with the next hand-over or flush.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
 }  // namespace
 
 std::string unsaved_message(const std::filesystem::path& file, const std::string& why) {
@@ -35,7 +44,7 @@ ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Databa
   for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
   failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
   spots_.reserve(64);
-  if (own_thread) thread_ = std::thread([this] { run(); });
+  if (own_thread && kWriterThread) thread_ = std::thread([this] { run(); });
 }
 
 ProgressStore::Writer::~Writer() { stop(); }

@@ -63,7 +63,8 @@ class Batch {
 std::string unsaved_message(const std::filesystem::path& file, const std::string& why);
 
 // The public member functions belong to the game thread; the writer thread only posts messages, which wait
-// until the game thread takes them for the error sink.
+// until the game thread takes them for the error sink. Built without threads, there is no writer thread and
+// every hand-over commits on the game thread (see writer.cpp).
 class ProgressStore::Writer {
  public:
   // Starts the thread. A null db means the file could not be used at open (already reported): the writer

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
@@ -23,17 +24,28 @@ const Color kAdInk{1.0f, 0.85f, 0.2f, 1.0f};
 
 Screen* self(GLFWwindow* w) { return static_cast<Screen*>(glfwGetWindowUserPointer(w)); }
 
+// Mesa's llvmpipe, softpipe or swrast: the GL of a machine without a GPU (and of Xvfb).
+bool software_renderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 double Screen::now() { return glfwGetTime(); }
 
 std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) {
+#ifndef __EMSCRIPTEN__  // the page's canvas is the display
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) {
     error = "no display";
     return nullptr;
   }
+#endif
   if (!glfwInit()) {
     error = "the display cannot be opened";
     return nullptr;
@@ -43,6 +55,8 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  // Smooth edges where the GL offers multisampling (a soft request: without it the window still opens).
+  glfwWindowHint(GLFW_SAMPLES, 4);
   std::unique_ptr<Screen> s(new Screen());
   s->window_ = glfwCreateWindow(width, height, "Convoy", nullptr, nullptr);
   if (!s->window_) {
@@ -50,12 +64,29 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
     return nullptr;
   }
   glfwMakeContextCurrent(s->window_);
+  // A renderer in software shades every sample on the CPU: four samples cost it about as much as the
+  // rest of the frame, so there the window opens again with one.
+  if (software_renderer()) {
+    glfwDestroyWindow(s->window_);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    s->window_ = glfwCreateWindow(width, height, "Convoy", nullptr, nullptr);
+    if (!s->window_) {
+      error = "no OpenGL 3.3 core context on the software renderer";
+      return nullptr;
+    }
+    glfwMakeContextCurrent(s->window_);
+  }
   glfwSwapInterval(0);  // the loop paces itself by real time; a blocking swap would hide slow frames
   glfwSetWindowUserPointer(s->window_, s.get());
   glfwSetKeyCallback(s->window_,
                      [](GLFWwindow* w, int key, int, int action, int) { self(w)->on_key(key, action); });
   glfwSetCursorPosCallback(s->window_, [](GLFWwindow* w, double px, double py) {
-    self(w)->ui_.pointer_move(static_cast<float>(px), static_cast<float>(py));
+    Screen* me = self(w);
+    const auto [fx, fy] = me->to_pixels(px, py);
+    if (me->engine_)
+      me->ui_.pointer_move(Ui::kMouse, fx, fy, *me->engine_);
+    else
+      me->ui_.pointer_move(fx, fy);
   });
   glfwSetMouseButtonCallback(s->window_, [](GLFWwindow* w, int button, int action, int) {
     Screen* me = self(w);
@@ -75,6 +106,8 @@ Screen::~Screen() {
 }
 
 bool Screen::closed() const { return glfwWindowShouldClose(window_); }
+
+void Screen::keep_open() { glfwSetWindowShouldClose(window_, GLFW_FALSE); }
 
 void Screen::poll(Engine& engine) {
   engine_ = &engine;
@@ -103,29 +136,53 @@ void Screen::on_key(int key, int action) {
   }
 }
 
+std::pair<float, float> Screen::to_pixels(double px, double py) const {
+  // Cursor positions are in window coordinates; the layout is in framebuffer pixels.
+  int ww = 1, wh = 1;
+  glfwGetWindowSize(window_, &ww, &wh);
+  return {static_cast<float>(px) * static_cast<float>(width_) / static_cast<float>(std::max(ww, 1)),
+          static_cast<float>(py) * static_cast<float>(height_) / static_cast<float>(std::max(wh, 1))};
+}
+
 void Screen::on_button(Engine& engine, int button, int action) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   double px = 0, py = 0;
   glfwGetCursorPos(window_, &px, &py);
-  // Cursor positions are in window coordinates; the layout is in framebuffer pixels.
-  int ww = 1, wh = 1;
-  glfwGetWindowSize(window_, &ww, &wh);
-  const float x = static_cast<float>(px) * static_cast<float>(width_) / static_cast<float>(std::max(ww, 1));
-  const float y = static_cast<float>(py) * static_cast<float>(height_) / static_cast<float>(std::max(wh, 1));
+  const auto [x, y] = to_pixels(px, py);
+  pointer(engine, Ui::kMouse, action == GLFW_PRESS ? 0 : 2, x, y);
+}
+
+void Screen::pointer(Engine& engine, int id, int phase, float x, float y) {
+  engine_ = &engine;
   if (interstitial_open_) {
     // The interstitial covers everything; any press on its close button shuts it.
     const float s = ui_scale(width_, height_);
-    if (action == GLFW_RELEASE && x > static_cast<float>(width_) - 160.0f * s && y < 90.0f * s)
+    if (phase == 2 && x > static_cast<float>(width_) - 160.0f * s && y < 90.0f * s)
       interstitial_open_ = false;
     return;
   }
-  if (action == GLFW_PRESS) {
-    ui_.pointer_down(x, y, engine);
-    if (Button* b = ui_.pressed(); b && listener_.held) listener_.held(*b, true);
-  } else if (action == GLFW_RELEASE) {
-    Button* was = ui_.pressed();
-    if (was && listener_.held) listener_.held(*was, false);
-    if (Button* b = ui_.pointer_up(x, y, engine); b && listener_.clicked) listener_.clicked(*b);
+  switch (phase) {
+    case 0:
+      ui_.pointer_down(id, x, y, engine);
+      if (Button* b = ui_.held_by(id); b && listener_.held) listener_.held(*b, true);
+      break;
+    case 1:
+      if (Button* was = ui_.held_by(id)) {
+        ui_.pointer_move(id, x, y, engine);
+        if (!ui_.held_by(id) && listener_.held) listener_.held(*was, false);
+      } else {
+        ui_.pointer_move(id, x, y, engine);
+      }
+      break;
+    default: {
+      Button* was = ui_.held_by(id);
+      if (was && listener_.held) listener_.held(*was, false);
+      if (phase == 3) {
+        ui_.pointer_up(id, -1e9f, -1e9f, engine);  // a cancelled touch never clicks
+      } else if (Button* b = ui_.pointer_up(id, x, y, engine); b && listener_.clicked) {
+        listener_.clicked(*b);
+      }
+    }
   }
 }
 
@@ -134,7 +191,13 @@ void Screen::draw(Engine& engine, bool keep) {
   glfwGetFramebufferSize(window_, &width_, &height_);
   ui_.layout(engine, width_, height_);
   const double start = now();
-  world_.draw(engine, current_camera(engine), width_, height_);
+  // The chase camera eases by game time: it holds still while the game is paused.
+  const double t = engine.game_time();
+  const float dt = last_game_time_ < 0.0 || t < last_game_time_
+                       ? 0.0f
+                       : static_cast<float>(std::min(t - last_game_time_, 0.25));
+  last_game_time_ = t;
+  world_.draw(engine, current_camera(engine, chase_, dt), width_, height_);
   const float scale = ui_scale(width_, height_);
   ui_draw_.begin(width_, height_);
   ui_draw_.items(ui_, scale);

@@ -104,7 +104,7 @@ void UiDraw::items(const Ui& ui, float scale) {
       if (!item.button->interactable) {
         fill.w *= 0.4f;
         ink.w *= 0.45f;
-      } else if (item.button == ui.pressed()) {
+      } else if (ui.holds(item.button)) {
         fill = shade(fill, 0.75f);
       } else if (item.button == ui.hovered()) {
         fill = shade(fill, 1.18f);

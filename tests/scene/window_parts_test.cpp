@@ -28,7 +28,7 @@ TEST(WindowParts, ReadWhatTheFileSays) {
   Engine engine;
   SceneFile::from_text(
       one_object(R"({ "type": "Renderer", "shape": "cylinder", "size": [2, 3, 4], "color": "#ff8000" },
-      { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30, 0], "size": [140, 60, 0],
+      { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30], "size": [140, 60],
         "color": "#10203040", "textColor": "#000000", "fontSize": 30 },
       { "type": "Vehicle", "maxSpeed": 20, "acceleration": 3, "turnRate": 45, "accelerate": "pad" })"),
       "ok.json")
@@ -44,6 +44,8 @@ TEST(WindowParts, ReadWhatTheFileSays) {
   const ScreenRect& s = *o->find<ScreenRect>();
   EXPECT_EQ(s.anchor_x, 1.0f);
   EXPECT_EQ(s.anchor_y, 1.0f);
+  EXPECT_EQ(s.offset, Vec3(-20, -30, 0));
+  EXPECT_EQ(s.size, Vec3(140, 60, 0));
   EXPECT_NEAR(s.color.w, 64.0f / 255.0f, 1e-6f);
   EXPECT_EQ(s.text_color, Color(0, 0, 0, 1));
   const Vehicle& v = *o->find<Vehicle>();
@@ -65,11 +67,20 @@ TEST(WindowParts, BadValuesNameTheirField) {
       {R"({ "type": "Renderer", "color": "red" })", "color", "is not a colour"},
       {R"({ "type": "Renderer", "color": "#12345g" })", "color", "is not a colour"},
       {R"({ "type": "ScreenRect", "anchor": "middle" })", "anchor", "unknown anchor \"middle\""},
-      {R"({ "type": "ScreenRect", "size": [-1, 10, 0] })", "size", "non-negative"},
+      {R"({ "type": "ScreenRect", "size": [-1, 10] })", "size", "non-negative"},
+      // A rectangle is flat: a third number is an error naming the field, not a value dropped.
+      {R"({ "type": "ScreenRect", "offset": [1, 2, 0] })", "offset", "expected two numbers [x, y], found 3"},
+      {R"({ "type": "ScreenRect", "size": [100] })", "size", "expected two numbers [width, height], found 1"},
+      {R"({ "type": "ScreenRect", "size": 100 })", "size", "expected two numbers"},
       {R"({ "type": "ScreenRect", "textColor": "#fff" })", "textColor", "is not a colour"},
       {R"({ "type": "Vehicle", "maxSpeed": 0 })", "maxSpeed", "top speed above 0"},
       {R"({ "type": "Vehicle", "turnRate": -5 })", "turnRate", "not negative"},
       {R"({ "type": "Vehicle", "brake": "thing" })", "brake", "Button"},
+      {R"({ "type": "Model", "model": "tank" })", "model", "unknown model \"tank\" (jeep, "},
+      {R"({ "type": "Model", "model": "jeep", "colors": ["#112233", "olive"] })", "colors",
+       "is not a colour"},
+      {R"({ "type": "Model", "colors": ["#111111", "#222222", "#333333"] })", "colors", "at most 2 colours"},
+      {R"({ "type": "Model", "scale": 0 })", "scale", "above 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
@@ -83,6 +94,31 @@ TEST(WindowParts, BadValuesNameTheirField) {
       EXPECT_THAT(e.what(), HasSubstr(c.message));
     }
   }
+}
+
+// A model with no colours wears its own; one colour gives the trim as a darker shade of it.
+TEST(WindowParts, AModelKnowsItsKindAndColours) {
+  Engine engine;
+  SceneFile::from_text(R"({ "objects": [
+    { "id": "a", "parts": [ { "type": "Model", "model": "rocket-launcher", "colors": ["#808000"], "scale": 2 } ] },
+    { "id": "b", "parts": [ { "type": "Model", "model": "policeman" } ] },
+    { "id": "c", "parts": [ { "type": "Model", "model": "jeep", "colors": ["#000000", "#ffffff"] } ] } ] })",
+                       "m.json")
+      ->instantiate(engine);
+  const Model& a = *engine.find_by_name("a")->find<Model>();
+  EXPECT_EQ(a.kind, Model::Kind::kRocketLauncher);
+  EXPECT_EQ(a.scale, 2.0f);
+  EXPECT_NEAR(a.colors[0].x, 128.0f / 255.0f, 1e-6f);
+  EXPECT_NEAR(a.colors[1].x, 0.7f * 128.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(a.colors[1].z, 0.0f);
+  const Model& b = *engine.find_by_name("b")->find<Model>();
+  EXPECT_EQ(b.kind, Model::Kind::kPoliceman);
+  EXPECT_GT(b.colors[0].z, b.colors[0].x) << "a policeman's own colour is blue";
+  const Model& c = *engine.find_by_name("c")->find<Model>();
+  EXPECT_EQ(c.colors[0], Color(0, 0, 0, 1));
+  EXPECT_EQ(c.colors[1], Color(1, 1, 1, 1));
+  for (int k = 0; k < static_cast<int>(Model::Kind::kCount); ++k)
+    EXPECT_NE(model_name(static_cast<Model::Kind>(k)), nullptr) << k;
 }
 
 TEST(WindowParts, PlanesNeedNoHeight) {

@@ -778,6 +778,7 @@ void CrashAfterCommitting(const fs::path& file, const std::vector<StoreEntry>& v
 }
 
 TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
+  CONVOY_NATIVE_ONLY("forks a second session");
   struct Case {
     const char* name;
     bool checkpoint_started;
