@@ -58,9 +58,9 @@ bool solid_now(const Collider& c) {
   return !c.trigger && c.enabled && o.shown() && !o.destroy_pending();
 }
 
-}  // namespace
-
-// One piece of a body's shape: a collider and where it sits in the body's object's frame.
+// One piece of a body's shape: a collider and where it sits in the body's object's frame. In this
+// file's own namespace: the window's models have a `Piece` of their own, and two classes of one name
+// in one program share their vector code, the one built for the other's size.
 struct Piece {
   const Collider* collider;
   Collider::Shape kind;
@@ -71,6 +71,8 @@ struct Piece {
   Quat rot;
   bool operator==(const Piece&) const = default;
 };
+
+}  // namespace
 
 struct DynamicsWorld::Body {
   Ref<RigidBody> part;
