@@ -803,6 +803,7 @@ TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
 
 // SQLite takes an empty main file for a new store and deletes the log beside it, and every commit with it.
 TEST_F(ProgressStoreFile, AnEmptyFileBesideALogIsDamageAndTheLogsValuesAreKept) {
+  CONVOY_NATIVE_ONLY("forks a second session");
   const std::vector<StoreEntry> values = ManyValues();
   fs::create_directories(file_.parent_path());
   WriteStore(file_, {values.begin(), values.begin() + 10});
