@@ -43,10 +43,13 @@ PixelRect banner_rect(const AdSize& size, AdPosition position, int width, int he
 
 void Ui::layout(const Engine& engine, int width, int height) {
   items_.clear();  // keeps its capacity: no allocation once the largest screen was seen
+  // A cut-scene's camera takes the view from the driver: the driving interface goes with it, to the
+  // eye and to the pointer alike.
+  const bool cut_scene = engine.current_camera() != nullptr;
   engine.for_each_object([&](GameObject& o) {
     if (!o.shown()) return;
     const ScreenRect* rect = o.find<ScreenRect>();
-    if (!rect) return;
+    if (!rect || (cut_scene && rect->hud)) return;
     items_.push_back(
         {&o, rect, layout_rect(*rect, width, height), o.find<Text>(), o.find<Button>(), o.find<Slider>()});
   });
@@ -55,7 +58,13 @@ void Ui::layout(const Engine& engine, int width, int height) {
     return a.object->sequence() < b.object->sequence();
   });
   // A held button that went away (hidden, destroyed) lets go.
-  if (Button* b = pressed_.get(); b && !b->game_object().shown()) cancel();
+  if (Button* b = pressed_.get(); b && !find(*b)) cancel();
+}
+
+const UiItem* Ui::find(const Button& b) const {
+  for (const UiItem& item : items_)
+    if (item.button == &b) return &item;
+  return nullptr;
 }
 
 const UiItem* Ui::top_at(float x, float y) const {
@@ -93,10 +102,8 @@ void Ui::pointer_down(float x, float y, Engine& engine) {
 
 Button* Ui::pointer_up(float x, float y, Engine& engine) {
   Button* b = pressed_.get();
-  const PixelRect* rect = nullptr;
-  if (b)
-    for (const UiItem& item : items_)
-      if (item.button == b) rect = &item.px;
+  const UiItem* item = b ? find(*b) : nullptr;
+  const PixelRect* rect = item ? &item->px : nullptr;
   cancel();
   // Released wherever the pointer is; a click only over the button.
   if (b) engine.release(*b);

@@ -40,7 +40,7 @@ struct UiItem {
 class Ui {
  public:
   // Rebuilds the item list from the world (shown objects with a ScreenRect, by layer, then in creation
-  // order).
+  // order; the driving interface's only while no cut-scene camera is current).
   void layout(const Engine& engine, int width, int height);
   const std::vector<UiItem>& items() const { return items_; }
 
@@ -59,6 +59,7 @@ class Ui {
 
  private:
   const UiItem* top_at(float x, float y) const;
+  const UiItem* find(const Button& b) const;
   void drag_slider(float x);
 
   std::vector<UiItem> items_;
