@@ -808,7 +808,7 @@ CONTROLLER_PANELS = (
     ("CompletePanel", (("GetCashText", "0"), ("NormalizedTimeText", ""), ("TotalCashText", "0")),
      (("NextButton", "NextLevel"), ("CompleteRetryButton", "LevelRetry"),
       ("CompleteHomeButton", "BackHome"))),
-    ("FailedPanel", (), (("FailedRetryButton", "LevelRetry"), ("FailedHomeButton", "BackHome"))),
+    ("FailedPanel", (("FailReason", ""),), (("FailedRetryButton", "LevelRetry"), ("FailedHomeButton", "BackHome"))),
     ("VideoOfferPanel", (),
      (("WatchVideoButton", "WatchVdeoOnFailed"), ("SkipVideoButton", "SkipNOAddVideo"))),
     ("AdPanel", (), (("AdPanelCloseButton", "AdPanelOff"),)),
@@ -821,6 +821,7 @@ MENU_BUTTONS = (
     ("MenuNextButton", "onClickNext"),
     ("MenuHomeButton", "onClickHome"),
 )
+MENU_OPENER = "MenuPauseButton"
 DRIVING_BUTTONS = ("SteerLeft", "SteerRight", "Accelerate", "Brake")
 EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
@@ -848,8 +849,9 @@ def obj(id, parts=(), tag=None, shown=True, parent=None, position=None, rotation
     return o
 
 
-def text(t=""):
-    return {"type": "Text", "text": t}
+def text(t="", format=None):
+    """A label; `format` says how the window shows it ("{}" the text, "{int}" it rounded, "{time}" m:ss)."""
+    return {"type": "Text", "text": t, **({"format": format} if format else {})}
 
 
 def buttons(bindings):
@@ -912,12 +914,16 @@ def level_objects(s: LevelSet, lv: Level):
         if hasattr(piece, "timer_fields"):
             timer.update(piece.timer_fields(w))
     # Counting checkpoints write their count to the level's score manager.
+    # The level's mission in its sentence, on the screen while it runs.
+    route.append(obj(w.id("Mission"), parent=lid, parts=[text(lv.mission)]))
     if any(isinstance(p, Checkpoints) for p in lv.route):
         route += [obj(w.id("Score"), parent=lid, parts=[
                       {"type": "ScoreManager", "fields": {"ScoreText": w.id("ScoreText"),
                                                           "countTxt": w.id("CountText")}}]),
                   obj(w.id("ScoreText"), parent=lid, parts=[text("0")]),
-                  obj(w.id("CountText"), parent=lid, parts=[text("0")])]
+                  obj(w.id("CountText"), parent=lid, parts=[
+                      text("0", "Checkpoints {}/%d" % sum(len(p.points) for p in lv.route
+                                                          if isinstance(p, Checkpoints)))])]
     win_fields = {
         "CarPth": "CarPath",
         "PausePanel": "PausePanel",
@@ -987,8 +993,11 @@ def level_scene(s: LevelSet):
     # Heads-up display.
     objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")]))
     objs.append(obj("CoinCounter", parts=[text("0"), {"type": "COINcOUNTER"}]))
-    objs.append(obj("HealthBar", parts=[{"type": "Slider", "min": 0, "max": 100, "value": 100},
+    objs.append(obj("HealthBar", parts=[text("Health"), {"type": "Slider", "min": 0, "max": 100, "value": 100},
                                         {"type": "HealthhBar", "fields": {"slider": "HealthBar"}}]))
+    # Gauges the window fills from the game's state.
+    objs.append(obj("Speedometer"))
+    objs.append(obj("Minimap"))
     objs.append(obj("CheckpointSound", shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     objs.append(obj("FallLose", shown=False, parts=[{"type": "lose"}]))
     objs.append(obj("Controls"))
@@ -1024,9 +1033,11 @@ def level_scene(s: LevelSet):
                                          "LosePanel": "FailedPanel", "Loading": "LoadingScreen",
                                          "btnSound": "InLevelButtons"}},
     ]))
-    for name, op in MENU_BUTTONS:
-        objs.append(obj(name, parent="InLevelButtons", parts=[button("InLevelButtons", "UIManager." + op)]))
+    # Its pause button stays on the screen; the rest are the panel that button opens.
     objs.append(obj("MenuPausePanel", shown=False))
+    for name, op in MENU_BUTTONS:
+        objs.append(obj(name, parent="InLevelButtons" if name == MENU_OPENER else "MenuPausePanel",
+                        parts=[button("InLevelButtons", "UIManager." + op)]))
     objs.append(obj("LoadingScreen", shown=False, parts=[text("Loading...")]))
     objs.append(obj("InstructionOverlay", parts=[text("Tap to steer"), {"type": "InstructnOff"}]))
     # Levels, each with its "Win", its road (starting at its spawn point) and its route. Spawn point 0
@@ -1347,29 +1358,37 @@ GOLD_FILL = "#e0a420"    # buy, rewards
 CHIP_FILL = "#141a24a0"  # the heads-up row's chips
 GOLD_TEXT = "#ffd54a"
 SHOWCASE_FILL = "#00000050"
-LOCK_FILL = "#101418c8"
+LOCK_FILL = "#161b24f4"
+# The banners' strip: the ads manager's top banners (standard and smart, 50 high) stand in it on every
+# screen, so no button starts above its foot.
+BANNER_STRIP = 50
+HUD_TOP = BANNER_STRIP + 8
 UI_RECTS = {
-    # In a level: the top bar, the driving controls by the bottom corners.
-    "TimerLabel": ("top", (0, 16), (200, 60), HUD_FILL),
-    "CoinCounter": ("top-right", (-20, 16), (200, 60), HUD_FILL),
-    "HealthBar": ("top-left", (170, 30), (220, 32), HUD_FILL),
-    "PauseButton": ("top-left", (20, 16), (130, 60), BUTTON_FILL),
-    "HomeButton": ("top-left", (20, 88), (130, 44), BACK_FILL),
-    "SteerLeft": ("bottom-left", (30, -30), (140, 140), "#2f7de1c0"),
-    "SteerRight": ("bottom-left", (190, -30), (140, 140), "#2f7de1c0"),
-    "Accelerate": ("bottom-right", (-30, -30), (150, 150), "#2fb35ac0"),
-    "Brake": ("bottom-right", (-200, -30), (140, 110), "#d0433ac0"),
-    "FlipButton": ("bottom-left", (40, -200), (96, 96), "#e08a20c8"),
-    "SlowButton": ("bottom-left", (160, -200), (96, 96), "#7a55c8c8"),
-    "NitroButton": ("bottom-right", (-210, -160), (110, 110), "#20b8d0c8"),
-    "InstructionPanel": ("top", (0, 196), (820, 70), "#000000b0"),
-    "InstructionOverlay": ("center", (0, 170), (420, 60), "#00000080"),
+    # In a level: the top bar below the banners' strip, the thumb pads in the bottom corners with the
+    # round effect buttons above them, the gauges at the bottom centre and the right edge.
+    "PauseButton": ("top-left", (20, HUD_TOP), (64, 64), BUTTON_FILL),
+    "MenuPauseButton": ("top-left", (94, HUD_TOP), (64, 64), BACK_FILL),
+    "HomeButton": ("top-left", (168, HUD_TOP), (64, 64), BACK_FILL),
+    "HealthBar": ("top-left", (246, HUD_TOP + 10), (250, 44), HUD_FILL),
+    "TimerLabel": ("top", (0, HUD_TOP), (200, 60), HUD_FILL),
+    "CoinCounter": ("top-right", (-20, HUD_TOP), (200, 60), HUD_FILL),
+    "SteerLeft": ("bottom-left", (30, -30), (150, 150), "#2f7de170"),
+    "SteerRight": ("bottom-left", (200, -30), (150, 150), "#2f7de170"),
+    "Accelerate": ("bottom-right", (-30, -30), (160, 160), "#2fb35a70"),
+    "Brake": ("bottom-right", (-210, -30), (140, 140), "#d0433a70"),
+    "FlipButton": ("bottom-left", (40, -210), (84, 84), "#e08a20e0"),
+    "SlowButton": ("bottom-left", (150, -210), (84, 84), "#7a55c8e0"),
+    "NitroButton": ("bottom-right", (-60, -220), (96, 96), "#20b8d0e0"),
+    "Speedometer": ("bottom", (0, -12), (150, 150), "#101620b0"),
+    "Minimap": ("right", (-20, -30), (180, 180), "#101620b0"),
+    "InstructionPanel": ("center", (0, -60), (820, 70), "#000000c0"),
+    "InstructionOverlay": ("center", (0, 40), (420, 60), "#00000090"),
     "LoadingScreen": ("center", (0, 0), (1280, 720), "#000000", 3),
     "LoadingPanel": ("center", (0, 0), (1280, 720), "#000000", 3),
     # The main menu.
     "MenuPanel": ("center", (0, 0), (1280, 720), "#00000000"),
-    "Title": ("top", (0, 40), (640, 110), "#00000060"),
-    "CoinsLabel": ("top-right", (-24, 24), (220, 56), HUD_FILL),
+    "Title": ("top", (0, HUD_TOP), (640, 100), "#00000060"),
+    "CoinsLabel": ("top-right", (-24, HUD_TOP), (220, 56), HUD_FILL),
     "PlayButton": ("center", (0, -40), (400, 120), GO_FILL),
     "GarageButton": ("center", (-300, 100), (270, 80), BUTTON_FILL),
     "PickerButton": ("center", (0, 100), (270, 80), BUTTON_FILL),
@@ -1381,13 +1400,13 @@ UI_RECTS = {
     "AdsButton": ("bottom-right", (-24, -24), (180, 60), BACK_FILL),
     "PolicyPanel": ("center", (0, 0), (620, 300), PANEL_FILL, 2, True),
     # The mode menus' tabs (the vehicle picker's button takes the last tab on that screen).
-    "NormalTab": ("top", (-310, 20), (190, 60), BUTTON_FILL),
-    "SnowTab": ("top", (-100, 20), (190, 60), BUTTON_FILL),
-    "JeepShopTab": ("top", (110, 20), (190, 60), GOLD_FILL),
+    "NormalTab": ("top", (-310, HUD_TOP), (190, 60), BUTTON_FILL),
+    "SnowTab": ("top", (-100, HUD_TOP), (190, 60), BUTTON_FILL),
+    "JeepShopTab": ("top", (110, HUD_TOP), (190, 60), GOLD_FILL),
     # The garage.
-    "GarageBack": ("top-left", (24, 24), (160, 60), BACK_FILL),
-    "GarageHome": ("top-left", (200, 24), (160, 60), BACK_FILL),
-    "GarageReward": ("top-right", (-264, 24), (220, 56), GOLD_FILL),
+    "GarageBack": ("top-left", (24, HUD_TOP), (160, 60), BACK_FILL),
+    "GarageHome": ("top-left", (200, HUD_TOP), (160, 60), BACK_FILL),
+    "GarageReward": ("top-right", (-264, HUD_TOP), (220, 56), GOLD_FILL),
     "GarageOn": ("bottom-right", (-24, -24), (260, 80), GO_FILL),
     "NormalEnv": ("bottom-left", (24, -24), (170, 60), BUTTON_FILL),
     "SnowEnv": ("bottom-left", (210, -24), (170, 60), BUTTON_FILL),
@@ -1399,18 +1418,18 @@ UI_RECTS = {
     "PickerLeft": ("center", (-400, -20), (120, 120), BUTTON_FILL),
     "PickerRight": ("center", (400, -20), (120, 120), BUTTON_FILL),
     "PickerLevels": ("bottom-right", (-24, -24), (260, 80), GO_FILL),
-    "PickerMenu": ("top-left", (24, 24), (160, 60), BACK_FILL),
+    "PickerMenu": ("top-left", (24, HUD_TOP), (160, 60), BACK_FILL),
     "PickerCharacters": ("bottom-left", (24, -24), (260, 80), BUTTON_FILL),
     "CharacterLeft": ("center", (-400, 130), (120, 100), BUTTON_FILL),
     "CharacterRight": ("center", (400, 130), (120, 100), BUTTON_FILL),
     "CharacterSelect": ("bottom-right", (-24, -24), (260, 80), GO_FILL),
-    "CharacterBack": ("top-left", (24, 24), (160, 60), BACK_FILL),
+    "CharacterBack": ("top-left", (24, HUD_TOP), (160, 60), BACK_FILL),
     # The twenty-level screen.
-    "BackButton": ("top-left", (24, 24), (160, 60), BACK_FILL),
+    "BackButton": ("top-left", (24, HUD_TOP), (160, 60), BACK_FILL),
 }
 # Objects whose ids vary with their level or their screen, placed by pattern (matched against the whole
 # id; the first that matches wins): (pattern, rectangle, or a function of the match giving one).
-LEVEL_GRID = {"cols": 5, "cell": (150, 90), "gap": (20, 18), "top": 150}  # the level buttons' grid
+LEVEL_GRID = {"cols": 5, "cell": (150, 90), "gap": (20, 16), "top": 186}  # the level buttons' grid
 
 
 def level_cell(n, lock=False):
@@ -1418,8 +1437,8 @@ def level_cell(n, lock=False):
     cols, (w, h), (gx, gy), top = LEVEL_GRID["cols"], LEVEL_GRID["cell"], LEVEL_GRID["gap"], LEVEL_GRID["top"]
     col, row = (n - 1) % cols, (n - 1) // cols
     x = (col - (cols - 1) / 2) * (w + gx)
-    if lock:  # a padlock badge over the button's lower part, the level's number still readable
-        return ("top", (x, top + row * (h + gy) + h * 0.68), (w, h * 0.32), LOCK_FILL)
+    if lock:  # a padlock over the whole button: it hides the button from the pointer as from the eye
+        return ("top", (x, top + row * (h + gy)), (w, h), LOCK_FILL)
     return ("top", (x, top + row * (h + gy)), (w, h), BUTTON_FILL)
 
 
@@ -1454,32 +1473,33 @@ def mode_bar(m):
 
 
 # The heads-up row under the top bar: mission labels of whichever level runs, by id ending.
-HUD_ROW_Y = 88
+HUD_ROW_Y = HUD_TOP + 124  # below the top bar and the mission's sentence
 # The counters a level has sit left to right in this order from HUD_CHIP_X, packed without gaps.
 HUD_CHIPS = ("ScoreText", "CountText", "KillCount")
-HUD_CHIP_X, HUD_CHIP_STEP = 170, 110
+HUD_CHIP_X, HUD_CHIP_STEP = 20, 210
 UI_PATTERNS = (
     (r"(?:Normal|Snow)?Level(\d+)Button", lambda m: level_cell(int(m.group(1)))),
     (r"(?:Lock|(?:Normal|Snow)Level)(\d+)(?:Lock)?", lambda m: level_cell(int(m.group(1)), lock=True)),
     (r"(Garage|Jeep)(Car\d+|Left|Right|PriceTag|Buy|Select|Lock)", shop_rect),
-    (r"(Garage|Jeep)Coins", lambda m: ("top-right", (-24, 24), (200, 56), HUD_FILL) if m.group(1) == "Garage"
+    (r"(Garage|Jeep)Coins", lambda m: ("top-right", (-24, HUD_TOP), (200, 56), HUD_FILL) if m.group(1) == "Garage"
      else ("center", (200, -190), (180, 48), HUD_FILL, 1)),
     (r"JeepBack", ("center", (-150, 180), (200, 56), BACK_FILL, 1)),
     (r"JeepClose", ("center", (150, 180), (200, 56), BACK_FILL, 1)),
     (r"(Garage|Jeep)NoCash", ("center", (0, 0), (460, 240), PANEL_FILL, 3, True)),
     (r"(Normal|Snow)(Quit|Character0|Character1|Garage|MoreGames|RateUs)", mode_bar),
     (r"(Normal|Snow)Next", ("bottom-right", (-24, -96), (180, 64), GO_FILL)),
-    (r"(Normal|Snow)Back", ("top-left", (24, 20), (150, 60), BACK_FILL)),
-    (r"(Normal|Snow)Coins", ("top-right", (-24, 20), (180, 60), HUD_FILL)),
+    (r"(Normal|Snow)Back", ("top-left", (24, HUD_TOP), (150, 60), BACK_FILL)),
+    (r"(Normal|Snow)Coins", ("top-right", (-24, HUD_TOP), (180, 60), HUD_FILL)),
     (r"PickerCar\d+", ("center", (0, -40), (560, 150), SHOWCASE_FILL)),
     (r"Character\d+", ("center", (0, 130), (360, 80), SHOWCASE_FILL)),  # the driver beside the vehicle
-    (r"Level\d+(ScoreText|CountText)", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (100, 44), CHIP_FILL)),
-    (r"Level\d+KillCount", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (100, 44), "#6a1a1aa0")),
-    (r"Level\d+BombTimer", ("top", (0, HUD_ROW_Y), (240, 44), "#b02020d0")),
-    (r"Level\d+Carried", ("top-right", (-20, HUD_ROW_Y), (300, 44), CHIP_FILL)),
-    (r"Level\d+WaitingCargo", ("top-right", (-20, HUD_ROW_Y + 52), (300, 44), "#00000060")),
-    (r"Level\d+Soldiers(Boarding)?", ("top", (0, HUD_ROW_Y + 52), (300, 44), CHIP_FILL)),
-    (r"Level\d+(Load|Drop)Button", lambda m: ("bottom", (0, -40), (320, 100),
+    (r"Level\d+Mission", ("top", (0, HUD_TOP + 70), (1000, 48), CHIP_FILL)),
+    (r"Level\d+(ScoreText|CountText)", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (200, 40), CHIP_FILL)),
+    (r"Level\d+KillCount", ("top-left", (HUD_CHIP_X, HUD_ROW_Y), (200, 40), "#6a1a1aa0")),
+    (r"Level\d+BombTimer", ("top", (0, HUD_ROW_Y + 48), (260, 40), "#b02020d0")),
+    (r"Level\d+Carried", ("top-right", (-20, HUD_ROW_Y), (280, 40), CHIP_FILL)),
+    (r"Level\d+WaitingCargo", ("top-right", (-310, HUD_ROW_Y), (200, 40), "#00000060")),
+    (r"Level\d+Soldiers(Boarding)?", ("top", (0, HUD_ROW_Y + 48), (300, 40), CHIP_FILL)),
+    (r"Level\d+(Load|Drop)Button", lambda m: ("bottom", (0, -186), (300, 84),
                                               GO_FILL if m.group(1) == "Load" else GOLD_FILL)),
     (r"Level\d+PickUpCut", ("center", (0, -90), (520, 70), "#000000a0")),
 )
@@ -1490,16 +1510,16 @@ FRAMES = (r"Level\d+", r"\w*Showcase", r"CharacterPanel", r"(Normal|Snow)Mode")
 # screen of buttons gets one), a panel's in its middle.
 TITLES = {"Levels": "Select a level", "CarPanel": "Choose your vehicle", "CharacterPanel": "Choose your driver",
           "GarageShop": "Garage", "NormalMode": "Normal mode", "SnowMode": "Snow mode",
-          "PausePanel": "Paused", "CompletePanel": "Mission complete", "FailedPanel": "Mission failed",
+          "PausePanel": "Paused", "MenuPausePanel": "Menu", "CompletePanel": "Mission complete", "FailedPanel": "Mission failed",
           "VideoOfferPanel": "Watch a video to continue?", "AdPanel": "Advertisement",
           "LevelsPanel": "Ready?", "NormalQuitPanel": "Quit the game?", "SnowQuitPanel": "Quit the game?"}
-TITLE_RECT = ("top", (0, 88), (600, 56), "#00000000")
+TITLE_RECT = ("top", (0, HUD_TOP + 66), (600, 56), "#00000000")
 TITLE_FONT = 36
 PANEL_TITLE_FONT = 32  # a panel's title, in its middle; its buttons in the band below it
 # Places of objects whose id two scenes use for different things: by scene, then id.
-SCENE_RECTS = {"LevelSelection 1": {"PickerButton": ("top", (320, 20), (190, 60), BUTTON_FILL)}}
-# The in-level button panel: a column down the right edge (anchor, x, first y, button size, row step).
-SIDE_COLUMNS = {"InLevelButtons": ("top-right", -20, 200, (150, 42), 50)}
+SCENE_RECTS = {"LevelSelection 1": {"PickerButton": ("top", (320, HUD_TOP), (190, 60), BUTTON_FILL)}}
+# Columns of buttons: (anchor, x, first y, button size, row step), by container; none at present.
+SIDE_COLUMNS = {}
 # Modal panels sit over the heads-up display (layer 1, one more for a panel inside a panel).
 PANEL_SIZE = (620, 460)
 PANEL_TITLE_BAND = 72  # reference pixels a panel's own text takes at its top
@@ -1507,7 +1527,7 @@ PANEL_TITLE_BAND = 72  # reference pixels a panel's own text takes at its top
 CELL = {"panel": (270, 64), "label": (270, 50), "screen": (230, 60)}
 PANEL_BAND_MARGIN = 20  # reference pixels between a panel's edge and its bands of labels and buttons
 CELL_GAP = 14
-SCREEN_TOP = 150  # the open screen's grid starts below the title and the heads-up display
+SCREEN_TOP = 190  # the open screen's grid starts below the title and the heads-up display
 # Labels of buttons that carry no text of their own; any other such button shows its id in words.
 BUTTON_LABELS = {
     "SteerLeft": "<", "SteerRight": ">", "Accelerate": "GO", "Brake": "BRAKE", "PauseButton": "PAUSE",
@@ -1538,6 +1558,60 @@ BUTTON_ENDINGS = {"Left": "<", "Right": ">", "Buy": "Buy", "Select": "Select", "
 # Fills of buttons that flow in a panel, by what they do: going on in green, backing out in grey.
 FLOW_FILLS = ((r"(Next|Resume|WatchVideo|WatchAd|Accept|Agree|Yes|LevelsGo|PolicyOk)\w*|\w*Yes", GO_FILL),
               (r"\w*(Home|Skip|NoAd|Close|Disagree|No)\w*", BACK_FILL))
+# How objects look beyond their rectangle, by id (the first pattern that matches): a round or pad shape,
+# an icon before the label (or alone: "label" None drops a button's text), a label format, a gauge, and
+# whether it belongs to the driving interface ("hud"), which hides while a cut-scene camera is current.
+DRIVE = {"hud": True, "label": None}
+LOOKS = (
+    (r"PauseButton", {"shape": "circle", "icon": "pause", **DRIVE}),
+    (r"MenuPauseButton", {"shape": "circle", "icon": "menu", **DRIVE}),
+    (r"HomeButton", {"shape": "circle", "icon": "home", **DRIVE}),
+    (r"SteerLeft", {"shape": "pad", "icon": "left", **DRIVE}),
+    (r"SteerRight", {"shape": "pad", "icon": "right", **DRIVE}),
+    (r"Accelerate", {"shape": "pad", "icon": "gas", **DRIVE}),
+    (r"Brake", {"shape": "pad", "icon": "brake", **DRIVE}),
+    (r"FlipButton", {"shape": "circle", "icon": "flip", **DRIVE}),
+    (r"SlowButton", {"shape": "circle", "icon": "slow", **DRIVE}),
+    (r"NitroButton", {"shape": "circle", "icon": "nitro", **DRIVE}),
+    (r"TimerLabel", {"icon": "clock", "warnBelow": 10, "hud": True}),
+    (r"CoinCounter", {"icon": "coin", "hud": True}),
+    (r"HealthBar", {"icon": "heart", "hud": True}),
+    (r"Speedometer", {"widget": "speedometer", "hud": True}),
+    (r"Minimap", {"widget": "minimap", "hud": True}),
+    (r"InstructionOverlay", {"hud": True}),
+    (r"Level\d+Mission", {"hud": True, "fontSize": 17}),
+    (r"Level\d+ScoreText", {"hud": True, "icon": "star", "format": "Score {}"}),
+    (r"Level\d+CountText", {"hud": True, "icon": "flag"}),
+    (r"Level\d+KillCount", {"hud": True, "icon": "target", "format": "Police {}"}),
+    (r"Level\d+WaitingCargo", {"hud": True, "icon": "cargo"}),
+    (r"Level\d+Carried", {"hud": True, "icon": "truck"}),
+    (r"Level\d+(Load|Drop)Button", {"hud": True, "icon": "cargo"}),
+    (r"GetCashText", {"icon": "coin", "format": "Reward {int}"}),
+    # The controller writes the share of the time limit left, in per cent.
+    (r"NormalizedTimeText", {"icon": "clock", "format": "Time left {int}%"}),
+    (r"TotalCashText", {"icon": "coin", "format": "Total {int}"}),
+    (r"FailReason", {"icon": "warning", "widget": "failReason"}),
+    (r"(?:Lock|(?:Normal|Snow)Level)\d+(?:Lock)?|\w*Lock\d*", {"icon": "lock"}),
+    (r"\w*(Retry|Restart)\w*", {"icon": "retry"}),
+    (r"\w*Home\w*", {"icon": "home"}),
+    (r"\w*Resume\w*|PlayButton|GarageOn|(Normal|Snow)Next|LevelsGo|PickerLevels", {"icon": "play"}),
+    (r"\w*Next\w*", {"icon": "next"}),
+    (r"\w*Back\w*|PickerMenu", {"icon": "back"}),
+    (r"\w*Quit\w*", {"icon": "quit"}),
+    (r"\w*MoreGames\w*", {"icon": "games"}),
+    (r"\w*RateUs\w*", {"icon": "rate"}),
+    (r"GarageButton|\w*Garage", {"icon": "car"}),
+    (r"PickerButton", {"icon": "truck"}),
+    (r"AdOfferButton|GarageReward|WatchVideoButton|WatchAdButton", {"icon": "video"}),
+    (r"\w*(Close|Disagree|NoCashClose)\w*|SkipVideoButton|NoAdButton", {"icon": "close"}),
+    (r"AcceptButton|AgreeButton|PolicyOk|\w*Select", {"icon": "check"}),
+    (r"\w*Buy", {"icon": "cart"}),
+    (r"\w*PriceTag|\w*Coins(Label)?", {"icon": "coin"}),
+    (r"NormalTab|NormalEnv", {"icon": "sun"}),
+    (r"SnowTab|SnowEnv", {"icon": "snow"}),
+)
+# Panels that stand over a whole screen: opaque, and what is behind them dimmed.
+MODAL_PANELS = ("PolicyPanel", "PolicyText", "Announcement", "GarageNoCash", "JeepNoCash")
 # Labels (their text colour) that read better than white: coins and prices in gold.
 TEXT_COLOURS = ((r"\w*Coins(Label)?|CoinCounter|\w*PriceTag", GOLD_TEXT),)
 # Images that carry no text of their own get this label (a lock reads as a padlock badge).
@@ -1563,7 +1637,7 @@ DRIVE_BUTTONS = {"steerLeft": "SteerLeft", "steerRight": "SteerRight", "accelera
 UI_PARTS = ("Text", "Button", "Slider")
 
 
-def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=None, font=0):
+def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=None, font=0, modal=False):
     # Vectors in scene files have three numbers; a rectangle uses the first two.
     r = {"type": "ScreenRect", "anchor": anchor, "offset": [*offset, 0], "size": [*size, 0], "color": colour}
     if text_colour:
@@ -1574,6 +1648,8 @@ def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=
         r["layer"] = layer
     if title:
         r["textTop"] = True
+    if modal:
+        r["modal"] = True
     return r
 
 
@@ -1736,18 +1812,26 @@ def dress_interface(objs, scene=None):
             titled(c)
             title = bool(part(c, "Text"))
             dress_one(c, screen_rect("center", (0, 0), PANEL_SIZE, PANEL_FILL, layer + 1, title=title,
-                                     font=PANEL_TITLE_FONT if title else 0))
+                                     font=PANEL_TITLE_FONT if title else 0, modal=True))
             place(c["id"], ((0, 0), PANEL_SIZE), layer + 1)
 
     def text_colour(o):
         return first_match(TEXT_COLOURS, o["id"])
 
     def dress_one(o, rect):
-        add_parts(o, rect)
+        look = dict(first_match(LOOKS, o["id"]) or {})
+        label = look.pop("label", "")
+        fmt = look.pop("format", None)
+        if o["id"] in MODAL_PANELS:
+            look["modal"] = True
+        add_parts(o, {**rect, **look})
         if part(o, "Text"):
+            if fmt:
+                part(o, "Text")["format"] = fmt
             return
         if part(o, "Button"):
-            add_parts(o, text(label_for(o["id"])))
+            if label is not None:
+                add_parts(o, text(label_for(o["id"])))
         elif first_match(IMAGE_LABELS, o["id"]):
             add_parts(o, text(first_match(IMAGE_LABELS, o["id"])))
 

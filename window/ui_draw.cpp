@@ -105,11 +105,24 @@ LabelFit fit_label(const Font& font, const UiItem& item, std::string_view text, 
   const bool has_icon = sr.icon == "coin" || icon_index(sr.icon) >= 0;
   if (has_icon) f.icon_size = text.empty() ? std::min(item.px.w, band) * 0.5f : f.size * 1.05f;
   const float gap = has_icon && !text.empty() ? f.size * 0.4f : 0.0f;
-  f.width = font.width(text, f.size) + gap + (has_icon ? f.icon_size : 0.0f);
   // Round shapes lose their corners' width; a box keeps a margin on each side.
   const float inner = sr.shape == "box" ? item.px.w - 2.0f * std::min(12.0f * scale, item.px.w * 0.06f)
                                         : std::min(item.px.w, item.px.h) * 0.8f;
   f.room = std::max(0.0f, inner);
+  f.room_h = band;
+  const float line_h = f.size * 1.25f;
+  float widest = font.width(text, f.size);
+  const float text_room = f.room - gap - f.icon_size;
+  if (widest > text_room && band >= 2.0f * line_h) {
+    widest = 0.0f;
+    f.lines = 0;
+    wrap_lines(font, text, f.size, text_room, [&](std::string_view line) {
+      widest = std::max(widest, font.width(line, f.size));
+      ++f.lines;
+    });
+  }
+  f.width = widest + gap + (has_icon ? f.icon_size : 0.0f);
+  f.height = f.lines > 1 ? static_cast<float>(f.lines) * line_h : std::max(f.size, f.icon_size);
   return f;
 }
 
@@ -264,10 +277,10 @@ void UiDraw::item(const UiItem& it, const Ui& ui, const Engine& engine, float sc
     slider(it, ink, scale);
     return;
   }
-  label(it, ink, scale, px.y - it.px.y);
+  label(it, engine, ink, scale, px.y - it.px.y);
 }
 
-void UiDraw::label(const UiItem& it, const Color& ink_in, float scale, float dy) {
+void UiDraw::label(const UiItem& it, const Engine& engine, const Color& ink_in, float scale, float dy) {
   const ScreenRect& sr = *it.rect;
   shown_.clear();
   if (it.text) it.text->shown_text(shown_);
@@ -275,10 +288,11 @@ void UiDraw::label(const UiItem& it, const Color& ink_in, float scale, float dy)
   float value = 0.0f;
   if (sr.warn_below > 0.0f && label_value(shown_, value) && value < sr.warn_below)
     ink = Color(Vec3(kWarn), ink.w);
+  if (sr.widget == "failReason") fail_reason(engine);
   const LabelFit f = fit_label(font_, it, shown_, scale);
   if (f.width <= 0.0f) return;
-  // A label too long for its box is set smaller rather than spilling over its neighbours.
-  const float k = f.fits() ? 1.0f : f.room / f.width;
+  // A label too big for its box is set smaller rather than spilling over its neighbours.
+  const float k = f.fits() ? 1.0f : std::min(f.room / f.width, f.room_h / f.height);
   const float size = f.size * k, icon_size = f.icon_size * k, width = f.width * k;
   PixelRect band{it.px.x, it.px.y + dy, it.px.w, it.px.h};
   if (sr.text_top) band.h = std::min(band.h, 72.0f * scale);
@@ -291,7 +305,17 @@ void UiDraw::label(const UiItem& it, const Color& ink_in, float scale, float dy)
       icon(icon_index(sr.icon), x + icon_size * 0.5f, mid, icon_size, ink);
     x += icon_size + (shown_.empty() ? 0.0f : size * 0.4f);
   }
-  text(PixelRect{x, band.y, width, band.h}, shown_, size, ink, false);
+  if (f.lines <= 1) {
+    text(PixelRect{x, band.y, width, band.h}, shown_, size, ink, false);
+    return;
+  }
+  // Wrapped lines, each centred, the block in the middle of the band.
+  const float line_h = size * 1.25f, room = width - (x - (band.x + (band.w - width) * 0.5f));
+  float y = mid - line_h * static_cast<float>(f.lines) * 0.5f;
+  wrap_lines(font_, shown_, size, room, [&](std::string_view line) {
+    text(PixelRect{x, y, room, line_h}, line, size, ink, true);
+    y += line_h;
+  });
 }
 
 void UiDraw::slider(const UiItem& it, const Color& ink, float scale) {

@@ -27,14 +27,39 @@ const std::vector<std::string>& ui_icon_fonts();
 // How an item's label sits in its rectangle: the icon's and the text's sizes at the rectangle's font
 // size, and whether the two fit side by side within the rectangle's padding. Drawing shrinks a label
 // that does not fit; a well-made scene needs no shrinking.
+// A text too wide for one line wraps at spaces when its rectangle is tall enough for more lines.
 struct LabelFit {
   float size = 0.0f;       // the text's font size in pixels, before any shrinking
   float icon_size = 0.0f;  // 0 without an icon
-  float width = 0.0f;      // icon, gap and text side by side
+  float width = 0.0f;      // icon, gap and the widest line side by side
   float room = 0.0f;       // the width the label may take
-  bool fits() const { return width <= room + 0.5f; }
+  float height = 0.0f;     // its lines' height
+  float room_h = 0.0f;     // the height it may take
+  int lines = 1;
+  bool fits() const { return width <= room + 0.5f && height <= room_h + 0.5f; }
 };
 LabelFit fit_label(const Font& font, const UiItem& item, std::string_view text, float scale);
+// Calls line(part) for each line of `text` broken at spaces to lines at most `room` wide at `size` (a
+// word wider than that stands alone on its line).
+template <class F>
+void wrap_lines(const Font& font, std::string_view text, float size, float room, F&& line) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.size();
+    if (font.width(text.substr(start), size) > room) {
+      std::size_t cut = start, at = text.find(' ', start);
+      while (at != std::string_view::npos && font.width(text.substr(start, at - start), size) <= room) {
+        cut = at;
+        at = text.find(' ', at + 1);
+      }
+      if (cut == start) cut = at == std::string_view::npos ? text.size() : at;
+      end = cut;
+    }
+    line(text.substr(start, end - start));
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+  }
+}
 
 class UiDraw {
  public:
@@ -61,7 +86,7 @@ class UiDraw {
   };
   void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
   void item(const UiItem& item, const Ui& ui, const Engine& engine, float scale);
-  void label(const UiItem& item, const Color& ink, float scale, float dy);
+  void label(const UiItem& item, const Engine& engine, const Color& ink, float scale, float dy);
   void coin(float x, float y, float size);
   void slider(const UiItem& item, const Color& ink, float scale);
   // A filled convex polygon in window pixels (corners in order), cut to `clip`; at most 4 corners.
@@ -70,6 +95,8 @@ class UiDraw {
   void line(glm::vec2 a, glm::vec2 b, float width, const Color& c, const PixelRect& clip);
   void speedometer(const PixelRect& r, const Engine& engine, float scale);
   void minimap(const PixelRect& r, const Engine& engine, float scale);
+  // Why the level failed, read from what the player can see: the clock at zero, the health bar empty.
+  void fail_reason(const Engine& engine);
 
   Font font_;
   GLuint program_ = 0, texture_ = 0, vao_ = 0, vbo_ = 0;

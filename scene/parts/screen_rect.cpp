@@ -52,8 +52,9 @@ void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
       ctx.fail_at("fontSize", "the font size must be finite and not negative");
     if (r.shape != "box" && r.shape != "circle" && r.shape != "pad")
       ctx.fail_at("shape", fmt::format("unknown shape \"{}\" (box, circle, pad)", r.shape));
-    if (!r.widget.empty() && r.widget != "speedometer" && r.widget != "minimap")
-      ctx.fail_at("widget", fmt::format("unknown widget \"{}\" (speedometer, minimap)", r.widget));
+    if (!r.widget.empty() && r.widget != "speedometer" && r.widget != "minimap" && r.widget != "failReason")
+      ctx.fail_at("widget",
+                  fmt::format("unknown widget \"{}\" (speedometer, minimap, failReason)", r.widget));
     if (!std::isfinite(r.warn_below)) ctx.fail_at("warnBelow", "the warning threshold must be finite");
     r.color = checked_color(r.color_text, "color", ctx);
     r.text_color = checked_color(r.text_color_text, "textColor", ctx);

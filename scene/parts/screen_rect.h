@@ -44,7 +44,8 @@ class ScreenRect : public Part {
   bool modal = false;
   // Part of the driving interface, which hides while a cut-scene's camera takes the view.
   bool hud = false;
-  // A gauge the window draws in the rectangle from the game's state: "speedometer", "minimap", or "".
+  // A gauge the window draws in the rectangle from the game's state: "speedometer", "minimap",
+  // "failReason" (why the level failed, as its label), or "".
   std::string widget;
   // A label reading as a number or a m:ss time below this turns to the warning colour (0: never).
   float warn_below = 0.0f;
