@@ -1398,7 +1398,7 @@ UI_RECTS = {
     "RateUsButton": ("bottom", (0, -24), (200, 60), BACK_FILL),
     "RetryButton": ("bottom", (220, -24), (200, 60), BACK_FILL),
     "AdsButton": ("bottom-right", (-24, -24), (180, 60), BACK_FILL),
-    "PolicyPanel": ("center", (0, 0), (620, 300), PANEL_FILL, 2, True),
+    "PolicyPanel": ("center", (0, 0), (720, 300), PANEL_FILL, 2, True),
     # The mode menus' tabs (the vehicle picker's button takes the last tab on that screen).
     "NormalTab": ("top", (-310, HUD_TOP), (190, 60), BUTTON_FILL),
     "SnowTab": ("top", (-100, HUD_TOP), (190, 60), BUTTON_FILL),
@@ -1469,7 +1469,7 @@ MODE_BAR = ("Quit", "Character0", "Character1", "Garage", "MoreGames", "RateUs")
 def mode_bar(m):
     i = MODE_BAR.index(m.group(2))
     fill = WARN_FILL if m.group(2) == "Quit" else BACK_FILL if i > 3 else BUTTON_FILL
-    return ("bottom", ((i - (len(MODE_BAR) - 1) / 2) * 164, -24), (150, 60), fill)
+    return ("bottom", ((i - (len(MODE_BAR) - 1) / 2) * 200, -24), (190, 60), fill)
 
 
 # The heads-up row under the top bar: mission labels of whichever level runs, by id ending.
@@ -1558,7 +1558,8 @@ BUTTON_ENDINGS = {"Left": "<", "Right": ">", "Buy": "Buy", "Select": "Select", "
 # Fills of buttons that flow in a panel, by what they do: going on in green, backing out in grey.
 FLOW_FILLS = ((r"(Next|Resume|WatchVideo|WatchAd|Accept|Agree|Yes|LevelsGo|PolicyOk)\w*|\w*Yes", GO_FILL),
               (r"\w*(Home|Skip|NoAd|Close|Disagree|No)\w*", BACK_FILL))
-# How objects look beyond their rectangle, by id (the first pattern that matches): a round or pad shape,
+# How objects look beyond their rectangle, by id (every pattern that matches adds what the earlier ones
+# did not set): a round or pad shape,
 # an icon before the label (or alone: "label" None drops a button's text), a label format, a gauge, and
 # whether it belongs to the driving interface ("hud"), which hides while a cut-scene camera is current.
 DRIVE = {"hud": True, "label": None}
@@ -1579,6 +1580,7 @@ LOOKS = (
     (r"Speedometer", {"widget": "speedometer", "hud": True}),
     (r"Minimap", {"widget": "minimap", "hud": True}),
     (r"InstructionOverlay", {"hud": True}),
+    (r"InstructionPanel", {"fontSize": 26}),
     (r"Level\d+Mission", {"hud": True, "fontSize": 17}),
     (r"Level\d+ScoreText", {"hud": True, "icon": "star", "format": "Score {}"}),
     (r"Level\d+CountText", {"hud": True, "icon": "flag"}),
@@ -1591,7 +1593,12 @@ LOOKS = (
     (r"NormalizedTimeText", {"icon": "clock", "format": "Time left {int}%"}),
     (r"TotalCashText", {"icon": "coin", "format": "Total {int}"}),
     (r"FailReason", {"icon": "warning", "widget": "failReason"}),
-    (r"(?:Lock|(?:Normal|Snow)Level)\d+(?:Lock)?|\w*Lock\d*", {"icon": "lock"}),
+    (r"(?:Lock|(?:Normal|Snow)Level)\d+(?:Lock)?|\w*Lock\d*", {"icon": "lock", "label": None}),
+    # Longer labels of smaller buttons and of the panels' rows of three.
+    (r"(Normal|Snow)(Quit|Character0|Character1|Garage|MoreGames|RateUs)|(MoreGames|RateUs|Retry|Ads|Quit)Button"
+     r"|Link(MoreGames|RateUs)|(Agree|Disagree|ReadPolicy)Button|(Show|Hide)Banner\w*|ShowInterstitialButton",
+     {"fontSize": 20}),
+    (r"PickerCharacters", {"icon": "user", "fontSize": 24}),
     (r"\w*(Retry|Restart)\w*", {"icon": "retry"}),
     (r"\w*Home\w*", {"icon": "home"}),
     (r"\w*Resume\w*|PlayButton|GarageOn|(Normal|Snow)Next|LevelsGo|PickerLevels", {"icon": "play"}),
@@ -1710,6 +1717,15 @@ def first_match(table, id):
     return next((v for pattern, v in table if re.fullmatch(pattern, id)), None)
 
 
+def merged_matches(table, id):
+    """Every matching entry's fields, the earlier entries' taking precedence."""
+    out = {}
+    for pattern, v in table:
+        if re.fullmatch(pattern, id):
+            out = {**v, **out}
+    return out
+
+
 def label_for(id):
     """A button's label: the table's, then its id ending's, then its id in words."""
     if id in BUTTON_LABELS:
@@ -1819,7 +1835,7 @@ def dress_interface(objs, scene=None):
         return first_match(TEXT_COLOURS, o["id"])
 
     def dress_one(o, rect):
-        look = dict(first_match(LOOKS, o["id"]) or {})
+        look = merged_matches(LOOKS, o["id"])
         label = look.pop("label", "")
         fmt = look.pop("format", None)
         if o["id"] in MODAL_PANELS:
@@ -1829,9 +1845,10 @@ def dress_interface(objs, scene=None):
             if fmt:
                 part(o, "Text")["format"] = fmt
             return
+        if label is None:
+            return
         if part(o, "Button"):
-            if label is not None:
-                add_parts(o, text(label_for(o["id"])))
+            add_parts(o, text(label_for(o["id"])))
         elif first_match(IMAGE_LABELS, o["id"]):
             add_parts(o, text(first_match(IMAGE_LABELS, o["id"])))
 
