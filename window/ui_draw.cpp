@@ -103,7 +103,11 @@ LabelFit fit_label(const Font& font, const UiItem& item, std::string_view text, 
   const float band = sr.text_top ? std::min(item.px.h, 72.0f * scale) : item.px.h;
   f.size = sr.font_size > 0.0f ? sr.font_size * scale : band * 0.45f;
   const bool has_icon = sr.icon == "coin" || icon_index(sr.icon) >= 0;
-  if (has_icon) f.icon_size = text.empty() ? std::min(item.px.w, band) * 0.5f : f.size * 1.05f;
+  if (has_icon) {
+    f.icon_size = text.empty() ? std::min(item.px.w, band) * 0.5f : f.size * 1.05f;
+    f.icon_w = sr.icon == "coin" ? f.icon_size
+                                 : std::max(f.icon_size, font.icon_width(icon_index(sr.icon), f.icon_size));
+  }
   const float gap = has_icon && !text.empty() ? f.size * 0.4f : 0.0f;
   // Round shapes lose their corners' width; a box keeps a margin on each side.
   const float inner = sr.shape == "box" ? item.px.w - 2.0f * std::min(12.0f * scale, item.px.w * 0.06f)
@@ -112,7 +116,7 @@ LabelFit fit_label(const Font& font, const UiItem& item, std::string_view text, 
   f.room_h = band;
   const float line_h = f.size * 1.25f;
   float widest = font.width(text, f.size);
-  const float text_room = f.room - gap - f.icon_size;
+  const float text_room = f.room - gap - f.icon_w;
   if (widest > text_room && band >= 2.0f * line_h) {
     widest = 0.0f;
     f.lines = 0;
@@ -121,7 +125,7 @@ LabelFit fit_label(const Font& font, const UiItem& item, std::string_view text, 
       ++f.lines;
     });
   }
-  f.width = widest + gap + (has_icon ? f.icon_size : 0.0f);
+  f.width = widest + gap + f.icon_w;
   f.height = f.lines > 1 ? static_cast<float>(f.lines) * line_h : std::max(f.size, f.icon_size);
   return f;
 }
@@ -293,17 +297,17 @@ void UiDraw::label(const UiItem& it, const Engine& engine, const Color& ink_in, 
   if (f.width <= 0.0f) return;
   // A label too big for its box is set smaller rather than spilling over its neighbours.
   const float k = f.fits() ? 1.0f : std::min(f.room / f.width, f.room_h / f.height);
-  const float size = f.size * k, icon_size = f.icon_size * k, width = f.width * k;
+  const float size = f.size * k, icon_size = f.icon_size * k, icon_w = f.icon_w * k, width = f.width * k;
   PixelRect band{it.px.x, it.px.y + dy, it.px.w, it.px.h};
   if (sr.text_top) band.h = std::min(band.h, 72.0f * scale);
   float x = band.x + (band.w - width) * 0.5f;
   const float mid = band.y + band.h * 0.5f;
   if (icon_size > 0.0f) {
     if (sr.icon == "coin")
-      coin(x + icon_size * 0.5f, mid, icon_size);
+      coin(x + icon_w * 0.5f, mid, icon_size);
     else
-      icon(icon_index(sr.icon), x + icon_size * 0.5f, mid, icon_size, ink);
-    x += icon_size + (shown_.empty() ? 0.0f : size * 0.4f);
+      icon(icon_index(sr.icon), x + icon_w * 0.5f, mid, icon_size, ink);
+    x += icon_w + (shown_.empty() ? 0.0f : size * 0.4f);
   }
   if (f.lines <= 1) {
     text(PixelRect{x, band.y, width, band.h}, shown_, size, ink, false);

@@ -30,7 +30,8 @@ const std::vector<std::string>& ui_icon_fonts();
 // A text too wide for one line wraps at spaces when its rectangle is tall enough for more lines.
 struct LabelFit {
   float size = 0.0f;       // the text's font size in pixels, before any shrinking
-  float icon_size = 0.0f;  // 0 without an icon
+  float icon_size = 0.0f;  // the icon's height; 0 without an icon
+  float icon_w = 0.0f;     // and its width (a wide glyph takes more than its height)
   float width = 0.0f;      // icon, gap and the widest line side by side
   float room = 0.0f;       // the width the label may take
   float height = 0.0f;     // its lines' height
