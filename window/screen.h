@@ -54,6 +54,8 @@ class Screen {
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
   static double now();
+  // The interface's pointer state, for tests that press through it as the pointer does.
+  Ui& ui() { return ui_; }
   // Draw calls of the last frame: the world's instanced draws and the interface's one.
   int draw_calls() const { return world_.draw_calls() + 1; }
 
