@@ -54,6 +54,7 @@ void Engine::on_part_added(Part& part, const ClassInfo* info) {
   if (part.type_key() == part_type_key<Camera>()) cameras_.push_back(&static_cast<Camera&>(part));
   if (part.type_key() == part_type_key<SoundSource>()) ++sound_sources_;
   vehicles_.on_part_added(part);
+  grounds_.on_part_added(part);
   if (info && info->kind == PartKind::kScript) {
     auto& s = static_cast<Script&>(part);
     s.info_ = info;

@@ -24,6 +24,7 @@
 
 #include "core/handle.h"
 #include "core/log.h"
+#include "dynamics/grounds.h"
 #include "physics/contacts.h"
 #include "runtime/class_values.h"
 #include "runtime/fault_log.h"
@@ -147,6 +148,12 @@ class Engine final : public World {
   void report_fault(const Script* script, std::string_view op, std::string_view what);
   uint64_t fault_count() const { return faults_.total(); }
 
+  // ---- the ground ----
+  // The height of the shown terrain at a world (x, z), on the surface bodies rest on; 0 where no shown
+  // terrain lies (the flat ground of a level without one).
+  float ground_height(float x, float z) { return grounds_.height(x, z).value_or(0.0f); }
+  Grounds& grounds() { return grounds_; }
+
   // ---- services ----
   // The driving controls of the keyboard and scenarios, and the vehicle step.
   Vehicles& vehicles() { return vehicles_; }
@@ -214,6 +221,7 @@ class Engine final : public World {
   Scheduler scheduler_{*this};
   ContactWorld contacts_;
   Vehicles vehicles_;
+  Grounds grounds_;
   std::vector<ObjectId> destroy_queue_;
   std::vector<Camera*> cameras_;  // every camera part, in creation order: a scene has a handful
   // Sound sources among the parts: with none, showing an object need not visit each of its parts.

@@ -7,9 +7,11 @@
 #include "scene/parts/collider.h"
 #include "scene/parts/renderer.h"
 #include "scene/parts/rigid_body.h"
+#include "scene/parts/route.h"
 #include "scene/parts/screen_rect.h"
 #include "scene/parts/slider.h"
 #include "scene/parts/sound_source.h"
+#include "scene/parts/terrain.h"
 #include "scene/parts/text.h"
 #include "scene/parts/vehicle.h"
 

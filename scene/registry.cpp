@@ -49,6 +49,8 @@ void register_builtin_parts(Registry& r) {
   r.add<Camera>("Camera", PartKind::kBuiltIn);
   r.add<ScreenRect>("ScreenRect", PartKind::kBuiltIn);
   r.add<Vehicle>("Vehicle", PartKind::kBuiltIn);
+  r.add<Route>("Route", PartKind::kBuiltIn);
+  r.add<Terrain>("Terrain", PartKind::kBuiltIn);
 }
 
 const ClassInfo& Registry::insert(std::unique_ptr<ClassInfo> info) {
