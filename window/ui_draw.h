@@ -19,6 +19,7 @@ namespace convoy {
 
 class Engine;
 class Renderer;
+class Route;
 
 // The fonts the interface uses: text, then icons (Debian's fonts-dejavu-core, fonts-font-awesome).
 const std::vector<std::string>& ui_text_fonts();
@@ -105,9 +106,12 @@ class UiDraw {
   int width_ = 0, height_ = 0;
   std::vector<Vertex> batch_;  // reused every frame
   std::string shown_;          // a label's shown text, reused every frame
-  // The roads the minimap draws, found once per scene (objects are never scanned per frame).
+  // The roads the minimap draws, found once per scene (objects are never scanned per frame): road
+  // planes, and the routes levels carry.
   std::vector<Ref<Renderer>> roads_;
+  std::vector<Ref<Route>> routes_;
   std::string roads_scene_;
+  bool roads_found_ = false;
   std::vector<GameObject*> tagged_;  // reused by the minimap's tag lookups
 };
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "runtime/engine.h"
+#include "scene/parts/route.h"
 #include "window/ui_draw.h"
 
 namespace convoy {
@@ -120,15 +121,38 @@ void UiDraw::minimap(const PixelRect& r, const Engine& engine, float scale) {
   };
 
   // Roads: found once per scene, each a plane drawn as its outline on the map.
-  bool stale = roads_scene_ != engine.scene_name();
+  bool stale = !roads_found_ || roads_scene_ != engine.scene_name();
   for (const Ref<Renderer>& road : roads_) stale = stale || !road.get();
+  for (const Ref<Route>& route : routes_) stale = stale || !route.get();
   if (stale) {
+    roads_found_ = true;
     roads_scene_ = engine.scene_name();
     roads_.clear();
+    routes_.clear();
     engine.for_each_object([&](GameObject& o) {
       Renderer* rd = o.find<Renderer>();
       if (rd && rd->shape == Renderer::Shape::kPlane) roads_.emplace_back(rd);
+      if (Route* route = o.find<Route>()) routes_.emplace_back(route);
     });
+  }
+  // A route: its middle line as wide as the road, waypoint to waypoint.
+  for (const Ref<Route>& ref : routes_) {
+    const Route* route = ref.get();
+    if (!route || !route->game_object().shown() || route->waypoints.size() < 2) continue;
+    Vec3 rp;
+    Quat rq;
+    route->game_object().world_pose(rp, rq);
+    const float width = std::max(3.0f * scale, route->width * k);
+    for (std::size_t i = 0; i + 1 < route->waypoints.size(); ++i)
+      line(to_map(rp + rq * route->waypoints[i]), to_map(rp + rq * route->waypoints[i + 1]), width, kRoad,
+           clip);
+    // Round joints where the road turns (inside the map only).
+    for (std::size_t i = 1; i + 1 < route->waypoints.size(); ++i) {
+      const glm::vec2 m = to_map(rp + rq * route->waypoints[i]);
+      if (clip.contains(m.x - width * 0.5f, m.y - width * 0.5f) &&
+          clip.contains(m.x + width * 0.5f, m.y + width * 0.5f))
+        rect(PixelRect{m.x - width * 0.5f, m.y - width * 0.5f, width, width}, kRoad, width * 0.5f);
+    }
   }
   for (const Ref<Renderer>& ref : roads_) {
     const Renderer* rd = ref.get();

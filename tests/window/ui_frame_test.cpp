@@ -1,6 +1,7 @@
 // The interface in real frames of the game's own scenes under Xvfb: a modal panel opaque over a
 // dimmed screen, the driving interface gone while a cut-scene camera has the view, every level's
-// mission sentence drawn, the clock turning red in the last ten seconds, a pressed button darker.
+// mission sentence drawn, the clock turning red in the last ten seconds, a pressed button darker, the
+// minimap's route and police where they are.
 // The suite runs these as WindowUnderXvfb (see CMakeLists.txt); they skip without a display.
 
 #ifdef CONVOY_WINDOW
@@ -9,7 +10,11 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
+#include "scene/parts/route.h"
+#include "scene/parts/vehicle.h"
+#include "scene/registry.h"
 #include "tests/support.h"
 #include "tests/window/png.h"
 #include "tests/window/window_fixture.h"
@@ -128,6 +133,36 @@ TEST_F(InterfaceUnderXvfb, APressedButtonIsDrawnDarker) {
   const Rgb down = shot()->at(kPauseX, kPauseY);
   EXPECT_LT(luma(down), luma(up) * 85 / 100);
   screen_->ui().cancel();
+}
+
+// A minimap of a vehicle at the origin facing +z, its route straight ahead, a policeman to its right.
+TEST_F(InterfaceUnderXvfb, TheMinimapShowsTheRouteAheadAndThePoliceBeside) {
+  Engine& e = *engine_;
+  auto add = [&](GameObject & o, auto* tag) -> auto& {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    return static_cast<T&>(e.add_part(o, Registry::global().of<T>()));
+  };
+  GameObject& car = e.create_object("Car");
+  car.set_tag("Player");
+  add(car, static_cast<Vehicle*>(nullptr));
+  GameObject& road = e.create_object("Road");
+  add(road, static_cast<Route*>(nullptr)).waypoints = {Vec3(0, 0, 0), Vec3(0, 0, 80)};
+  GameObject& police = e.create_object("Policeman");
+  police.set_tag("Ai");
+  police.set_position(Vec3(40, 0, 0));
+  GameObject& map = e.create_object("Minimap");
+  auto& rect = add(map, static_cast<ScreenRect*>(nullptr));
+  rect.size = Vec3(300, 300, 0);  // centred: 150 pixels for the map's 90 m
+  rect.color = Color(0.06f, 0.08f, 0.12f, 1.0f);
+  rect.widget = "minimap";
+  e.activate_constructed();
+  auto png = shot();
+  const int ahead = luma(png->at(640, 300)), beside = luma(png->at(700, 300)),
+            behind = luma(png->at(640, 420));
+  EXPECT_GT(ahead, beside + 60) << "the route 36 m ahead";
+  EXPECT_GT(ahead, behind + 60) << "nothing of the route behind the vehicle";
+  const Rgb cop = png->at(640 + 67, 360);  // 40 m to the right
+  EXPECT_GT(cop.b, cop.r + 80);
 }
 
 }  // namespace
