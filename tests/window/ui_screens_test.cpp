@@ -72,16 +72,20 @@ void each_screen(F&& check) {
   }
 }
 
-TEST(UiScreens, NoButtonUnderATopBannerOrUnderAnotherButton) {
-  // The banners that stand in the top strip: the standard one in either top corner, the smart one
-  // across the top.
-  const std::pair<AdSize, AdPosition> banners[] = {
+TEST(UiScreens, NoButtonUnderABannerOrUnderAnotherButton) {
+  // The banners that stand in the top strip on every screen: the standard one in either top corner,
+  // the smart one across the top.
+  const std::vector<std::pair<AdSize, AdPosition>> top = {
       {AdSize{}, AdPosition::kTopLeft},
       {AdSize{}, AdPosition::kTopRight},
       {AdSize{AdSizeKind::kSmartBanner, 0, 0}, AdPosition::kTop}};
+  // The main menu's ad buttons also show the large banner in the top-right corner.
+  std::vector<std::pair<AdSize, AdPosition>> with_large = top;
+  with_large.push_back({AdSize{AdSizeKind::kCustom, 280, 250}, AdPosition::kTopRight});
   std::set<std::string> faults;
   each_screen([&](Engine& engine, const std::string& screen) {
     each_state(engine, [&](const std::string& state) {
+      const auto& banners = screen == "MyMenu" ? with_large : top;
       for (const Size& size : kSizes) {
         Ui ui;
         ui.layout(engine, size.w, size.h);

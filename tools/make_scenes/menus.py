@@ -194,7 +194,7 @@ def level_selection_1():
     fields.update({"Jeeps": ["JeepCar%d" % i for i in range(len(JEEP_SHOP))], "Coins": "JeepCoins"})
     objs.append(obj("JeepShop", shown=False, parts=[{"type": "Car_Selection", "fields": fields}]))
     objs.append(obj("JeepCoins", parent="JeepShop", parts=[text("0")],
-                    look=at("center", (200, -190), (180, 48), HUD_FILL, 1, text_colour=GOLD_TEXT)))
+                    look=at("center", (200, -190), (180, 48), HUD_FILL, 1, text_colour=GOLD_TEXT, icon="coin")))
     objs += shop_parts("Jeep", JEEP_SHOP, "JeepShop", JEEP_CAROUSEL)
     objs += shop_buttons("Jeep", "Car_Selection", "JeepShop", JEEP_CAROUSEL)
     objs.append(ui_button("JeepBack", [("JeepShop", "Car_Selection.onClickBack")], parent="JeepShop",
