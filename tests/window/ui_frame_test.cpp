@@ -88,13 +88,14 @@ TEST_F(InterfaceUnderXvfb, TheDrivingInterfaceIsNotDrawnDuringACutScene) {
   level("MyGaMe", 7);
   ASSERT_NE(engine_->current_camera(), nullptr);
   auto during = shot();
-  EXPECT_FALSE(near(during->at(kPauseX, kPauseY), kPauseFill, 12));
   EXPECT_LT(ink(*during, 20, 540, 350, 690), 50) << "the steering pads are drawn";
+  EXPECT_LT(ink(*during, 540, 58, 740, 118), 20) << "the clock is drawn";
+  EXPECT_TRUE(near(during->at(kPauseX, kPauseY), kPauseFill, 12)) << "the player may pause a cut-scene";
   engine_->advance(10.5);
   ASSERT_EQ(engine_->current_camera(), nullptr);
   auto after = shot();
-  EXPECT_TRUE(near(after->at(kPauseX, kPauseY), kPauseFill, 12));
   EXPECT_GT(ink(*after, 20, 540, 350, 690), 200) << "the steering pads' arrows";
+  EXPECT_GT(ink(*after, 540, 58, 740, 118), 100) << "the clock's digits";
 }
 
 TEST_F(InterfaceUnderXvfb, EveryLevelDrawsItsMissionSentence) {

@@ -183,10 +183,15 @@ TEST(UiScreens, TheDrivingInterfaceLeavesDuringACutScene) {
     return n;
   };
   EXPECT_EQ(hud_items(), 0);
-  // Hidden from the pointer too: a press where the pause button stands presses nothing.
+  // Hidden from the pointer too: a press where the gas pad stands presses nothing.
+  const PixelRect gas = layout_rect(*engine->find_by_name("Accelerate")->find<ScreenRect>(), 1280, 720);
+  ui.pointer_down(gas.x + gas.w / 2, gas.y + gas.h / 2, *engine);
+  EXPECT_EQ(ui.pressed(), nullptr);
+  ui.cancel();
+  // The player may still pause.
   const PixelRect pause = layout_rect(*engine->find_by_name("PauseButton")->find<ScreenRect>(), 1280, 720);
   ui.pointer_down(pause.x + pause.w / 2, pause.y + pause.h / 2, *engine);
-  EXPECT_EQ(ui.pressed(), nullptr);
+  EXPECT_EQ(ui.pressed(), engine->find_by_name("PauseButton")->find<Button>());
   ui.cancel();
   engine->advance(10.5);  // both cameras done: the chase view and the controls are back
   ASSERT_EQ(engine->current_camera(), nullptr);

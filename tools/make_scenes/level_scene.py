@@ -41,8 +41,7 @@ CONTROLLER_PANELS = (
 # The in-level button panel: its pause button in the top bar opens the panel of the others
 # (button, UIManager operation, label, look).
 MENU_OPENER = ("MenuPauseButton", "onClickPauseBtn", None,
-               at("top-left", (94, HUD_TOP), (64, 64), BACK_FILL, shape="circle", icon="menu", icon_only=True,
-                  hud=True))
+               at("top-left", (94, HUD_TOP), (64, 64), BACK_FILL, shape="circle", icon="menu", icon_only=True))
 MENU_BUTTONS = (
     ("MenuResumeButton", "OnClIckResume", "Resume", Look(icon="play")),
     ("MenuRestartButton", "onClickRestart", "Restart", Look(icon="retry")),
@@ -51,9 +50,10 @@ MENU_BUTTONS = (
 )
 
 
-def thumb(anchor, offset, size, fill, icon, **look):
-    """A control of the driving interface: an icon on a translucent pad, or on a round button."""
-    return at(anchor, offset, size, fill, icon=icon, icon_only=True, hud=True, **look)
+def thumb(anchor, offset, size, fill, icon, hud=True, **look):
+    """A control of the driving interface: an icon on a translucent pad, or on a round button. Those
+    that are not for driving (pause, home) stay through a cut-scene: a player may stop any time."""
+    return at(anchor, offset, size, fill, icon=icon, icon_only=True, hud=hud, **look)
 
 
 # The driving controls: thumb pads in the bottom corners, each bound to the vehicle's field it drives.
@@ -215,7 +215,7 @@ def level_scene(s: LevelSet):
     for c, look in DRIVING_BUTTONS:
         objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}], look=look))
     objs.append(obj("PauseButton", parent="Controls", parts=[button(panel_controller, ctl + ".LevelPaused")],
-                    look=thumb("top-left", (20, HUD_TOP), (64, 64), BUTTON_FILL, "pause", shape="circle")))
+                    look=thumb("top-left", (20, HUD_TOP), (64, 64), BUTTON_FILL, "pause", hud=False, shape="circle")))
     objs.append(obj("FlipButton", parent="Controls", parts=[button("@Player", "Reposition.Pos")],
                     look=thumb("bottom-left", (40, -210), (84, 84), "#e08a20e0", "flip", shape="circle")))
     objs.append(obj("SlowButton", parent="Controls", parts=[button("SlowMotion", "Slowmotn.SlowMotionEffect")],
@@ -287,6 +287,6 @@ def level_scene(s: LevelSet):
         {"type": "PostionHandler", "fields": {"Playerpos": "Spawn1"}},
     ]))
     objs.append(obj("HomeButton", parts=[button("LevelSetup", "Envmanager.GoHome")],
-                    look=thumb("top-left", (168, HUD_TOP), (64, 64), BACK_FILL, "home", shape="circle")))
+                    look=thumb("top-left", (168, HUD_TOP), (64, 64), BACK_FILL, "home", hud=False, shape="circle")))
     materials = [{"id": m, "name": n} for m, n in MATERIALS]
     return {"materials": materials, "templates": list(TEMPLATES), "objects": objs}
