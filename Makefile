@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; every target runs the setup script first.
-.PHONY: setup build run play test sanitize clang bench format clean
+.PHONY: setup build run play test sanitize clang bench format clean web-setup wasm web serve test-web gallery
 
 setup:
 	@bash scripts/setup
@@ -11,9 +11,11 @@ build: setup
 run: build
 	@./build/release/convoy run scenarios/first-mission.scenario --memory-store
 
-# The game in a window, from the main menu, on the player's own progress store.
+# The game in a window, from the main menu, on the player's own progress store. Without a display the
+# command's one-line hint is the whole answer: make adds no error line of its own after it.
 play: build
-	@./build/release/convoy play
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then ./build/release/convoy play || true; \
+	else ./build/release/convoy play; fi
 
 test: build
 	@ctest --preset release
@@ -33,6 +35,39 @@ sanitize: setup
 BENCH_FLAGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 bench: build
 	@./build/release/convoy_bench $(BENCH_FLAGS)
+
+# The browser build: its toolchain and the sources it compiles, then the engine, the game and the suite
+# for WebAssembly (build/wasm).
+web-setup:
+	@bash scripts/setup --web
+	@scripts/fetch_web_sources
+
+wasm: web-setup
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+# The page in build/web: index.html, convoy.js and .wasm, the scenes, the font, icons, service worker.
+web: wasm
+	@/usr/bin/python3 web/assemble.py build/web
+
+# Serves the page on 127.0.0.1 and prints the address; `make serve HOST=0.0.0.0` for a phone on the
+# same network.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+serve: web
+	@python3 web/serve.py --host $(HOST) --port $(PORT)
+
+# The suite under node, every scenario played under node against the native build's output, and the
+# page in headless Chromium.
+test-web: build web
+	@ctest --preset web
+	@tests/web/compare_scenarios.sh build/release/convoy build/wasm/convoy.js
+	@cd tests/web && npm ci --no-audit --no-fund --silent && node --test --test-reporter=spec browser_test.mjs
+
+# A screenshot of every screen and of every level (its start and a moment on its way), every model,
+# and one contact sheet of them all, in build/gallery/.
+gallery: build
+	@ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24' ./build/release/convoy_gallery build/gallery
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

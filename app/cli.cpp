@@ -1,11 +1,13 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "app/scenario_objects.h"
 #include "app/scenario_parser.h"
 #include "app/scenario_runner.h"
 #include "app/scenario_words.h"
@@ -33,6 +35,9 @@ fs::path find_input(const fs::path& file) {
 }
 
 namespace {
+
+// The problems `convoy validate` lists for one file; a file with more is cut there, and says so.
+constexpr std::size_t kProblemsShown = 20;
 
 // The store file to use; nothing (with the reason on `err`) when there is none or it cannot be one.
 // The store itself reports a bad file and carries on in memory, which is right for the player but
@@ -69,6 +74,17 @@ std::optional<fs::path> scenes_path(const std::optional<std::string>& given, con
     return std::nullopt;
   }
   return default_scene_dir(given.value_or(""));
+}
+
+// A scenario's problems come from checks of different kinds; a reader wants them by line. Each starts
+// "FILE:LINE:"; one without a line (the file itself) comes first.
+void in_line_order(std::vector<std::string>& problems, const std::string& file) {
+  const auto line_of = [&](const std::string& p) {
+    if (p.compare(0, file.size() + 1, file + ":") != 0) return 0L;
+    return std::strtol(p.c_str() + file.size() + 1, nullptr, 10);
+  };
+  std::stable_sort(problems.begin(), problems.end(),
+                   [&](const std::string& a, const std::string& b) { return line_of(a) < line_of(b); });
 }
 
 }  // namespace
@@ -113,6 +129,8 @@ int run_command(const RunCommand& command, std::FILE* out, std::FILE* err) {
           "convoy run: {}: every expectation held ({} frames; script faults allowed by --allow-faults)\n",
           command.scenario, result.frames);
   }
+  // Last, so it is the line a person reads first: what was played, whether or not it passed.
+  if (result.exit_code != 2) fmt::print(err, "{}\n", result.summary);
   std::fflush(err);
   return result.exit_code;
 }
@@ -131,7 +149,10 @@ int store_dump_command(const std::optional<std::string>& store, std::FILE* out, 
     problems = true;
     fmt::print(err, "{}\n", message);
   });
-  for (const StoreEntry& e : opened->entries()) {
+  const std::vector<StoreEntry> entries = opened->entries();
+  // A dump that prints nothing reads like one that failed.
+  if (entries.empty()) fmt::print(out, "the store is empty\n");
+  for (const StoreEntry& e : entries) {
     if (e.is_float)
       fmt::print(out, "{} float {}\n", quote_word(e.key), e.float_value);
     else
@@ -151,6 +172,7 @@ int validate_command(const std::vector<std::string>& files, const std::optional<
   bool all_good = true;
   for (const std::string& given : files) {
     const fs::path file = find_input(given);
+    std::vector<std::string> problems;
     try {
       const std::string name = file.filename().string();
       if (given.empty()) {
@@ -160,20 +182,33 @@ int validate_command(const std::vector<std::string>& files, const std::optional<
         const SceneFolder listed(file.parent_path().empty() ? fs::path(".") : file.parent_path());
         if (name == "build.json") listed.check_files();
       } else if (file.extension() == ".json") {
-        SceneFile::load(file)->validate();
+        // One more than are shown, so that a cut is known to have hidden something.
+        SceneProblems found = SceneFile::load(file)->problems(kProblemsShown + 1);
+        problems = std::move(found.lines);
       } else if (file.extension() == ".scenario") {
-        const Scenario scenario = read_scenario(file);
+        const Scenario scenario = read_scenario(file, &problems);
         if (!folder) folder = std::make_unique<SceneFolder>(*scene_dir);
-        check_scenario(scenario, *folder);
+        check_scenario(scenario, *folder, &problems);
+        check_scenario_objects(scenario, *folder, problems);
+        in_line_order(problems, file.string());
       } else {
         throw SceneError(
             fmt::format("{}: not a scene file (.json) or a scenario (.scenario)", file.string()));
       }
-      fmt::print(out, "ok {}\n", given);
     } catch (const std::exception& e) {
-      all_good = false;
-      fmt::print(err, "{}\n", e.what());
+      problems.emplace_back(e.what());
     }
+    if (problems.empty()) {
+      fmt::print(out, "ok {}\n", given);
+      continue;
+    }
+    all_good = false;
+    const bool cut = problems.size() > kProblemsShown;
+    if (cut) problems.resize(kProblemsShown);
+    for (const std::string& p : problems) fmt::print(err, "{}\n", p);
+    if (cut)
+      fmt::print(err, "{}: more than {} problems; the first {} are shown\n", given, kProblemsShown,
+                 kProblemsShown);
   }
   std::fflush(out);
   std::fflush(err);

@@ -1,7 +1,10 @@
-// The `convoy` command: runs scenarios headless, dumps the progress store and validates content.
+// The `convoy` command: plays in a window, runs scenarios headless, dumps the progress store and
+// validates content.
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 
 #include "app/cli.h"
 #include "app/demo_scripts.h"
+#include "app/number_option.h"
 #include "app/play_command.h"
 #include "game/game.h"
 
@@ -17,7 +21,7 @@ namespace {
 
 constexpr const char* kRunFooter =
     R"(Scenario steps, one a line; '#' starts a comment outside quotes; quote words with spaces
-("Play Button"), with \" and \\ inside quotes:
+("Play Button"), with \" \\ \n \r and \xHH (a byte in hex) as escapes inside quotes:
   load SCENE                 request the load (name, or a bare build index), then step one frame
   frames N [DT]              step N frames of DT seconds (default: the current dt)
   wait SECONDS               step ceil(SECONDS / dt) frames of the current dt
@@ -71,7 +75,9 @@ int main(int argc, char** argv) {
   convoy::register_demo_scripts();
 
   CLI::App app{
-      "Convoy, headless: runs scenarios of the game, dumps its progress store and validates its content."};
+      "Convoy: plays the game in a window, runs scenarios of it headless, dumps its progress store and "
+      "validates its content."};
+  app.name("convoy");
   app.require_subcommand(1);
 
   convoy::RunCommand run_args;
@@ -93,9 +99,10 @@ int main(int argc, char** argv) {
       ->excludes(store_opt);
   run->add_flag("--allow-faults", run_args.allow_faults,
                 "Script faults that no expect fault accounts for are listed but do not fail the run");
-  run->add_option("--seed", run_args.seed, "Seed of the game's random numbers")
-      ->capture_default_str()
-      ->type_name("N");
+  std::string run_seed = "1";
+  CLI::Option* run_seed_opt = run->add_option("--seed", run_seed, "Seed of the game's random numbers")
+                                  ->capture_default_str()
+                                  ->type_name("N");
   std::string run_scenes;
   CLI::Option* run_scenes_opt =
       run->add_option(
@@ -151,7 +158,7 @@ int main(int argc, char** argv) {
   play->footer(kPlayFooter);
   std::string play_scene, play_store, play_scenes, play_size = "1280x720", play_scenario, play_shot,
                                                    play_record;
-  int64_t play_frames = 0;
+  std::string play_frames, play_seed = "1";
   CLI::Option* play_scene_opt =
       play->add_option("SCENE", play_scene, "Scene to start in (default: build index 0)");
   CLI::Option* play_store_opt =
@@ -180,10 +187,17 @@ int main(int argc, char** argv) {
                        "Write the session as a scenario (frames, clicks, hold/release of the driving "
                        "controls, closing expectations) that convoy run replays")
           ->type_name("FILE");
-  play->add_option("--seed", play_args.seed, "Seed of the game's random numbers")
-      ->capture_default_str()
-      ->type_name("N");
+  play->add_flag("--low-detail", play_args.low_detail,
+                 "Draw the world without shadows and particles, for slow devices");
+  CLI::Option* play_seed_opt = play->add_option("--seed", play_seed, "Seed of the game's random numbers")
+                                   ->capture_default_str()
+                                   ->type_name("N");
 
+  // Bare `convoy` is a person asking what it does: the help, not a complaint about a missing subcommand.
+  if (argc <= 1) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -203,7 +217,31 @@ int main(int argc, char** argv) {
   play_args.scenario = given(play_scenario_opt, play_scenario);
   play_args.screenshot = given(play_shot_opt, play_shot);
   play_args.record = given(play_record_opt, play_record);
-  if (play_frames_opt->count() > 0) play_args.frames = play_frames;
+  // Each number in decimal within its range, else exit 2 naming the option.
+  auto number = [](const char* command, const char* option, const std::string& text, auto min, auto max,
+                   auto& out) {
+    const auto value = convoy::parse_decimal(text, min, max);
+    if (!value)
+      std::fprintf(stderr, "%s: %s \"%s\": %s\n", command, option, text.c_str(),
+                   convoy::decimal_expected(min, max).c_str());
+    else
+      out = *value;
+    return value.has_value();
+  };
+  constexpr uint64_t kSeedMax = std::numeric_limits<uint64_t>::max();
+  if (*run && run_seed_opt->count() > 0 &&
+      !number("convoy run", "--seed", run_seed, uint64_t{0}, kSeedMax, run_args.seed))
+    return 2;
+  if (*play && play_seed_opt->count() > 0 &&
+      !number("convoy play", "--seed", play_seed, uint64_t{0}, kSeedMax, play_args.seed))
+    return 2;
+  if (*play && play_frames_opt->count() > 0) {
+    int64_t frames = 0;
+    if (!number("convoy play", "--frames", play_frames, int64_t{1}, std::numeric_limits<int64_t>::max(),
+                frames))
+      return 2;
+    play_args.frames = frames;
+  }
 
   try {
     if (*run) return convoy::run_command(run_args, stdout, stderr);

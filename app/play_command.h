@@ -23,10 +23,12 @@ struct PlayCommand {
   std::optional<std::string> screenshot;  // a PNG of the last frame shown
   std::optional<std::string> record;      // the session, written as a scenario
   uint64_t seed = 1;
+  bool low_detail = false;  // no shadows, no particles: for slow devices
 };
 
-// Plays the game in a window: the exit code is 0, or the scenario's; 2 for bad arguments, bad scenes
-// or no display. Defined in window/play.cpp.
+// Plays the game in a window: the exit code is 0, or the scenario's; 2 for bad arguments, bad scenes,
+// no display, or a screenshot or recording that cannot be written (its path is checked before the
+// session starts). Defined in window/play.cpp.
 int play_command(const PlayCommand& command, std::FILE* out, std::FILE* err);
 
 // "WxH" with both at least 64 and at most 8192; nothing for anything else.

@@ -383,7 +383,7 @@ int64_t wait_frames(const Step& s, double dt, const LineParser& line) {
 
 }  // namespace
 
-Scenario parse_scenario(std::string_view text, std::string file) {
+Scenario parse_scenario(std::string_view text, std::string file, std::vector<std::string>* problems) {
   Scenario scenario;
   scenario.file = std::move(file);
   double dt = 1.0 / 60.0;
@@ -394,13 +394,19 @@ Scenario parse_scenario(std::string_view text, std::string file) {
     ++number;
     LineParser line(text.substr(pos, eol - pos), scenario.file, number);
     if (!line.empty()) {
-      Step s = line.parse();
-      // frame_time() has checked every dt to be a finite float, so these casts are exact enough and safe.
-      if (s.kind == StepKind::kDt) dt = s.number;
-      if (s.kind == StepKind::kLoad || s.kind == StepKind::kWait) s.frame_dt = static_cast<float>(dt);
-      if (s.kind == StepKind::kFrames) s.frame_dt = static_cast<float>(s.has_number ? s.number : dt);
-      if (s.kind == StepKind::kWait) s.count = wait_frames(s, dt, line);
-      scenario.steps.push_back(std::move(s));
+      try {
+        Step s = line.parse();
+        // frame_time() has checked every dt to be a finite float, so these casts are exact enough and safe.
+        if (s.kind == StepKind::kDt) dt = s.number;
+        if (s.kind == StepKind::kLoad || s.kind == StepKind::kWait) s.frame_dt = static_cast<float>(dt);
+        if (s.kind == StepKind::kFrames) s.frame_dt = static_cast<float>(s.has_number ? s.number : dt);
+        if (s.kind == StepKind::kWait) s.count = wait_frames(s, dt, line);
+        scenario.steps.push_back(std::move(s));
+      } catch (const ScenarioError& e) {
+        // Collecting: the bad line is left out (a bad dt leaves the one before in force).
+        if (!problems) throw;
+        problems->emplace_back(e.what());
+      }
     }
     if (eol == text.size()) break;
     pos = eol + 1;
@@ -408,35 +414,43 @@ Scenario parse_scenario(std::string_view text, std::string file) {
   return scenario;
 }
 
-Scenario read_scenario(const std::filesystem::path& file) {
+Scenario read_scenario(const std::filesystem::path& file, std::vector<std::string>* problems) {
   FileText read = read_input_file(file);
   if (!read.text) throw ScenarioError(fmt::format("{}: {}", file.string(), read.problem));
-  return parse_scenario(*read.text, file.string());
+  return parse_scenario(*read.text, file.string(), problems);
 }
 
-void check_scenario(const Scenario& scenario, const SceneLibrary& scenes) {
+void check_scenario(const Scenario& scenario, const SceneLibrary& scenes,
+                    std::vector<std::string>* problems) {
+  // A problem ends the check of its step; collecting, the next step is checked all the same.
+  struct StepFailed {};
   auto fail = [&](const Step& s, const std::string& what) {
-    throw ScenarioError(fmt::format("{}:{}: {}", scenario.file, s.line, what));
+    const std::string message = fmt::format("{}:{}: {}", scenario.file, s.line, what);
+    if (!problems) throw ScenarioError(message);
+    problems->push_back(message);
+    throw StepFailed{};
   };
-  for (const Step& s : scenario.steps) {
-    if (s.kind == StepKind::kLoad || s.kind == StepKind::kExpectScene) {
-      if (s.build_index && scenes.name_of(*s.build_index).empty())
-        fail(s, fmt::format("there is no scene at build index {}", *s.build_index));
-      if (!s.build_index && scenes.index_of(s.text) < 0)
-        fail(s, fmt::format("scene \"{}\" is not in the build list", s.text));
-    } else if (s.kind == StepKind::kCall) {
-      const ClassInfo* info = Registry::global().find(s.cls);
-      if (!info) fail(s, fmt::format("unknown script class \"{}\"", s.cls));
-      const OpInfo* op = info->find_op(s.op);
-      if (!op) fail(s, fmt::format("class {} has no operation \"{}\"", s.cls, s.op));
-      if (op->takes_int && !s.int_value) fail(s, fmt::format("{}.{} needs an integer argument", s.cls, s.op));
-      if (!op->takes_int && s.int_value) fail(s, fmt::format("{}.{} takes no argument", s.cls, s.op));
-    } else if (s.kind == StepKind::kExpectScript) {
-      const ClassInfo* info = Registry::global().find(s.text);
-      if (!info || info->kind != PartKind::kScript)
-        fail(s, fmt::format("unknown script class \"{}\"", s.text));
+  for (const Step& s : scenario.steps) try {
+      if (s.kind == StepKind::kLoad || s.kind == StepKind::kExpectScene) {
+        if (s.build_index && scenes.name_of(*s.build_index).empty())
+          fail(s, fmt::format("there is no scene at build index {}", *s.build_index));
+        if (!s.build_index && scenes.index_of(s.text) < 0)
+          fail(s, fmt::format("scene \"{}\" is not in the build list", s.text));
+      } else if (s.kind == StepKind::kCall) {
+        const ClassInfo* info = Registry::global().find(s.cls);
+        if (!info) fail(s, fmt::format("unknown script class \"{}\"", s.cls));
+        const OpInfo* op = info->find_op(s.op);
+        if (!op) fail(s, fmt::format("class {} has no operation \"{}\"", s.cls, s.op));
+        if (op->takes_int && !s.int_value)
+          fail(s, fmt::format("{}.{} needs an integer argument", s.cls, s.op));
+        if (!op->takes_int && s.int_value) fail(s, fmt::format("{}.{} takes no argument", s.cls, s.op));
+      } else if (s.kind == StepKind::kExpectScript) {
+        const ClassInfo* info = Registry::global().find(s.text);
+        if (!info || info->kind != PartKind::kScript)
+          fail(s, fmt::format("unknown script class \"{}\"", s.text));
+      }
+    } catch (const StepFailed&) {
     }
-  }
 }
 
 }  // namespace convoy

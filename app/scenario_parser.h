@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/scenario.h"
 
@@ -17,11 +18,16 @@ class SceneLibrary;
 
 // Throws ScenarioError naming the first bad line. Each `wait` gets its frame count and each stepping
 // step its frame time from the `dt` lines before it, so a wait too long for its dt is refused here.
-Scenario parse_scenario(std::string_view text, std::string file);
-// Reads the file through read_input_file (a regular file of bounded size) and parses it.
-Scenario read_scenario(const std::filesystem::path& file);
+// With `problems`, every bad line is added there instead and left out of the scenario.
+Scenario parse_scenario(std::string_view text, std::string file,
+                        std::vector<std::string>* problems = nullptr);
+// Reads the file through read_input_file (a regular file of bounded size) and parses it; a file that
+// cannot be read throws all the same.
+Scenario read_scenario(const std::filesystem::path& file, std::vector<std::string>* problems = nullptr);
 // What can be known before running: every loaded or expected scene is in the build list, every called
-// class and operation is registered and takes the argument given. Throws ScenarioError.
-void check_scenario(const Scenario& scenario, const SceneLibrary& scenes);
+// class and operation is registered and takes the argument given. Throws ScenarioError, or with
+// `problems` adds every problem there.
+void check_scenario(const Scenario& scenario, const SceneLibrary& scenes,
+                    std::vector<std::string>* problems = nullptr);
 
 }  // namespace convoy

@@ -10,6 +10,7 @@
 #include "app/log_expectation.h"
 #include "app/object_lookup.h"
 #include "app/part_expectation.h"
+#include "app/run_summary.h"
 #include "app/scenario_parser.h"
 #include "app/scenario_words.h"
 #include "runtime/engine.h"
@@ -56,6 +57,7 @@ class Runner {
   }
 
   const FaultLedger& faults() const { return faults_; }
+  const PlayWatch& watch() const { return watch_; }
 
  private:
   using Outcome = std::optional<std::string>;
@@ -65,6 +67,7 @@ class Runner {
     for (int64_t i = 0; i < count && !engine_.quit_requested(); ++i) {
       engine_.step(s.frame_dt);
       faults_.collect(s);
+      watch_.after_frame(engine_);
       if (after_frame_) after_frame_(engine_);
     }
   }
@@ -286,6 +289,7 @@ class Runner {
   Engine& engine_;
   ObjectLookup objects_;
   FaultLedger faults_;
+  PlayWatch watch_;
   std::function<void(Engine&)> after_frame_;
   uint64_t log_cursor_ = 0;
   uint64_t error_cursor_ = 0;
@@ -372,6 +376,7 @@ RunResult run_scenario(const Scenario& scenario, const RunOptions& options) {
       }
     }
     result.frames = engine.frame_count();
+    result.summary = runner.watch().summary(engine);
     result.debug_lines.assign(engine.log().debug.lines().begin(), engine.log().debug.lines().end());
     result.error_lines.assign(engine.log().error.lines().begin(), engine.log().error.lines().end());
   }

@@ -45,6 +45,8 @@ struct RunResult {
   std::vector<std::string> debug_lines;
   std::vector<std::string> error_lines;
   uint64_t frames = 0;
+  // What was played, in words: the levels won or failed (time, coins, unlocks), else where it ended.
+  std::string summary;
 };
 
 // Validates every scene of the build list, checks the scenario against it, then runs it step by step;

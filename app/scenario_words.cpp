@@ -1,5 +1,7 @@
 #include "app/scenario_words.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace convoy {
@@ -7,6 +9,16 @@ namespace convoy {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A byte that would end or blur a line of a scenario or of a listing; tabs stay as they are.
+bool is_control(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f'; }
 
 }  // namespace
 
@@ -29,13 +41,26 @@ std::vector<Word> split_words(std::string_view line, const std::function<void(co
       while (i < n) {
         const char c = line[i];
         if (c == '\\') {
-          if (i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-            w.text += line[i + 1];
+          const char e = i + 1 < n ? line[i + 1] : '\0';
+          if (e == '"' || e == '\\') {
+            w.text += e;
             i += 2;
             continue;
           }
-          fail(fmt::format("unknown escape in a quoted string at column {}: only \\\" and \\\\ are allowed",
-                           i + 1));
+          if (e == 'n' || e == 'r') {
+            w.text += e == 'n' ? '\n' : '\r';
+            i += 2;
+            continue;
+          }
+          if (e == 'x' && i + 3 < n && hex_digit(line[i + 2]) >= 0 && hex_digit(line[i + 3]) >= 0) {
+            w.text += static_cast<char>(hex_digit(line[i + 2]) * 16 + hex_digit(line[i + 3]));
+            i += 4;
+            continue;
+          }
+          fail(
+              fmt::format("unknown escape in a quoted string at column {}: only \\\", \\\\, \\n, \\r and "
+                          "\\xHH are allowed",
+                          i + 1));
         }
         ++i;
         if (c == '"') {
@@ -63,14 +88,23 @@ std::vector<Word> split_words(std::string_view line, const std::function<void(co
 std::string escape_quoted(std::string_view s) {
   std::string out;
   for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (is_control(c)) {
+      out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    } else {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
   }
   return out;
 }
 
 std::string quote_word(std::string_view s) {
-  const bool plain = !s.empty() && s.find_first_of(" \t\r\n\f\v\"\\#") == std::string_view::npos;
+  const bool plain = !s.empty() && s.find_first_of(" \t\r\n\f\v\"\\#") == std::string_view::npos &&
+                     std::none_of(s.begin(), s.end(), is_control);
   if (plain) return std::string(s);
   return '"' + escape_quoted(s) + '"';
 }

@@ -23,10 +23,11 @@ struct Word {
 // is wrong (an unclosed quote, an unknown escape, a quote inside a word) and must not return.
 std::vector<Word> split_words(std::string_view line, const std::function<void(const std::string&)>& fail);
 
-// A string as the scenario language writes it: bare when it is one plain word, else quoted with \" and \\.
+// A string as the scenario language writes it: bare when it is one plain word, else quoted with \" and
+// \\, a line break as \n or \r and any other control byte but a tab as \xHH, so it stays on its line.
 std::string quote_word(std::string_view s);
 
-// The inside of a quoted word: \" and \\ escaped, no quotes around it.
+// The inside of a quoted word, escaped as quote_word does, no quotes around it.
 std::string escape_quoted(std::string_view s);
 
 }  // namespace convoy

@@ -57,6 +57,10 @@ std::string without_id(const std::string& what) {
 }  // namespace
 
 json parse_json_text(const std::string& text, const std::string& label) {
+  // The parser takes a NUL byte for the end of the text and would ignore whatever follows it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    throw SceneError(
+        fmt::format("{}: malformed JSON: a NUL byte ({}); JSON text holds none", label, line_col(text, nul)));
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {

@@ -19,7 +19,8 @@ class SceneError : public std::runtime_error {
 
 // Reads a JSON file through read_input_file; an unreadable file or bad JSON becomes a SceneError.
 nlohmann::json read_json_file(const std::filesystem::path& file);
-// Bad JSON, including a number no double holds, becomes a SceneError naming `label`, line and column.
+// Bad JSON, including a number no double holds or a NUL byte anywhere, becomes a SceneError naming
+// `label`, line and column.
 nlohmann::json parse_json_text(const std::string& text, const std::string& label);
 
 }  // namespace convoy

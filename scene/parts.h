@@ -5,6 +5,7 @@
 #include "scene/parts/button.h"
 #include "scene/parts/camera.h"
 #include "scene/parts/collider.h"
+#include "scene/parts/model.h"
 #include "scene/parts/renderer.h"
 #include "scene/parts/rigid_body.h"
 #include "scene/parts/route.h"

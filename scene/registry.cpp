@@ -47,6 +47,7 @@ void register_builtin_parts(Registry& r) {
   r.add<Animator>("Animator", PartKind::kBuiltIn);
   r.add<Renderer>("Renderer", PartKind::kBuiltIn);
   r.add<Camera>("Camera", PartKind::kBuiltIn);
+  r.add<Model>("Model", PartKind::kBuiltIn);
   r.add<ScreenRect>("ScreenRect", PartKind::kBuiltIn);
   r.add<Vehicle>("Vehicle", PartKind::kBuiltIn);
   r.add<Route>("Route", PartKind::kBuiltIn);

@@ -49,15 +49,29 @@ bool is(std::string_view key, const char (&name)[N]) {
   return key.size() == N - 1 && __builtin_memcmp(key.data(), name, N - 1) == 0;
 }
 
+// Thrown when a check has noted as many problems as it was asked for.
+struct TooMany {};
+
 // Builds one list of object descriptions (a scene's or a template's) into a world. The file is walked
 // in steps (objects, placements, parts, references), each over the parsed document, which costs no
 // more than reading an array; what a step finds is kept for the next ones, so no key is looked up twice.
 // What the later steps look up by an object's place in the file (its object, id, parts) sits in dense
 // arrays of its own, so a reference to a random object touches a few small entries, not the object.
+// A load stops at the first problem; a check (kCollect) notes each and goes on. Two builds of one
+// class, so that the load's loops carry no trace of the check.
+template <bool kCollect>
 class Builder : public FieldContext {
  public:
   Builder(World& world, const std::string& file, const MaterialMap& materials, const TemplateSet& templates)
       : world_(world), file_(file), materials_(materials), templates_(templates) {}
+
+  // A check that goes on past a problem of a placement, a part or a field, noting each (up to the
+  // bound); a load stops at the first. An object's own keys (its id above all) still stop the check,
+  // since what comes after them is read by the object's place in the file.
+  void collect(SceneProblems& problems, std::size_t bound) {
+    problems_ = &problems;
+    bound_ = bound;
+  }
 
   // Returns the objects in file order; no list at all is an empty one.
   std::vector<GameObject*> build(const Value& objects, const char* what) {
@@ -124,7 +138,7 @@ class Builder : public FieldContext {
     // reported only once every later placement has been checked, as when all placements came first.
     for (std::size_t i = 0; i < n; ++i) {
       fetch_ahead(i);
-      place(i);
+      attempt([&] { place(i); });
       try {
         make_parts(i);
       } catch (...) {
@@ -140,11 +154,13 @@ class Builder : public FieldContext {
       const Later& l = later_[at];
       at_part(descs_[l.object].id, l.index);
       at_type(l.info->name);
-      if (l.info->kind == PartKind::kBuiltIn) {
-        read_late_fields(*l.info, *l.part, l.value);
-      } else {
-        read_script_fields(*l.info, *l.part, l.value);
-      }
+      attempt([&] {
+        if (l.info->kind == PartKind::kBuiltIn) {
+          read_late_fields(*l.info, *l.part, l.value);
+        } else {
+          read_script_fields(*l.info, *l.part, l.value);
+        }
+      });
     }
     std::vector<GameObject*> made(n);
     for (std::size_t i = 0; i < n; ++i) made[i] = made_[i].object;
@@ -208,7 +224,7 @@ class Builder : public FieldContext {
     if (!d.parts) return;
     if (!d.parts->is_array()) fail("\"parts\" must be a list");
     made_[i].object->reserve_parts(d.parts->size());
-    d.parts->each_element([&](std::size_t k, const JsonView& p) { add_part(i, p, k); });
+    d.parts->each_element([&](std::size_t k, const JsonView& p) { attempt([&] { add_part(i, p, k); }); });
   }
 
   GameObject* object(std::string_view id) override {
@@ -373,7 +389,7 @@ class Builder : public FieldContext {
     }
     for (std::size_t f = 0; f < info->fields.size(); ++f)
       if (!info->fields[f].late && slots_[f]) read_field(info->fields[f], part, *slots_[f]);
-    if (info->check) info->check(part, *this);
+    if (info->check) attempt([&] { info->check(part, *this); });
     field_ = {};
     if (late) later(p);
   }
@@ -441,6 +457,8 @@ class Builder : public FieldContext {
       try {
         for (const auto& [f, v] : found_) read_field(*f, part, v);
         return;
+      } catch (const TooMany&) {
+        throw;
       } catch (...) {
         failed = std::current_exception();
       }
@@ -464,8 +482,23 @@ class Builder : public FieldContext {
 
   void read_field(const FieldInfo& f, Part& part, const JsonView& value) {
     field_ = f.name;
-    f.read(part, value, *this);
+    attempt([&] { f.read(part, value, *this); });
     field_ = {};
+  }
+
+  // Runs `step`; when collecting, a problem it raises is noted and the build goes on after it.
+  template <class F>
+  void attempt(F&& step) {
+    if constexpr (!kCollect) {
+      step();
+      return;
+    }
+    try {
+      step();
+    } catch (const SceneError& e) {
+      problems_->lines.emplace_back(e.what());
+      if (problems_->lines.size() >= bound_) throw TooMany{};
+    }
   }
 
   // By place in the file: the objects step 1 made, with their ids.
@@ -541,6 +574,8 @@ class Builder : public FieldContext {
   std::vector<std::pair<const FieldInfo*, JsonView>> found_;
   std::array<const ClassInfo*, 8> recent_classes_{};
   std::size_t next_recent_ = 0;
+  SceneProblems* problems_ = nullptr;  // collecting, when set
+  std::size_t bound_ = 0;
 };
 
 // A template of a scene file: its objects are built anew for every spawn.
@@ -555,7 +590,7 @@ class FileTemplate : public Template {
 
   GameObject& instantiate(World& world, Vec3 position, Quat rotation) const override {
     const std::string label = fmt::format("{} (template \"{}\")", file_, id_);
-    Builder builder(world, label, *set_->materials, *set_);
+    Builder<false> builder(world, label, *set_->materials, *set_);
     std::vector<GameObject*> made = builder.build(objects_, "objects");
     GameObject* root = nullptr;
     for (GameObject* o : made)
@@ -720,7 +755,8 @@ std::shared_ptr<const SceneFile> SceneFile::from_text(const std::string& text, c
 
 void SceneFile::instantiate(World& world, SceneIds* ids) const { build(world, false, ids); }
 
-void SceneFile::build(World& world, bool check_templates, SceneIds* ids) const {
+void SceneFile::build(World& world, bool check_templates, SceneIds* ids, SceneProblems* problems,
+                      std::size_t bound) const {
   auto materials = std::make_shared<MaterialMap>();
   auto templates = std::make_shared<TemplateSet>();
   templates->materials = materials;
@@ -743,18 +779,49 @@ void SceneFile::build(World& world, bool check_templates, SceneIds* ids) const {
     if (found == materials->end()) fail("sky", "refers to a missing material id");
     world.set_sky(found->second);
   }
-  Builder builder(world, label_, *materials, *templates);
-  builder.build(doc_->objects, "objects");
-  if (ids) builder.export_ids(*ids);
+  if (problems) {
+    Builder<true> builder(world, label_, *materials, *templates);
+    builder.collect(*problems, bound);
+    builder.build(doc_->objects, "objects");
+  } else {
+    Builder<false> builder(world, label_, *materials, *templates);
+    builder.build(doc_->objects, "objects");
+    if (ids) builder.export_ids(*ids);
+  }
   // Templates are otherwise built only when spawned; checking builds each once so problems show now.
   if (check_templates)
-    for (const auto& [id, t] : templates->by_id) t->instantiate(world, Vec3(0.0f), identity_rotation());
+    for (const auto& [id, t] : templates->by_id) {
+      if (!problems) {
+        t->instantiate(world, Vec3(0.0f), identity_rotation());
+        continue;
+      }
+      try {
+        t->instantiate(world, Vec3(0.0f), identity_rotation());
+      } catch (const SceneError& e) {
+        problems->lines.emplace_back(e.what());
+        if (problems->lines.size() >= bound) throw TooMany{};
+      }
+    }
 }
 
 void SceneFile::validate() const {
   // A plain world runs no script: building into it checks every class, field, type and reference.
   World scratch;
   build(scratch, true, nullptr);
+}
+
+SceneProblems SceneFile::problems(std::size_t bound) const {
+  SceneProblems found;
+  World scratch;
+  try {
+    build(scratch, true, nullptr, &found, std::max<std::size_t>(bound, 1));
+  } catch (const TooMany&) {
+    found.cut = true;
+  } catch (const SceneError& e) {
+    // What stops the check (the file's lists, an object's own keys) is its last problem.
+    found.lines.emplace_back(e.what());
+  }
+  return found;
 }
 
 }  // namespace convoy

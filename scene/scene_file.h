@@ -27,6 +27,12 @@ class World;
 // simdjson's document of the file and its top-level members; its own header stays out of this one.
 struct SceneDocument;
 
+// Every problem a check of a scene file found, in the order it found them, up to a bound.
+struct SceneProblems {
+  std::vector<std::string> lines;  // each naming the file, object, part and field
+  bool cut = false;                // the bound was reached; the file may hold more
+};
+
 // One parsed scene file.
 class SceneFile {
  public:
@@ -39,10 +45,14 @@ class SceneFile {
   void instantiate(World& world, SceneIds* ids = nullptr) const;
   // Builds the file into a plain world, so every class, field, type and reference is checked.
   void validate() const;
+  // The same check, going on past each problem of a placement, a part or a field; what stops a build
+  // (the file's lists, an object's id) ends it. Empty when the file is good.
+  SceneProblems problems(std::size_t bound) const;
   const std::string& label() const { return label_; }
 
  private:
-  void build(World& world, bool check_templates, SceneIds* ids) const;
+  void build(World& world, bool check_templates, SceneIds* ids, SceneProblems* problems = nullptr,
+             std::size_t bound = 0) const;
   // Shared with the templates handed out, which read their objects from it at every spawn.
   std::shared_ptr<const SceneDocument> doc_;
   std::string label_;

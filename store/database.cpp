@@ -20,12 +20,20 @@ namespace fs = std::filesystem;
 // Short, because waiting only delays the writer thread and a failed commit is retried anyway.
 constexpr int kBusyTimeoutMs = 50;
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS progress("
+// The schema as SQLite keeps it: a store file holds this one table and nothing else. SQLite keeps each
+// definition's text as it was created, and adding the checksum column to an old table gives this same text.
+constexpr std::string_view kTable =
+    "CREATE TABLE progress("
     "key TEXT PRIMARY KEY NOT NULL, "
     "type TEXT NOT NULL CHECK(type IN ('int','float')), "
     "value NOT NULL, "
     "checksum INTEGER) WITHOUT ROWID";
+// The table before rows had checksums; its rows are trusted as they are in a sound file.
+constexpr std::string_view kLegacyTable =
+    "CREATE TABLE progress("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK(type IN ('int','float')), "
+    "value NOT NULL) WITHOUT ROWID";
 constexpr const char* kAddChecksum = "ALTER TABLE progress ADD COLUMN checksum INTEGER";
 // Rows come in key order, so a read stopped by a bad page can go on from the other end.
 constexpr const char* kSelect = "SELECT key, type, value, checksum FROM progress ORDER BY key";
@@ -37,7 +45,7 @@ constexpr const char* kUpsertLegacy =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 // An upsert of rows rows, numbered in order: key, type, value and checksum for each.
-std::string UpsertSql(size_t rows) {
+std::string upsert_sql(size_t rows) {
   std::string sql = "INSERT INTO progress(key, type, value, checksum) VALUES";
   for (size_t row = 0; row < rows; ++row) sql += row == 0 ? "(?,?,?,?)" : ",(?,?,?,?)";
   sql +=
@@ -71,13 +79,13 @@ class RowSum {
   uint64_t sum_ = 14695981039346656037ull;
 };
 
-// The key is summed first, so its part can be kept (KeySum) and the rest added per write.
-int64_t Checksum(uint64_t key_sum, std::string_view type, int storage, uint64_t value) {
+// The key is summed first, so its part can be kept (key_sum) and the rest added per write.
+int64_t row_checksum(uint64_t key_part, std::string_view type, int storage, uint64_t value) {
   return std::bit_cast<int64_t>(
-      RowSum(key_sum).text(type).byte(static_cast<uint8_t>(storage)).word(value).sum());
+      RowSum(key_part).text(type).byte(static_cast<uint8_t>(storage)).word(value).sum());
 }
 
-std::string_view Text(sqlite3_stmt* statement, int column) {
+std::string_view column_text(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   if (text == nullptr) return {};
   return {text, static_cast<size_t>(sqlite3_column_bytes(statement, column))};
@@ -85,9 +93,9 @@ std::string_view Text(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-uint64_t KeySum(std::string_view key) { return RowSum().text(key).sum(); }
+uint64_t key_sum(std::string_view key) { return RowSum().text(key).sum(); }
 
-Problem Classify(int rc) {
+Problem classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -152,25 +160,76 @@ bool Database::read_file(int64_t offset, char* out, size_t size) {
 Problem Database::check(std::string& detail) {
   // The first read of the header is what tells garbage from a database.
   if (Problem p = exec("SELECT count(*) FROM sqlite_schema", detail); p != Problem::kNone) return p;
+  // The format is decided by the whole schema, compared exactly: SQLite matches names without regard to
+  // case, so a table found by a looser test could be read by SQLite while the store took the file for new.
   sqlite3_stmt* lookup = nullptr;
-  if (Problem p = prepare("SELECT 1 FROM sqlite_schema WHERE name = 'progress'", lookup, detail);
+  if (Problem p = prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema", lookup, detail);
       p != Problem::kNone) {
     return p;
   }
-  const int rc = sqlite3_step(lookup);
+  int rc;
+  int entries = 0;
+  std::string odd;  // the first entry that is not the store's table
+  while ((rc = sqlite3_step(lookup)) == SQLITE_ROW) {
+    ++entries;
+    const std::string_view sql = column_text(lookup, 3);
+    const bool ours = column_text(lookup, 0) == "table" && column_text(lookup, 1) == "progress" &&
+                      column_text(lookup, 2) == "progress" && (sql == kTable || sql == kLegacyTable);
+    if (ours) {
+      legacy_ = sql == kLegacyTable;
+    } else if (odd.empty()) {
+      odd = fmt::format("{} '{}': {}", column_text(lookup, 0), column_text(lookup, 1), sql);
+    }
+  }
   sqlite3_finalize(lookup);
-  if (rc == SQLITE_DONE) return Problem::kNone;  // a new file: setup() creates the table
-  if (rc != SQLITE_ROW) return describe(rc, detail, false);
-  // Something called progress exists; it must have the columns and the unique key the store relies on. A
-  // table from before rows had checksums lacks that column only.
-  if (prepare(kSelect, select_, detail, true) != Problem::kNone) {
-    if (Problem p = prepare(kSelectLegacy, select_, detail, true); p != Problem::kNone) return p;
-    legacy_ = true;
+  if (rc != SQLITE_DONE) return describe(rc, detail, false);
+  if (entries == 0) {
+    fresh_ = true;  // a new file: setup() creates the table
+    return Problem::kNone;
+  }
+  if (!odd.empty() || entries != 1) {
+    detail = fmt::format("its schema is not the progress store's ({})",
+                         odd.empty() ? std::string("more than one progress table") : odd);
+    return Problem::kDamaged;
+  }
+  if (Problem p = prepare(legacy_ ? kSelectLegacy : kSelect, select_, detail, true); p != Problem::kNone) {
+    return p;
   }
   sqlite3_stmt* upsert = nullptr;
-  const Problem problem = prepare(legacy_ ? kUpsertLegacy : UpsertSql(1).c_str(), upsert, detail, true);
+  const Problem problem = prepare(legacy_ ? kUpsertLegacy : upsert_sql(1).c_str(), upsert, detail, true);
   sqlite3_finalize(upsert);
   return problem;
+}
+
+TableRead Database::salvage(const fs::path& file) {
+  TableRead result;
+  result.problem = Problem::kDamaged;
+  // The one table SQLite itself knows, by the name its definition gives, read by position: rows whose
+  // checksum still matches are the player's values whatever happened to the words around them.
+  sqlite3_stmt* tables = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT name, ncol FROM pragma_table_list WHERE schema = 'main' AND type = 'table' "
+                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                         -1, &tables, nullptr) != SQLITE_OK) {
+    return result;
+  }
+  std::vector<std::string> names;
+  while (sqlite3_step(tables) == SQLITE_ROW) {
+    if (sqlite3_column_int(tables, 1) == 4) names.emplace_back(column_text(tables, 0));
+  }
+  sqlite3_finalize(tables);
+  if (names.size() != 1) return result;
+  // The name is the file's, so it goes in quoted as an identifier and cannot change what the query does.
+  std::string quoted;
+  for (char c : names[0]) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(db_, fmt::format("SELECT * FROM main.\"{}\"", quoted).c_str(), -1, &rows, nullptr) ==
+      SQLITE_OK) {
+    read_rows(rows, file, result);
+  }
+  sqlite3_finalize(rows);
+  result.skipped.clear();
+  return result;
 }
 
 Problem Database::setup(std::string& detail) {
@@ -187,12 +246,15 @@ Problem Database::setup(std::string& detail) {
     select_ = nullptr;
     legacy_ = false;
   }
-  if (Problem p = exec(kCreateTable, detail, true); p != Problem::kNone) return p;
+  if (fresh_) {
+    if (Problem p = exec(std::string(kTable).c_str(), detail, true); p != Problem::kNone) return p;
+    fresh_ = false;
+  }
   if (!select_) {
     if (Problem p = prepare(kSelect, select_, detail, true); p != Problem::kNone) return p;
   }
   // The one-row upsert serves most frames; preparing it here also proves the table takes the upserts.
-  if (Problem p = prepare(UpsertSql(1).c_str(), upserts_[0], detail, true); p != Problem::kNone) return p;
+  if (Problem p = prepare(upsert_sql(1).c_str(), upserts_[0], detail, true); p != Problem::kNone) return p;
   if (Problem p = prepare("BEGIN IMMEDIATE", begin_, detail); p != Problem::kNone) return p;
   if (Problem p = prepare("COMMIT", commit_, detail); p != Problem::kNone) return p;
   if (Problem p = prepare("ROLLBACK", rollback_, detail); p != Problem::kNone) return p;
@@ -207,7 +269,7 @@ TableRead Database::read(const fs::path& file) {
   const int rc = read_rows(select_, file, result);
   sqlite3_reset(select_);
   if (rc == SQLITE_DONE) return result;
-  result.problem = Classify(rc);
+  result.problem = classify(rc);
   result.detail = sqlite3_errmsg(db_);
   if (result.problem != Problem::kDamaged) return result;
   sqlite3_stmt* backward = nullptr;
@@ -233,8 +295,8 @@ int Database::read_rows(sqlite3_stmt* statement, const fs::path& file, TableRead
     const int storage = sqlite3_column_type(statement, 2);
     const bool has_checksum = sqlite3_column_type(statement, 3) != SQLITE_NULL;
     const bool has_key = sqlite3_column_type(statement, 0) != SQLITE_NULL;
-    StoredValue value{std::string(Text(statement, 0))};
-    const std::string_view type = Text(statement, 1);
+    StoredValue value{std::string(column_text(statement, 0))};
+    const std::string_view type = column_text(statement, 1);
     sqlite3_int64 integer = 0;
     double real = 0.0;
     uint64_t stored = 0;
@@ -247,7 +309,7 @@ int Database::read_rows(sqlite3_stmt* statement, const fs::path& file, TableRead
     }
     if (has_checksum) {
       if (sqlite3_column_type(statement, 3) != SQLITE_INTEGER ||
-          sqlite3_column_int64(statement, 3) != Checksum(KeySum(value.key), type, storage, stored)) {
+          sqlite3_column_int64(statement, 3) != row_checksum(key_sum(value.key), type, storage, stored)) {
         ++result.failed;
         continue;
       }
@@ -305,7 +367,7 @@ bool Database::write_rows(std::string& error) {
 bool Database::upsert(std::span<const Row> rows) {
   sqlite3_stmt*& statement = upserts_[rows.size() - 1];
   if (statement == nullptr &&
-      sqlite3_prepare_v3(db_, UpsertSql(rows.size()).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
+      sqlite3_prepare_v3(db_, upsert_sql(rows.size()).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
                          nullptr) != SQLITE_OK) {
     return false;
   }
@@ -318,13 +380,13 @@ bool Database::upsert(std::span<const Row> rows) {
       sqlite3_bind_text(statement, column + 1, "float", 5, SQLITE_STATIC);
       sqlite3_bind_double(statement, column + 2, value);
       sqlite3_bind_int64(statement, column + 3,
-                         Checksum(row.key_sum, "float", SQLITE_FLOAT, std::bit_cast<uint64_t>(value)));
+                         row_checksum(row.key_sum, "float", SQLITE_FLOAT, std::bit_cast<uint64_t>(value)));
     } else {
       const sqlite3_int64 value = std::bit_cast<int32_t>(row.bits);
       sqlite3_bind_text(statement, column + 1, "int", 3, SQLITE_STATIC);
       sqlite3_bind_int64(statement, column + 2, value);
       sqlite3_bind_int64(statement, column + 3,
-                         Checksum(row.key_sum, "int", SQLITE_INTEGER, static_cast<uint64_t>(value)));
+                         row_checksum(row.key_sum, "int", SQLITE_INTEGER, static_cast<uint64_t>(value)));
     }
     column += 4;
   }
@@ -361,7 +423,7 @@ Problem Database::describe(int rc, std::string& detail, bool schema) {
     return Problem::kDamaged;
   }
   detail = sqlite3_errmsg(db_);
-  return Classify(rc);
+  return classify(rc);
 }
 
 bool Database::step(sqlite3_stmt* statement) {
@@ -375,7 +437,7 @@ bool Database::fail(std::string& error) {
   return false;
 }
 
-Opened OpenDatabase(const fs::path& file) {
+Opened open_database(const fs::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) {
     fs::create_directories(file.parent_path(), ec);
@@ -389,7 +451,7 @@ Opened OpenDatabase(const fs::path& file) {
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (raw == nullptr) return {nullptr, Problem::kUnavailable, "out of memory"};
   auto db = std::make_unique<Database>(raw);
-  if (rc != SQLITE_OK) return {nullptr, Classify(rc), db->error()};
+  if (rc != SQLITE_OK) return {nullptr, classify(rc), db->error()};
   return {std::move(db), Problem::kNone, {}};
 }
 

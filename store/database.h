@@ -23,11 +23,11 @@ enum class Problem {
   kUnavailable,  // the file cannot be reached or written right now: keep values in memory and retry
 };
 
-Problem Classify(int rc);
+Problem classify(int rc);
 
 // The part of a row's checksum that covers its key. A writer that saves the same key again and again keeps
 // it beside the key, so each write sums only the type and the value.
-uint64_t KeySum(std::string_view key);
+uint64_t key_sum(std::string_view key);
 
 // One value as read from the progress table.
 struct StoredValue {
@@ -73,15 +73,18 @@ class Database {
   // Every row of the progress table; file only names the file in messages. When something stops the reading
   // in key order, what lies beyond it is read in reverse order, so one bad page costs only its own rows.
   TableRead read(const std::filesystem::path& file);
+  // What can still be read from a file whose schema check() refused: the rows of its one table of four
+  // columns, read by position (the checksummed ones are the ones to trust).
+  TableRead salvage(const std::filesystem::path& file);
   const char* error() const { return sqlite3_errmsg(db_); }
 
-  // Writes every record that for_each passes to its callback (key, KeySum(key), bits, is_float) in one
+  // Writes every record that for_each passes to its callback (key, key_sum(key), bits, is_float) in one
   // transaction; on failure nothing is written and error says why.
   template <typename ForEach>
   bool write(const ForEach& for_each, std::string& error) {
     rows_.clear();
-    for_each([&](std::string_view key, uint64_t key_sum, uint32_t bits, bool is_float) {
-      rows_.push_back({key, key_sum, bits, is_float});
+    for_each([&](std::string_view key, uint64_t sum, uint32_t bits, bool is_float) {
+      rows_.push_back({key, sum, bits, is_float});
     });
     return write_rows(error);
   }
@@ -112,6 +115,7 @@ class Database {
 
   sqlite3* db_;
   bool legacy_ = false;  // the progress table has no checksum column yet
+  bool fresh_ = false;   // the file has no schema yet
   sqlite3_stmt* select_ = nullptr;
   // upserts_[n - 1] writes n rows; prepared when a batch first needs it.
   std::array<sqlite3_stmt*, kRowsPerStatement> upserts_{};
@@ -129,6 +133,6 @@ struct Opened {
 };
 
 // Creates the file's folder if needed and opens the file; reads nothing yet.
-Opened OpenDatabase(const std::filesystem::path& file);
+Opened open_database(const std::filesystem::path& file);
 
 }  // namespace convoy

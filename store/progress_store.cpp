@@ -18,7 +18,7 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
   auto store = std::make_unique<ProgressStore>();
   store->path_ = file;
   store->sink_ = std::move(sink);
-  Connection connection = Connect(file, true);
+  Connection connection = connect(file, true);
   for (const StoredValue& value : connection.values) {
     auto [it, added] = store->values_.try_emplace(value.key);
     it->second.bits = value.bits;
@@ -26,8 +26,22 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
     if (added) it->second.id = store->next_id_++;
   }
   std::vector<std::string> messages = std::move(connection.notes);
-  if (!connection.db) messages.push_back(UnsavedMessage(file, connection.unavailable));
-  store->writer_ = std::make_unique<Writer>(file, std::move(connection.db), connection.unsaved);
+  if (!connection.db && !connection.read) {
+    messages.push_back(
+        fmt::format("progress store: cannot read or save progress in {}: {} ({}); starting from empty "
+                    "progress in memory, "
+                    "and nothing the file holds will be written over",
+                    file.string(), connection.unavailable, connection.unread));
+  } else if (!connection.db && !connection.values.empty() && connection.unsaved.empty()) {
+    messages.push_back(fmt::format(
+        "progress store: cannot save progress to {}: {}; read its {} values, keeping changes in memory and "
+        "retrying",
+        file.string(), connection.unavailable, connection.values.size()));
+  } else if (!connection.db) {
+    messages.push_back(unsaved_message(file, connection.unavailable));
+  }
+  store->writer_ =
+      std::make_unique<Writer>(file, std::move(connection.db), connection.unsaved, connection.read);
   if (store->sink_) {
     for (const std::string& message : messages) store->sink_(message);
   }

@@ -1,9 +1,11 @@
 #include "store/recovery.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -16,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Timestamp() {
+std::string timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -25,7 +27,7 @@ std::string Timestamp() {
   return text;
 }
 
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
+fs::path with_suffix(const fs::path& file, std::string_view suffix) {
   fs::path result = file;
   result += suffix;
   return result;
@@ -33,16 +35,16 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
 
 // Moves a damaged file and its WAL companions to a name not used yet. Returns the new name, or nothing with
 // error filled; in that case the damaged file is still at its old name, so nothing was overwritten.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+std::optional<fs::path> move_aside(const fs::path& file, std::string& error) {
   static constexpr std::string_view kCompanions[] = {"-wal", "-shm"};
-  const fs::path base = WithSuffix(file, ".damaged-" + Timestamp());
+  const fs::path base = with_suffix(file, ".damaged-" + timestamp());
   fs::path target;
   for (int counter = 1;; ++counter) {
-    target = counter == 1 ? base : WithSuffix(base, fmt::format("-{}", counter));
+    target = counter == 1 ? base : with_suffix(base, fmt::format("-{}", counter));
     std::error_code ec;
     bool taken = fs::exists(fs::symlink_status(target, ec));
     for (std::string_view companion : kCompanions) {
-      taken = taken || fs::exists(fs::symlink_status(WithSuffix(target, companion), ec));
+      taken = taken || fs::exists(fs::symlink_status(with_suffix(target, companion), ec));
     }
     if (!taken) break;
     if (counter == 1000) {
@@ -57,10 +59,10 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     for (const auto& [from, to] : moved) fs::rename(to, from, ignored);
   };
   for (std::string_view companion : kCompanions) {
-    const fs::path from = WithSuffix(file, companion);
+    const fs::path from = with_suffix(file, companion);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec))) continue;
-    const fs::path to = WithSuffix(target, companion);
+    const fs::path to = with_suffix(target, companion);
     fs::rename(from, to, ec);
     if (ec) {
       undo();
@@ -85,9 +87,10 @@ struct PageCheck {
   std::string damage;      // empty for a sound file
   uint32_t page_size = 0;  // known only when the header can be read
   int64_t size = 0;        // of the main file
+  bool empty_with_log = false;
 };
 
-uint32_t BigEndian(const unsigned char* bytes, int count) {
+uint32_t big_endian(const unsigned char* bytes, int count) {
   uint32_t value = 0;
   for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
   return value;
@@ -100,10 +103,10 @@ constexpr std::string_view kMagic{"SQLite format 3\0", 16};
 // the new size) first, so a crash part-way leaves the main file short of what its header declares. SQLite
 // then finishes from the WAL, which still holds every missing page, so such a file is not damaged. That
 // state needs a WAL whose first frame belongs to it (its salts match the WAL header's).
-bool WalHoldsFrames(const fs::path& file, uint32_t page_size) {
+bool wal_holds_frames(const fs::path& file, uint32_t page_size) {
   constexpr size_t kWalHeader = 32;
   constexpr size_t kFrameHeader = 24;
-  const fs::path wal = WithSuffix(file, "-wal");
+  const fs::path wal = with_suffix(file, "-wal");
   std::error_code ec;
   const uintmax_t size = fs::file_size(wal, ec);
   if (ec || size < kWalHeader + kFrameHeader + page_size) return false;
@@ -111,17 +114,26 @@ bool WalHoldsFrames(const fs::path& file, uint32_t page_size) {
   std::ifstream in(wal, std::ios::binary);
   unsigned char bytes[kWalHeader + kFrameHeader];
   if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return false;
-  const uint32_t magic = BigEndian(bytes, 4);
-  return (magic == 0x377f0682 || magic == 0x377f0683) && BigEndian(bytes + 8, 4) == page_size &&
+  const uint32_t magic = big_endian(bytes, 4);
+  return (magic == 0x377f0682 || magic == 0x377f0683) && big_endian(bytes + 8, 4) == page_size &&
          std::memcmp(bytes + 16, bytes + kWalHeader + 8, 8) == 0;
 }
 
-PageCheck CheckPages(Database& db, const fs::path& file) {
+PageCheck check_pages(Database& db, const fs::path& file) {
   PageCheck check;
   // Asked of the file system: SQLite reports a one-byte file as empty and would start a new store over it.
   std::error_code ec;
   check.size = static_cast<int64_t>(fs::file_size(file, ec));
-  if (ec || check.size == 0) return check;  // a new store, or one the first read reports trouble with
+  if (ec) return check;  // the first read reports the trouble
+  if (check.size == 0) {
+    // SQLite takes an empty file for a new store and deletes the log beside it, with every commit in it.
+    const uintmax_t wal = fs::file_size(with_suffix(file, "-wal"), ec);
+    if (!ec && wal > 0) {
+      check.damage = fmt::format("it is empty while its write-ahead log holds {} bytes", wal);
+      check.empty_with_log = true;
+    }
+    return check;
+  }
   if (check.size < static_cast<int64_t>(kHeaderSize)) {
     check.damage = fmt::format("it is only {} byte{} long, too short for a database header", check.size,
                                check.size == 1 ? "" : "s");
@@ -133,17 +145,17 @@ PageCheck CheckPages(Database& db, const fs::path& file) {
     check.damage = "it does not start with a database header";
     return check;
   }
-  const uint32_t page_size = BigEndian(header + 16, 2) == 1 ? 65536 : BigEndian(header + 16, 2);
+  const uint32_t page_size = big_endian(header + 16, 2) == 1 ? 65536 : big_endian(header + 16, 2);
   if (page_size < 512 || page_size > 65536 || !std::has_single_bit(page_size)) {
     check.damage = fmt::format("its header gives {} as the page size", page_size);
     return check;
   }
   check.page_size = page_size;
-  if (WalHoldsFrames(file, page_size)) return check;
+  if (wal_holds_frames(file, page_size)) return check;
   // The size in the header counts only when it was written along with the change counter (older writers
   // left it stale). A file longer than declared is not damaged by that alone: SQLite ignores the rest.
   const uint32_t declared =
-      BigEndian(header + 92, 4) == BigEndian(header + 24, 4) ? BigEndian(header + 28, 4) : 0;
+      big_endian(header + 92, 4) == big_endian(header + 24, 4) ? big_endian(header + 28, 4) : 0;
   if (check.size % page_size != 0) {
     check.damage =
         fmt::format("it is {} bytes long, not a whole number of {}-byte pages", check.size, page_size);
@@ -157,7 +169,7 @@ PageCheck CheckPages(Database& db, const fs::path& file) {
 // Reads what it can from a copy of a file whose size does not match its header: the missing end of the
 // last page reads as zeros (as SQLite would read it) and the header is made to declare the pages present,
 // so the rows on those pages can be read and checked.
-TableRead ReadCopy(Database& db, const PageCheck& check, const fs::path& file) {
+TableRead read_copy(Database& db, const PageCheck& check, const fs::path& file) {
   TableRead nothing;
   nothing.problem = Problem::kDamaged;
   if (check.page_size == 0) return nothing;
@@ -182,20 +194,120 @@ struct Attempt {
   std::string detail;
 };
 
-Attempt TryOpen(const fs::path& file, bool read_values) {
+// A folder of its own under the temporary folder, removed with everything in it when done: a copy of a
+// store file opened there can be read whatever state the original's folder is in.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return;
+    std::string name = (base / "convoy-store-XXXXXX").string();
+    if (mkdtemp(name.data()) != nullptr) path_ = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::optional<std::string> read_whole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+bool write_whole(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+Attempt try_open(const fs::path& file, bool read_values);
+
+// Reads a copy of the main file and its log, opened in a scratch folder. main stands in for the main
+// file's bytes when given; the log is copied as it is.
+Attempt read_through_copy(const fs::path& file, const std::optional<std::string>& main) {
   Attempt attempt;
-  Opened opened = OpenDatabase(file);
+  attempt.problem = Problem::kUnavailable;
+  ScratchDir scratch;
+  if (scratch.path().empty()) {
+    attempt.detail = "no temporary folder to read a copy of it in";
+    return attempt;
+  }
+  const fs::path copy = scratch.path() / "progress.db";
+  std::optional<std::string> bytes = main ? main : read_whole(file);
+  if (!bytes || !write_whole(copy, *bytes)) {
+    attempt.detail = fmt::format("cannot copy {} to read it", file.string());
+    return attempt;
+  }
+  std::error_code ec;
+  if (fs::is_regular_file(with_suffix(file, "-wal"), ec)) {
+    std::optional<std::string> log = read_whole(with_suffix(file, "-wal"));
+    if (!log || !write_whole(with_suffix(copy, "-wal"), *log)) {
+      attempt.detail = fmt::format("cannot copy the write-ahead log of {} to read it", file.string());
+      return attempt;
+    }
+  }
+  attempt = try_open(copy, true);
+  attempt.db.reset();  // before the scratch folder goes
+  return attempt;
+}
+
+// The newest page 1 a log holds (from frames of its current generation, as its salts say), or nothing.
+// Put in place of an empty main file it lets SQLite read every page from the log.
+std::optional<std::string> page_one_from_log(const fs::path& file) {
+  constexpr size_t kWalHeader = 32;
+  constexpr size_t kFrameHeader = 24;
+  const std::optional<std::string> log = read_whole(with_suffix(file, "-wal"));
+  if (!log || log->size() < kWalHeader) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(log->data());
+  const uint32_t magic = big_endian(bytes, 4);
+  const uint32_t page_size = big_endian(bytes + 8, 4);
+  if ((magic != 0x377f0682 && magic != 0x377f0683) || page_size < 512 || page_size > 65536 ||
+      !std::has_single_bit(page_size)) {
+    return std::nullopt;
+  }
+  std::optional<std::string> page_one;
+  for (size_t at = kWalHeader; at + kFrameHeader + page_size <= log->size(); at += kFrameHeader + page_size) {
+    if (std::memcmp(bytes + at + 8, bytes + 16, 8) != 0) break;  // a frame of an older generation
+    if (big_endian(bytes + at, 4) == 1) page_one = log->substr(at + kFrameHeader, page_size);
+  }
+  return page_one;
+}
+
+Attempt try_open(const fs::path& file, bool read_values) {
+  Attempt attempt;
+  Opened opened = open_database(file);
   attempt.problem = opened.problem;
   attempt.detail = std::move(opened.detail);
   if (attempt.problem != Problem::kNone) return attempt;
   Database& db = *opened.db;
-  if (PageCheck pages = CheckPages(db, file); !pages.damage.empty()) {
+  if (PageCheck pages = check_pages(db, file); !pages.damage.empty()) {
     attempt.problem = Problem::kDamaged;
     attempt.detail = std::move(pages.damage);
-    attempt.read = ReadCopy(db, pages, file);
+    if (pages.empty_with_log) {
+      // The committed values are all in the log: read them from a copy that puts its page 1 in place.
+      if (std::optional<std::string> page_one = page_one_from_log(file)) {
+        opened.db.reset();  // SQLite must not see the empty file as a new store and delete the log
+        attempt.read = read_through_copy(file, page_one).read;
+      }
+    } else {
+      attempt.read = read_copy(db, pages, file);
+    }
     return attempt;
   }
   attempt.problem = db.check(attempt.detail);
+  if (attempt.problem == Problem::kDamaged) attempt.read = db.salvage(file);
   // Reading before setup() means a file found damaged halfway through reading is still untouched.
   if (attempt.problem == Problem::kNone && read_values) {
     attempt.read = db.read(file);
@@ -217,7 +329,7 @@ Attempt TryOpen(const fs::path& file, bool read_values) {
 }
 
 // What a damaged file still holds that can be trusted: rows whose checksum matches.
-std::vector<StoredValue> Intact(TableRead& read, size_t& unchecked) {
+std::vector<StoredValue> keep_intact(TableRead& read, size_t& unchecked) {
   std::vector<StoredValue> intact;
   unchecked = 0;
   for (StoredValue& value : read.values) {
@@ -230,7 +342,7 @@ std::vector<StoredValue> Intact(TableRead& read, size_t& unchecked) {
   return intact;
 }
 
-std::string Kept(size_t intact, size_t unchecked) {
+std::string kept_words(size_t intact, size_t unchecked) {
   std::string kept = intact == 0 ? std::string("; none of its values read back intact")
                                  : fmt::format(", keeping the {} values that read back intact", intact);
   if (unchecked > 0) {
@@ -241,9 +353,9 @@ std::string Kept(size_t intact, size_t unchecked) {
 
 }  // namespace
 
-Connection Connect(const fs::path& file, bool read_values) {
+Connection connect(const fs::path& file, bool read_values) {
   Connection result;
-  Attempt first = TryOpen(file, read_values);
+  Attempt first = try_open(file, read_values);
   if (first.problem == Problem::kNone) {
     result.db = std::move(first.db);
     result.values = std::move(first.read.values);
@@ -251,16 +363,38 @@ Connection Connect(const fs::path& file, bool read_values) {
     return result;
   }
   if (first.problem == Problem::kUnavailable) {
-    // A file read in full but not writable still serves its values from memory.
-    if (first.read.problem == Problem::kNone) result.values = std::move(first.read.values);
-    result.notes = std::move(first.read.skipped);
     result.unavailable = std::move(first.detail);
+    if (!read_values) return result;
+    // A file that cannot be written may still be read: through a copy, since SQLite will not open a store
+    // in its folder without writing beside it.
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(file, ec).type();
+    if (type == fs::file_type::not_found || ec == std::errc::no_such_file_or_directory ||
+        ec == std::errc::not_a_directory) {
+      return result;  // nothing there to read
+    }
+    Attempt copy = read_through_copy(file, std::nullopt);
+    if (copy.problem == Problem::kNone) {
+      result.values = std::move(copy.read.values);
+      result.notes = std::move(copy.read.skipped);
+    } else if (copy.problem == Problem::kDamaged) {
+      // Set aside when the file can be written again; until then only what its checksums vouch for.
+      size_t unchecked = 0;
+      result.values = keep_intact(copy.read, unchecked);
+      result.notes.push_back(fmt::format(
+          "progress store: {} is damaged ({}); serving the {} values that read back intact until it can be "
+          "set aside",
+          file.string(), copy.detail, result.values.size()));
+    } else {
+      result.read = false;
+      result.unread = std::move(copy.detail);
+    }
     return result;
   }
   size_t unchecked = 0;
-  std::vector<StoredValue> intact = Intact(first.read, unchecked);
+  std::vector<StoredValue> intact = keep_intact(first.read, unchecked);
   std::string error;
-  std::optional<fs::path> aside = MoveAside(file, error);
+  std::optional<fs::path> aside = move_aside(file, error);
   if (!aside) {
     // Served from memory all the same; they are carried over once a later try can set the file aside.
     result.values = std::move(intact);
@@ -271,15 +405,15 @@ Connection Connect(const fs::path& file, bool read_values) {
   // Notes about single rows of a damaged file would only confuse; one message says what became of it.
   result.notes.push_back(fmt::format(
       "progress store: {} is damaged ({}); moved it to {} and started a fresh file in its place{}",
-      file.string(), first.detail, aside->string(), Kept(intact.size(), unchecked)));
-  Attempt fresh = TryOpen(file, false);
+      file.string(), first.detail, aside->string(), kept_words(intact.size(), unchecked)));
+  Attempt fresh = try_open(file, false);
   bool saved = fresh.problem == Problem::kNone;
   error = std::move(fresh.detail);
   if (saved && !intact.empty()) {
     saved = fresh.db->write(
         [&](auto&& write) {
           for (const StoredValue& value : intact)
-            write(value.key, KeySum(value.key), value.bits, value.is_float);
+            write(value.key, key_sum(value.key), value.bits, value.is_float);
         },
         error);
   }

@@ -22,20 +22,29 @@ constexpr unsigned kPollsBeforeSleep = 50;
 // A failed commit is retried this often even if the game changes nothing more.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 
+// A build without threads (the browser's) has no writer thread: each hand-over commits at once on the game
+// thread, through the same path flush() takes when the writer is idle, and a checkpoint follows every
+// kCheckpointEveryCommits commits. A failed commit is retried with the next hand-over or flush.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
 }  // namespace
 
-std::string UnsavedMessage(const std::filesystem::path& file, const std::string& why) {
+std::string unsaved_message(const std::filesystem::path& file, const std::string& why) {
   return fmt::format("progress store: cannot save progress to {}: {}; keeping it in memory and retrying",
                      file.string(), why);
 }
 
 ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Database> db,
-                              const std::vector<StoredValue>& unsaved)
-    : file_(std::move(file)), db_(std::move(db)) {
+                              const std::vector<StoredValue>& unsaved, bool file_read)
+    : file_(std::move(file)), db_(std::move(db)), file_read_(file_read) {
   for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
   failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
   spots_.reserve(64);
-  thread_ = std::thread([this] { run(); });
+  if (kWriterThread) thread_ = std::thread([this] { run(); });
 }
 
 ProgressStore::Writer::~Writer() { stop(); }
@@ -82,6 +91,7 @@ void ProgressStore::Writer::hand_over() {
   }
   frame_.clear();
   spots_.clear();
+  if (!kWriterThread) flush();
 }
 
 void ProgressStore::Writer::flush() {
@@ -100,6 +110,10 @@ void ProgressStore::Writer::flush() {
     if (!work_.empty()) polls_left_ = kPollsBeforeSleep;
     commit();
     work_.clear();
+    if (!kWriterThread && db_ && since_checkpoint_ >= kCheckpointEveryCommits) {
+      db_->checkpoint();
+      since_checkpoint_ = 0;
+    }
     lock.lock();
     busy_ = false;
     done_ = target;
@@ -198,13 +212,14 @@ void ProgressStore::Writer::commit() {
   if (!unsaved_.empty()) merge(work_);
   if (unsaved_.empty() && work_.empty()) return;
   std::string error;
-  bool ok = connect(error);
+  bool ok = reconnect(error);
   if (ok) {
     if (unsaved_.empty()) {
       ok = db_->write(
           [&](auto&& write) {
             for (const Record& record : work_.view()) {
               const Key& key = keys_[record.key];
+              if (!kept_.empty() && kept_.contains(key.text)) continue;
               write(key.text, key.sum, record.bits, record.is_float);
             }
           },
@@ -212,7 +227,9 @@ void ProgressStore::Writer::commit() {
     } else {
       ok = db_->write(
           [&](auto&& write) {
-            for (const auto& [key, value] : unsaved_) write(key, KeySum(key), value.first, value.second);
+            for (const auto& [key, value] : unsaved_) {
+              if (!kept_.contains(key)) write(key, key_sum(key), value.first, value.second);
+            }
           },
           error);
     }
@@ -227,7 +244,7 @@ void ProgressStore::Writer::commit() {
   if (unsaved_.empty()) merge(work_);
   db_.reset();  // a fresh connection on retry copes with a replaced directory or file
   since_checkpoint_ = 0;
-  if (!failing_) post(UnsavedMessage(file_, error));
+  if (!failing_) post(unsaved_message(file_, error));
   failing_ = true;
 }
 
@@ -235,7 +252,7 @@ void ProgressStore::Writer::intern() {
   for (const Record& record : work_.view()) {
     if (!record.is_new) continue;
     if (record.key >= keys_.size()) keys_.resize(record.key + 1);
-    keys_[record.key] = {record.text, KeySum(record.text)};
+    keys_[record.key] = {record.text, key_sum(record.text)};
   }
 }
 
@@ -243,11 +260,22 @@ void ProgressStore::Writer::merge(const Batch& batch) {
   for (const Record& record : batch.view()) unsaved_[keys_[record.key].text] = {record.bits, record.is_float};
 }
 
-bool ProgressStore::Writer::connect(std::string& error) {
+bool ProgressStore::Writer::reconnect(std::string& error) {
   if (db_) return true;
-  Connection connection = Connect(file_, false);
+  Connection connection = connect(file_, !file_read_);
   for (std::string& note : connection.notes) post(std::move(note));
   db_ = std::move(connection.db);
+  if (db_ && !file_read_) {
+    // The game started from values it could not read; what the file holds stays as it is.
+    file_read_ = true;
+    for (StoredValue& value : connection.values) kept_.insert(std::move(value.key));
+    if (!kept_.empty()) {
+      post(
+          fmt::format("progress store: {} can be read again and holds {} values this run could not read at "
+                      "start; they are kept as they are, and this run saves only the keys it did not hold",
+                      file_.string(), kept_.size()));
+    }
+  }
   if (db_) return true;
   error = connection.unavailable;
   if (!connection.unsaved.empty()) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,16 +60,20 @@ class Batch {
 };
 
 // The message for values that could not be saved.
-std::string UnsavedMessage(const std::filesystem::path& file, const std::string& why);
+std::string unsaved_message(const std::filesystem::path& file, const std::string& why);
 
 // The public member functions belong to the game thread; the writer thread only posts messages, which wait
-// until the game thread takes them for the error sink.
+// until the game thread takes them for the error sink. Built without threads, there is no writer thread and
+// every hand-over commits on the game thread (see writer.cpp).
 class ProgressStore::Writer {
  public:
   // Starts the thread. A null db means the file could not be used at open (already reported): the writer
   // connects again at its first commit and stays quiet until one succeeds. unsaved are values that still
   // have to reach the file.
-  Writer(std::filesystem::path file, std::unique_ptr<Database> db, const std::vector<StoredValue>& unsaved);
+  // file_read is false when the file may hold values open() could not read: once it can be reached, the
+  // writer leaves the keys it holds as they are.
+  Writer(std::filesystem::path file, std::unique_ptr<Database> db, const std::vector<StoredValue>& unsaved,
+         bool file_read);
   ~Writer();
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -94,7 +99,7 @@ class ProgressStore::Writer {
   // Learns the keys work_ names for the first time; before anything else reads the batch.
   void intern();
   void merge(const Batch& batch);
-  bool connect(std::string& error);
+  bool reconnect(std::string& error);
   void post(std::string message);
 
   const std::filesystem::path file_;
@@ -136,6 +141,9 @@ class ProgressStore::Writer {
   // value.
   std::unordered_map<std::string, std::pair<uint32_t, bool>> unsaved_;
   bool failing_ = false;  // the failure has been reported; stay quiet until a commit succeeds
+  bool file_read_ = true;
+  // Keys the file held that the game never read: written by no commit of this run.
+  std::unordered_set<std::string> kept_;
   unsigned since_checkpoint_ = 0;
 
   std::thread thread_;

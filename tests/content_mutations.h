@@ -3,6 +3,7 @@
 // author could make (a reference emptied or swapped, a list cut short, a number out of proportion, a
 // button bound to the wrong object).
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +16,14 @@
 namespace convoy::test {
 
 using json = nlohmann::json;
+
+// A number in [lo, hi] from the generator. The standard distributions draw differently in each C++
+// library, so the native and the WebAssembly suites would try different mistakes from one seed; this
+// draws the same in both.
+template <class T>
+T draw(std::mt19937& rng, T lo, T hi) {
+  return static_cast<T>(lo + static_cast<T>(rng() % (static_cast<uint64_t>(hi - lo) + 1)));
+}
 
 // Every script field of the scene, as (object index, part index, field name).
 struct FieldAt {
@@ -40,13 +49,11 @@ inline std::vector<FieldAt> script_fields(const json& doc) {
 // One random change that a careless scene author could make.
 inline void mutate(json& doc, std::mt19937& rng) {
   const std::vector<FieldAt> fields = script_fields(doc);
-  const FieldAt& f = fields[std::uniform_int_distribution<std::size_t>(0, fields.size() - 1)(rng)];
+  const FieldAt& f = fields[draw<std::size_t>(rng, 0, fields.size() - 1)];
   json& value = doc["objects"][f.object]["parts"][f.part]["fields"][f.name];
   const json& objects = doc["objects"];
-  const std::string some_id =
-      objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(rng)]["id"]
-          .get<std::string>();
-  switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+  const std::string some_id = objects[draw<std::size_t>(rng, 0, objects.size() - 1)]["id"].get<std::string>();
+  switch (draw<int>(rng, 0, 4)) {
     case 0:  // a reference left empty
       value = nullptr;
       break;
@@ -66,7 +73,7 @@ inline void mutate(json& doc, std::mt19937& rng) {
       if (value.is_array() && !value.empty() && value[0].is_string()) value[0] = nullptr;
       break;
     case 4:  // a number out of all proportion
-      if (value.is_number()) value = std::uniform_int_distribution<int>(0, 1)(rng) ? -1e30 : 1e30;
+      if (value.is_number()) value = draw<int>(rng, 0, 1) ? -1e30 : 1e30;
       break;
   }
 }
@@ -80,9 +87,9 @@ inline void mutate_binding(json& doc, std::mt19937& rng) {
         if (p.value("type", "") == "Button" && p.contains("onClick"))
           for (json& b : p["onClick"]) bindings.push_back(&b);
   if (bindings.empty()) return;
-  json& b = *bindings[std::uniform_int_distribution<std::size_t>(0, bindings.size() - 1)(rng)];
+  json& b = *bindings[draw<std::size_t>(rng, 0, bindings.size() - 1)];
   const json& objects = doc["objects"];
-  b["target"] = objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(rng)]["id"];
+  b["target"] = objects[draw<std::size_t>(rng, 0, objects.size() - 1)]["id"];
 }
 
 // The mutated document as a checked scene file, or nothing when loading it gives a scene error (a

@@ -17,6 +17,14 @@
 #include "runtime/engine.h"
 #include "scene/scene_library.h"
 
+// The WebAssembly build of the suite runs under node, which starts no processes (no fork, no exec, no
+// shell), makes no FIFOs and runs no second thread; a test that needs one of those skips with the reason.
+#ifdef __EMSCRIPTEN__
+#define CONVOY_NATIVE_ONLY(reason) GTEST_SKIP() << "not under WebAssembly: " << (reason)
+#else
+#define CONVOY_NATIVE_ONLY(reason) static_cast<void>(0)
+#endif
+
 namespace convoy::test {
 
 // A fresh directory per test, removed afterwards, so tests never see each other's files.

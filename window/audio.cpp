@@ -22,12 +22,16 @@ constexpr std::size_t kVoices = 8;
 // one there makes ALSA print a screenful of errors: such a machine plays silent without asking.
 // ALSOFT_DRIVERS, when set, says which outputs to try, so it always asks.
 bool worth_asking() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the browser's Web Audio is always there
+#else
   if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return true;
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd", ec)) return true;
   const char* run = std::getenv("XDG_RUNTIME_DIR");
   return run && (std::filesystem::exists(std::filesystem::path(run) / "pulse" / "native", ec) ||
                  std::filesystem::exists(std::filesystem::path(run) / "pipewire-0", ec));
+#endif
 }
 
 }  // namespace

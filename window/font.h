@@ -28,6 +28,8 @@ class Font {
   // icons from the first icon file that reads; without one, icons() is false and icons draw nothing.
   bool load(const std::vector<std::string>& files, const std::vector<std::string>& icon_files,
             std::string& error);
+  // Text alone, without icons.
+  bool load(const std::vector<std::string>& files, std::string& error) { return load(files, {}, error); }
   const std::vector<unsigned char>& atlas() const { return atlas_; }
   bool icons() const { return !icon_glyphs_.empty(); }
   // Texture coordinates of a solid white texel.

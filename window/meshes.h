@@ -1,7 +1,8 @@
 #pragma once
-// The unit shapes the world is drawn with, as vertex data (position, normal) and triangle indices:
-// a box and a cylinder of extent 1 about the origin (the cylinder along y), a sphere of diameter 1 and
-// a flat square of side 1 in the xz plane. A renderer's size scales them.
+// The unit meshes the world is built from, as vertex data (position, normal) and triangle indices.
+// Each fits the cube of side 1 about the origin: a box, a box with bevelled edges, a wedge (a box cut
+// on its diagonal, high at the back, -z), a cylinder and a cone along y, a sphere, a flat square in the
+// xz plane, a ring in the xy plane (facing z) and a lumpy rock. Models place and scale them.
 
 #include <cstdint>
 #include <vector>
@@ -10,11 +11,28 @@
 
 namespace convoy {
 
+enum class MeshKind : uint8_t {
+  // The first four are the renderer's shapes, in its order.
+  kBox,
+  kCylinder,
+  kSphere,
+  kPlane,
+  kBevelBox,
+  kWedge,
+  kCone,
+  kRing,
+  kRock,
+  kCount
+};
+inline constexpr std::size_t kMeshKinds = static_cast<std::size_t>(MeshKind::kCount);
+
+inline MeshKind mesh_of(Renderer::Shape shape) { return static_cast<MeshKind>(shape); }
+
 struct MeshData {
   std::vector<float> vertices;  // x y z nx ny nz
   std::vector<uint16_t> indices;
 };
 
-MeshData make_mesh(Renderer::Shape shape);
+MeshData make_mesh(MeshKind kind);
 
 }  // namespace convoy

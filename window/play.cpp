@@ -5,7 +5,6 @@
 #include "app/play_command.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -14,6 +13,7 @@
 
 #include "app/cli.h"
 #include "app/scenario_runner.h"
+#include "core/file_output.h"
 #include "runtime/engine.h"
 #include "scene/scene_file.h"
 #include "scene/scene_folder.h"
@@ -51,8 +51,27 @@ bool save_screenshot(const Screen& screen, const PlayCommand& cmd, std::FILE* er
   if (!cmd.screenshot) return true;
   std::string error;
   if (screen.write_screenshot(*cmd.screenshot, error)) return true;
-  fmt::print(err, "convoy play: screenshot: {}\n", error);
+  fmt::print(err, "convoy play: --screenshot: {}\n", error);
   return false;
+}
+
+// Both outputs are checked before the session starts: a session played by hand must not be lost at its end
+// to a path that could never be written.
+bool outputs_writable(const PlayCommand& cmd, std::FILE* err) {
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--screenshot", &cmd.screenshot}, {"--record", &cmd.record}};
+  for (const auto& [option, path] : outputs) {
+    if (!*path) continue;
+    if ((*path)->empty()) {
+      fmt::print(err, "convoy play: {} is empty; give the path\n", option);
+      return false;
+    }
+    if (const std::string problem = output_path_problem(**path); !problem.empty()) {
+      fmt::print(err, "convoy play: {} {}: {}\n", option, **path, problem);
+      return false;
+    }
+  }
+  return true;
 }
 
 // The scenario drives the engine; the window shows every frame it steps.
@@ -74,7 +93,7 @@ int play_scenario(const PlayCommand& cmd, Screen& screen, Audio& audio, RunOptio
     fmt::print(err, "convoy play: {}: {} ({} frames)\n", *cmd.scenario,
                stopped_early ? "stopped before its end" : "every expectation held", result.frames);
   const bool saved = save_screenshot(screen, cmd, err);
-  return result.exit_code != 0 ? result.exit_code : (saved ? 0 : 1);
+  return result.exit_code != 0 ? result.exit_code : (saved ? 0 : 2);
 }
 
 // The driving control a button works on the shown player's vehicle, if it is one of its buttons.
@@ -98,6 +117,7 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
     fmt::print(err, "convoy play: --frames must be at least 1\n");
     return 2;
   }
+  if (!outputs_writable(cmd, err)) return 2;
   const auto run = run_options(cmd.scenes, cmd.store, cmd.memory_store, cmd.seed, "convoy play", out, err);
   if (!run) return 2;
   const RunOptions& options = *run;
@@ -126,6 +146,7 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
   std::string error;
   std::unique_ptr<Screen> screen = Screen::open(cmd.width, cmd.height, error);
   if (!screen) return no_window(error, err);
+  if (cmd.low_detail) screen->set_world_detail({.shadows = false, .particles = false});
   Audio audio;
   if (cmd.scenario) return play_scenario(cmd, *screen, audio, options, err);
 
@@ -198,13 +219,12 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
     // A display faster than the steps: rest until the next one is due rather than spin.
     screen->wait(kStep - owed);
   }
-  int code = save_screenshot(*screen, cmd, err) ? 0 : 1;
+  int code = save_screenshot(*screen, cmd, err) ? 0 : 2;
   if (cmd.record) {
-    std::ofstream file(*cmd.record);
-    file << recorder.finish(engine);
-    if (!file) {
-      fmt::print(err, "convoy play: cannot write the recording to {}\n", *cmd.record);
-      code = 1;
+    std::string problem;
+    if (!write_output_file(*cmd.record, recorder.finish(engine), problem)) {
+      fmt::print(err, "convoy play: --record: cannot write the recording to {}: {}\n", *cmd.record, problem);
+      code = 2;
     } else {
       fmt::print(err, "convoy play: session recorded to {}; replay it with convoy run {} --memory-store\n",
                  *cmd.record, *cmd.record);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
 
+#include "core/file_output.h"
 #include "runtime/engine.h"
 #include "window/camera.h"
 #include "window/keys.h"
@@ -27,12 +28,14 @@ Screen* self(GLFWwindow* w) { return static_cast<Screen*>(glfwGetWindowUserPoint
 double Screen::now() { return glfwGetTime(); }
 
 std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) {
+#ifndef __EMSCRIPTEN__  // the page's canvas is the display
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) {
     error = "no display";
     return nullptr;
   }
+#endif
   if (!glfwInit()) {
     error = "the display cannot be opened";
     return nullptr;
@@ -42,6 +45,8 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  // Smooth edges where the GL offers multisampling (a soft request: without it the window still opens).
+  glfwWindowHint(GLFW_SAMPLES, 4);
   std::unique_ptr<Screen> s(new Screen());
   s->window_ = glfwCreateWindow(width, height, "Convoy", nullptr, nullptr);
   if (!s->window_) {
@@ -54,7 +59,12 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
   glfwSetKeyCallback(s->window_,
                      [](GLFWwindow* w, int key, int, int action, int) { self(w)->on_key(key, action); });
   glfwSetCursorPosCallback(s->window_, [](GLFWwindow* w, double px, double py) {
-    self(w)->ui_.pointer_move(static_cast<float>(px), static_cast<float>(py));
+    Screen* me = self(w);
+    const auto [fx, fy] = me->to_pixels(px, py);
+    if (me->engine_)
+      me->ui_.pointer_move(Ui::kMouse, fx, fy, *me->engine_);
+    else
+      me->ui_.pointer_move(fx, fy);
   });
   glfwSetMouseButtonCallback(s->window_, [](GLFWwindow* w, int button, int action, int) {
     Screen* me = self(w);
@@ -74,6 +84,8 @@ Screen::~Screen() {
 }
 
 bool Screen::closed() const { return glfwWindowShouldClose(window_); }
+
+void Screen::keep_open() { glfwSetWindowShouldClose(window_, GLFW_FALSE); }
 
 void Screen::poll(Engine& engine) {
   engine_ = &engine;
@@ -102,29 +114,53 @@ void Screen::on_key(int key, int action) {
   }
 }
 
+std::pair<float, float> Screen::to_pixels(double px, double py) const {
+  // Cursor positions are in window coordinates; the layout is in framebuffer pixels.
+  int ww = 1, wh = 1;
+  glfwGetWindowSize(window_, &ww, &wh);
+  return {static_cast<float>(px) * static_cast<float>(width_) / static_cast<float>(std::max(ww, 1)),
+          static_cast<float>(py) * static_cast<float>(height_) / static_cast<float>(std::max(wh, 1))};
+}
+
 void Screen::on_button(Engine& engine, int button, int action) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   double px = 0, py = 0;
   glfwGetCursorPos(window_, &px, &py);
-  // Cursor positions are in window coordinates; the layout is in framebuffer pixels.
-  int ww = 1, wh = 1;
-  glfwGetWindowSize(window_, &ww, &wh);
-  const float x = static_cast<float>(px) * static_cast<float>(width_) / static_cast<float>(std::max(ww, 1));
-  const float y = static_cast<float>(py) * static_cast<float>(height_) / static_cast<float>(std::max(wh, 1));
+  const auto [x, y] = to_pixels(px, py);
+  pointer(engine, Ui::kMouse, action == GLFW_PRESS ? 0 : 2, x, y);
+}
+
+void Screen::pointer(Engine& engine, int id, int phase, float x, float y) {
+  engine_ = &engine;
   if (interstitial_open_) {
     // The interstitial covers everything; any press on its close button shuts it.
     const float s = ui_scale(width_, height_);
-    if (action == GLFW_RELEASE && x > static_cast<float>(width_) - 160.0f * s && y < 90.0f * s)
+    if (phase == 2 && x > static_cast<float>(width_) - 160.0f * s && y < 90.0f * s)
       interstitial_open_ = false;
     return;
   }
-  if (action == GLFW_PRESS) {
-    ui_.pointer_down(x, y, engine);
-    if (Button* b = ui_.pressed(); b && listener_.held) listener_.held(*b, true);
-  } else if (action == GLFW_RELEASE) {
-    Button* was = ui_.pressed();
-    if (was && listener_.held) listener_.held(*was, false);
-    if (Button* b = ui_.pointer_up(x, y, engine); b && listener_.clicked) listener_.clicked(*b);
+  switch (phase) {
+    case 0:
+      ui_.pointer_down(id, x, y, engine);
+      if (Button* b = ui_.held_by(id); b && listener_.held) listener_.held(*b, true);
+      break;
+    case 1:
+      if (Button* was = ui_.held_by(id)) {
+        ui_.pointer_move(id, x, y, engine);
+        if (!ui_.held_by(id) && listener_.held) listener_.held(*was, false);
+      } else {
+        ui_.pointer_move(id, x, y, engine);
+      }
+      break;
+    default: {
+      Button* was = ui_.held_by(id);
+      if (was && listener_.held) listener_.held(*was, false);
+      if (phase == 3) {
+        ui_.pointer_up(id, -1e9f, -1e9f, engine);  // a cancelled touch never clicks
+      } else if (Button* b = ui_.pointer_up(id, x, y, engine); b && listener_.clicked) {
+        listener_.clicked(*b);
+      }
+    }
   }
 }
 
@@ -227,8 +263,19 @@ bool Screen::write_screenshot(const std::string& file, std::string& error) const
   }
   // GL's rows run bottom-up; a PNG's top-down.
   stbi_flip_vertically_on_write(1);
-  if (!stbi_write_png(file.c_str(), pixels_w_, pixels_h_, 4, pixels_.data(), pixels_w_ * 4)) {
-    error = "cannot write " + file;
+  // Encoded in memory and written here, since the library's own file writing ignores a failed write.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, pixels_w_, pixels_h_, 4, pixels_.data(), pixels_w_ * 4)) {
+    error = "cannot encode the frame as a PNG";
+    return false;
+  }
+  std::string problem;
+  if (!write_output_file(file, png, problem)) {
+    error = "cannot write " + file + ": " + problem;
     return false;
   }
   return true;

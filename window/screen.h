@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/vehicles.h"
@@ -43,19 +44,33 @@ class Screen {
   void set_listener(Listener l) { listener_ = std::move(l); }
   // Handles pending input against the engine's current scene.
   void poll(Engine& engine);
+  // A pointer on the window, in framebuffer pixels: the mouse (Ui::kMouse) or a finger by its id;
+  // `phase` is 0 down, 1 move, 2 up, 3 cancelled (lifts without a click).
+  void pointer(Engine& engine, int id, int phase, float x, float y);
   // Sleeps until input arrives or `seconds` pass (nothing to step or draw meanwhile).
   void wait(double seconds);
   bool closed() const;
+  // Takes back a close (Esc) the owner handled another way: a page cannot close its tab.
+  void keep_open();
   // Draws the engine's state and shows it; `keep` keeps a copy of the pixels for a screenshot.
   void draw(Engine& engine, bool keep);
+  // The kept pixels: RGBA rows bottom-up, as GL reads them.
+  const std::vector<unsigned char>& kept_pixels() const { return pixels_; }
+  int kept_width() const { return pixels_w_; }
+  int kept_height() const { return pixels_h_; }
   // Writes the kept pixels as a PNG; false with the reason when it could not.
   bool write_screenshot(const std::string& file, std::string& error) const;
   // A line on screen that stays until replaced (a scene error after a reload), or "" for none.
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
+  // Shadows and particles on, or off for a slow device.
+  void set_world_detail(WorldDraw::Detail detail) { world_.set_detail(detail); }
   static double now();
   // The interface's pointer state, for tests that press through it as the pointer does.
   Ui& ui() { return ui_; }
+  // The framebuffer's size at the last poll or draw.
+  int width() const { return width_; }
+  int height() const { return height_; }
   // Draw calls of the last frame: the world's instanced draws and the interface's one.
   int draw_calls() const { return world_.draw_calls() + 1; }
 
@@ -63,6 +78,7 @@ class Screen {
   Screen() = default;
   void on_key(int key, int action);
   void on_button(Engine& engine, int button, int action);
+  std::pair<float, float> to_pixels(double px, double py) const;
   void draw_ads(Engine& engine, float scale);
   void draw_overlay(Engine& engine);
   void draw_interstitial(float scale);

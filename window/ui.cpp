@@ -57,14 +57,9 @@ void Ui::layout(const Engine& engine, int width, int height) {
     if (a.rect->layer != b.rect->layer) return a.rect->layer < b.rect->layer;
     return a.object->sequence() < b.object->sequence();
   });
-  // A held button that went away (hidden, destroyed) lets go.
-  if (Button* b = pressed_.get(); b && !find(*b)) cancel();
-}
-
-const UiItem* Ui::find(const Button& b) const {
-  for (const UiItem& item : items_)
-    if (item.button == &b) return &item;
-  return nullptr;
+  // A held button that went away (hidden, destroyed, or gone with the driving interface) lets go.
+  for (Pointer& p : pointers_)
+    if (Button* b = p.button.get(); b && !rect_of(b)) let_go(p, nullptr);
 }
 
 const UiItem* Ui::top_at(float x, float y) const {
@@ -79,48 +74,117 @@ const UiItem* Ui::top_at(float x, float y) const {
   return nullptr;
 }
 
+Ui::Pointer* Ui::find(int id) {
+  for (Pointer& p : pointers_)
+    if (p.down && p.id == id) return &p;
+  return nullptr;
+}
+
+const PixelRect* Ui::rect_of(const Button* button) const {
+  for (const UiItem& item : items_)
+    if (item.button == button) return &item.px;
+  return nullptr;
+}
+
+Button* Ui::pressed() const {
+  Button* first = nullptr;
+  for (const Pointer& p : pointers_) {
+    if (!p.down || !p.button.get()) continue;
+    if (p.id == kMouse) return p.button.get();
+    if (!first) first = p.button.get();
+  }
+  return first;
+}
+
+Button* Ui::held_by(int pointer) const {
+  for (const Pointer& p : pointers_)
+    if (p.down && p.id == pointer) return p.button.get();
+  return nullptr;
+}
+
+bool Ui::holds(const Button* button) const {
+  if (!button) return false;
+  for (const Pointer& p : pointers_)
+    if (p.down && p.button.get() == button) return true;
+  return false;
+}
+
 void Ui::pointer_move(float x, float y) {
   const UiItem* top = top_at(x, y);
   hovered_.reset(top && top->button && top->button->interactable ? top->button : nullptr);
-  if (sliding_.get()) drag_slider(x);
+  if (Pointer* p = find(kMouse)) drag_slider(*p, x);
 }
 
-void Ui::pointer_down(float x, float y, Engine& engine) {
-  cancel();
-  const UiItem* top = top_at(x, y);
-  if (!top) return;
-  if (top->button && top->button->interactable) {
-    pressed_.reset(top->button);
-    top->button->held = true;
-    engine.press(*top->button);
-  } else if (top->slider) {
-    sliding_.reset(top->slider);
-    sliding_rect_ = top->px;
-    drag_slider(x);
+void Ui::pointer_move(int pointer, float x, float y, Engine& engine) {
+  if (pointer == kMouse) pointer_move(x, y);
+  Pointer* p = find(pointer);
+  if (!p) return;
+  if (pointer != kMouse) drag_slider(*p, x);
+  // Sliding off the button lets go of it at once: a thumb that slid off the gas no longer holds it.
+  if (Button* b = p->button.get()) {
+    const PixelRect* rect = rect_of(b);
+    if (!rect || !rect->contains(x, y)) let_go(*p, &engine);
   }
 }
 
-Button* Ui::pointer_up(float x, float y, Engine& engine) {
-  Button* b = pressed_.get();
-  const UiItem* item = b ? find(*b) : nullptr;
-  const PixelRect* rect = item ? &item->px : nullptr;
-  cancel();
+void Ui::pointer_down(int pointer, float x, float y, Engine& engine) {
+  if (Pointer* same = find(pointer)) {
+    let_go(*same, &engine);  // a down without its up (a lost event): the old press ends first
+    *same = Pointer{};
+  }
+  Pointer* p = nullptr;
+  for (Pointer& free : pointers_)
+    if (!free.down) {
+      p = &free;
+      break;
+    }
+  if (!p) return;  // more fingers than a hand has: the extra ones do nothing
+  *p = Pointer{pointer, true, {}, {}, {}};
+  const UiItem* top = top_at(x, y);
+  if (!top) return;
+  if (top->button && top->button->interactable) {
+    if (holds(top->button)) return;
+    p->button.reset(top->button);
+    top->button->held = true;
+    engine.press(*top->button);
+  } else if (top->slider) {
+    p->slider.reset(top->slider);
+    p->slider_rect = top->px;
+    drag_slider(*p, x);
+  }
+}
+
+Button* Ui::pointer_up(int pointer, float x, float y, Engine& engine) {
+  Pointer* p = find(pointer);
+  if (!p) return nullptr;
+  Button* b = p->button.get();
+  const PixelRect* rect = rect_of(b);
+  let_go(*p, &engine);
+  *p = Pointer{};
   // Released wherever the pointer is; a click only over the button.
-  if (b) engine.release(*b);
   if (!b || !rect || !rect->contains(x, y)) return nullptr;
   return engine.click(*b) ? b : nullptr;
 }
 
-void Ui::cancel() {
-  if (Button* b = pressed_.get()) b->held = false;
-  pressed_.reset();
-  sliding_.reset();
+void Ui::let_go(Pointer& p, Engine* engine) {
+  Button* b = p.button.get();
+  p.button.reset();
+  if (!b) return;
+  b->held = false;
+  if (engine) engine->release(*b);
 }
 
-void Ui::drag_slider(float x) {
-  Slider* s = sliding_.get();
-  if (!s || sliding_rect_.w <= 0.0f) return;
-  const float t = std::clamp((x - sliding_rect_.x) / sliding_rect_.w, 0.0f, 1.0f);
+void Ui::cancel() {
+  for (Pointer& p : pointers_) {
+    let_go(p, nullptr);
+    p = Pointer{};
+  }
+}
+
+void Ui::drag_slider(Pointer& p, float x) {
+  Slider* s = p.slider.get();
+  if (!s || p.slider_rect.w <= 0.0f) return;
+  const float t = std::clamp((x - p.slider_rect.x) / p.slider_rect.w, 0.0f, 1.0f);
   s->set_value(s->min() + t * (s->max() - s->min()));
 }
 

@@ -238,7 +238,7 @@ void UiDraw::item(const UiItem& it, const Ui& ui, const Engine& engine, float sc
     if (!it.button->interactable) {
       fill.w *= 0.4f;
       ink.w *= 0.45f;
-    } else if (it.button == ui.pressed()) {
+    } else if (ui.holds(it.button)) {
       pressed = true;
     } else if (it.button == ui.hovered()) {
       fill = shade(fill, 1.15f);

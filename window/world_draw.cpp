@@ -1,69 +1,35 @@
 #include "window/world_draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "runtime/engine.h"
-#include "window/meshes.h"
+#include "window/world_shaders.h"
 
 namespace convoy {
 
 namespace {
 
-const char* kVertex = R"(
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_m0;
-layout(location = 3) in vec4 a_m1;
-layout(location = 4) in vec4 a_m2;
-layout(location = 5) in vec4 a_m3;
-layout(location = 6) in vec4 a_color;
-uniform mat4 u_view_proj;
-out vec3 v_normal;
-out vec4 v_color;
-void main() {
-  mat4 model = mat4(a_m0, a_m1, a_m2, a_m3);
-  v_normal = mat3(model) * a_normal;
-  v_color = a_color;
-  gl_Position = u_view_proj * model * vec4(a_pos, 1.0);
-}
-)";
-
-const char* kFragment = R"(
-in vec3 v_normal;
-in vec4 v_color;
-uniform vec3 u_sun;
-layout(location = 0) out vec4 o_color;
-void main() {
-  float light = 0.45 + 0.55 * max(dot(normalize(v_normal), u_sun), 0.0);
-  o_color = vec4(v_color.rgb * light, v_color.a);
-}
-)";
-
-// Large enough to reach the horizon of any level; the far plane is beyond it.
-constexpr float kGroundSize = 3000.0f;
-const Color kGround{0.42f, 0.47f, 0.33f, 1.0f};
+constexpr float kNear = 0.3f, kFar = 2500.0f;
 
 }  // namespace
 
-Color sky_color(const Material* sky) {
-  const std::string& name = sky ? sky->name : std::string();
-  if (name.find("Dusk") != std::string::npos) return {0.93f, 0.62f, 0.45f, 1.0f};
-  if (name.find("Snow") != std::string::npos) return {0.82f, 0.87f, 0.92f, 1.0f};
-  if (name.find("Night") != std::string::npos) return {0.08f, 0.10f, 0.20f, 1.0f};
-  return {0.53f, 0.76f, 0.95f, 1.0f};
-}
-
 bool WorldDraw::init(std::string& error) {
-  program_ = gl::make_program(kVertex, kFragment, error);
-  if (!program_) return false;
-  view_proj_ = glGetUniformLocation(program_, "u_view_proj");
-  sun_ = glGetUniformLocation(program_, "u_sun");
-  for (std::size_t s = 0; s < kShapes; ++s) {
-    const MeshData data = make_mesh(static_cast<Renderer::Shape>(s));
-    Mesh& m = meshes_[s];
+  program_ = gl::make_program(shaders::kWorldVertex, shaders::kWorldFragment, error);
+  sky_program_ = program_ ? gl::make_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+  if (!program_ || !sky_program_) return false;
+  auto at = [&](const char* name) { return glGetUniformLocation(program_, name); };
+  u_ = {at("u_view_proj"), at("u_light_view_proj"), at("u_eye"),       at("u_zenith"),  at("u_horizon"),
+        at("u_sun_dir"),   at("u_sun_color"),       at("u_ground"),    at("u_ambient"), at("u_fog"),
+        at("u_snow"),      at("u_shadows"),         at("u_shadow_map")};
+  if (!init_shadows(error)) return false;
+  glGenVertexArrays(1, &sky_vao_);
+  for (std::size_t k = 0; k < kMeshKinds; ++k) {
+    const MeshData data = make_mesh(static_cast<MeshKind>(k));
+    Mesh& m = meshes_[k];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vertices);
@@ -82,7 +48,7 @@ bool WorldDraw::init(std::string& error) {
     m.count = static_cast<GLsizei>(data.indices.size());
     glGenBuffers(1, &m.instances);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    for (GLuint i = 0; i < 5; ++i) {
+    for (GLuint i = 0; i < 6; ++i) {
       glEnableVertexAttribArray(2 + i);
       glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                             reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
@@ -93,74 +59,162 @@ bool WorldDraw::init(std::string& error) {
   return true;
 }
 
-void WorldDraw::upload_and_draw(Mesh& mesh, const std::vector<Instance>& list) {
+bool WorldDraw::init_shadows(std::string& error) {
+  depth_program_ = gl::make_program(shaders::kDepthVertex, shaders::kDepthFragment, error);
+  if (!depth_program_) return false;
+  depth_light_ = glGetUniformLocation(depth_program_, "u_light_view_proj");
+  glGenTextures(1, &shadow_map_);
+  glBindTexture(GL_TEXTURE_2D, shadow_map_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  // Compared in the sampler, with linear filtering: each tap is already a 2x2 blend.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadow_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) error = "the shadow map's framebuffer is incomplete on this GL";
+  return complete;
+}
+
+glm::mat4 WorldDraw::light_view_proj(Vec3 centre, Vec3 sun) const {
+  const Vec3 up = std::abs(sun.y) > 0.99f ? kForward : kUp;
+  const glm::mat4 view = glm::lookAt(centre + sun * 120.0f, centre, up);
+  glm::mat4 proj = glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 260.0f);
+  const glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * (kShadowSize * 0.5f);
+  const glm::vec4 snapped = glm::round(origin);
+  proj[3][0] += (snapped.x - origin.x) * 2.0f / kShadowSize;
+  proj[3][1] += (snapped.y - origin.y) * 2.0f / kShadowSize;
+  return proj * view;
+}
+
+void WorldDraw::draw_shadow_map(const glm::mat4& light) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(depth_program_);
+  glUniformMatrix4fv(depth_light_, 1, GL_FALSE, glm::value_ptr(light));
+  // What stands casts; the flat ground and roads only receive.
+  for (std::size_t k = 0; k < kMeshKinds; ++k)
+    if (static_cast<MeshKind>(k) != MeshKind::kPlane) draw_uploaded(meshes_[k]);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool WorldDraw::snow_ground(Engine& engine, const SkyLook& look) {
+  if (look.snow) return true;
+  if (engine.scene_name() != snow_scene_) {
+    // Looked up once a scene: the lookup by name scans.
+    snow_scene_ = engine.scene_name();
+    const GameObject* env = engine.find_by_name("EnvSnow");
+    snow_env_ = env ? env->id() : ObjectId{};
+  }
+  const GameObject* env = engine.get(snow_env_);
+  return env && env->shown();
+}
+
+void WorldDraw::upload(Mesh& mesh, const std::vector<Instance>& list) {
+  mesh.uploaded = static_cast<GLsizei>(list.size());
   if (list.empty()) return;
-  glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
   // Orphaned and refilled each frame: the driver need not wait for last frame's draw to finish.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
                GL_STREAM_DRAW);
-  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr,
-                          static_cast<GLsizei>(list.size()));
+}
+
+void WorldDraw::draw_uploaded(const Mesh& mesh) {
+  if (mesh.uploaded == 0) return;
+  glBindVertexArray(mesh.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, mesh.uploaded);
   ++draw_calls_;
 }
 
-void WorldDraw::draw(const Engine& engine, const CameraView& camera, int width, int height) {
-  for (auto& l : opaque_) l.clear();
-  for (auto& l : clear_) l.clear();
-  auto add = [&](Renderer::Shape shape, const glm::mat4& model, const Color& color) {
-    Instance inst;
-    std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-    std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
-    (color.w < 1.0f ? clear_ : opaque_)[static_cast<std::size_t>(shape)].push_back(inst);
+void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) {
+  auto v3 = [&](const char* name, Vec3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
   };
-  if (camera.ground)
-    add(Renderer::Shape::kPlane,
-        glm::scale(glm::translate(glm::mat4(1.0f), Vec3(camera.target.x, -0.02f, camera.target.z)),
-                   Vec3(kGroundSize, 1.0f, kGroundSize)),
-        kGround);
-  engine.for_each_object([&](GameObject& o) {
-    if (!o.shown()) return;
-    const Renderer* r = o.find<Renderer>();
-    if (!r || !r->visible || r->color.w <= 0.0f) return;
-    Vec3 p;
-    Quat q;
-    o.world_pose(p, q);
-    const Vec3 size = r->shape == Renderer::Shape::kPlane ? Vec3(r->size.x, 1.0f, r->size.z) : r->size;
-    add(r->shape, glm::scale(glm::translate(glm::mat4(1.0f), p + q * r->center) * glm::mat4_cast(q), size),
-        r->color);
-  });
+  v3("u_zenith", look.zenith);
+  v3("u_horizon", look.horizon);
+  v3("u_sun_dir", look.sun_dir);
+  v3("u_sun_color", look.sun_color);
+  v3("u_eye", eye);
+}
 
-  const Color sky = sky_color(engine.sky().get());
-  glViewport(0, 0, width, height);
-  glClearColor(sky.x, sky.y, sky.z, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(program_);
+void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int height) {
+  SkyLook look = sky_look(engine.sky().get());
+  look.snow = snow_ground(engine, look);
+  list_.collect(engine, camera, look.snow);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-  const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, 0.3f, 2500.0f) *
+  const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *
                               glm::lookAt(camera.eye, camera.target, kUp);
-  glUniformMatrix4fv(view_proj_, 1, GL_FALSE, glm::value_ptr(view_proj));
-  const Vec3 sun = glm::normalize(Vec3(0.4f, 0.8f, -0.35f));
-  glUniform3f(sun_, sun.x, sun.y, sun.z);
   draw_calls_ = 0;
   instances_ = 0;
+
+  const bool shadows = detail_.shadows && camera.ground;
+  const glm::mat4 light = light_view_proj(list_.has_player() ? list_.player() : camera.target, look.sun_dir);
+  // The opaque lists go up once and serve the shadow map and the view.
+  for (std::size_t k = 0; k < kMeshKinds; ++k) upload(meshes_[k], list_.opaque(static_cast<MeshKind>(k)));
+  if (shadows) draw_shadow_map(light);
+
+  glViewport(0, 0, width, height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
-  for (std::size_t s = 0; s < kShapes; ++s) {
-    upload_and_draw(meshes_[s], opaque_[s]);
-    instances_ += opaque_[s].size();
-  }
+  glDisable(GL_CULL_FACE);
+  // The sky first, without depth, so everything drawn after stands in front of it.
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky_program_);
+  set_sky_uniforms(sky_program_, look, camera.eye);
+  const glm::mat4 inverse = glm::inverse(view_proj);
+  glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_proj"), 1, GL_FALSE,
+                     glm::value_ptr(inverse));
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draw_calls_;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+
+  glUseProgram(program_);
+  glUniformMatrix4fv(u_.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+  set_sky_uniforms(program_, look, camera.eye);
+  glUniform3f(u_.ground, look.ground.x, look.ground.y, look.ground.z);
+  glUniform1f(u_.ambient, look.ambient);
+  glUniform1f(u_.fog, look.fog);
+  glUniform1i(u_.snow, look.snow ? 1 : 0);
+  glUniform1i(u_.shadows, shadows ? 1 : 0);
+  glUniformMatrix4fv(u_.light_view_proj, 1, GL_FALSE, glm::value_ptr(light));
+  glUniform1i(u_.shadow_map, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_map_);
+  glActiveTexture(GL_TEXTURE0);
+  for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k]);
   // See-through shapes (finish volumes, glass) over the opaque ones, without hiding each other.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (std::size_t s = 0; s < kShapes; ++s) {
-    upload_and_draw(meshes_[s], clear_[s]);
-    instances_ += clear_[s].size();
+  for (std::size_t k = 0; k < kMeshKinds; ++k) {
+    upload(meshes_[k], list_.clear(static_cast<MeshKind>(k)));
+    draw_uploaded(meshes_[k]);
   }
+  instances_ = list_.instances();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace convoy

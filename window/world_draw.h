@@ -1,48 +1,73 @@
 #pragma once
-// Draws the world: the sky colour behind everything, a ground plane, and every shown object with a
-// visible Renderer as its shape, lit by one sun. One instanced draw per shape (opaque, then see-through),
-// so the cost grows with the number of shapes in use, not with the number of objects.
+// Draws the world: the sky's gradient behind everything, then what the world list holds (the ground,
+// models, shapes, scattered plants), lit by the sky's sun and its hemisphere of sky and ground light,
+// fogged into the horizon, gamma-correct. One instanced draw per mesh (opaque, then see-through), so
+// the cost grows with the number of meshes in use, not with the number of objects; the lists are
+// reused, so a frame allocates nothing once they have grown.
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "scene/parts/renderer.h"
+#include "core/math.h"
 #include "window/camera.h"
 #include "window/gl.h"
+#include "window/meshes.h"
+#include "window/sky.h"
+#include "window/world_list.h"
 
 namespace convoy {
 
 class Engine;
 
-// The background for a sky material: its name says which ("Sky Dusk", "Sky Snow", else a day sky).
-Color sky_color(const Material* sky);
-
 class WorldDraw {
  public:
+  // What a slow device can do without: the sun's shadows and the particles.
+  struct Detail {
+    bool shadows = true;
+    bool particles = true;
+  };
   bool init(std::string& error);
-  void draw(const Engine& engine, const CameraView& camera, int width, int height);
+  void set_detail(Detail detail) { detail_ = detail; }
+  Detail detail() const { return detail_; }
+  void draw(Engine& engine, const CameraView& camera, int width, int height);
   // Draw calls the last frame made, for the overlay and the benchmark.
   int draw_calls() const { return draw_calls_; }
   std::size_t instances() const { return instances_; }
 
  private:
-  struct Instance {
-    float model[16];
-    float color[4];
-  };
-  static constexpr std::size_t kShapes = static_cast<std::size_t>(Renderer::Shape::kCount);
   struct Mesh {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
     GLsizei count = 0;
+    GLsizei uploaded = 0;  // instances in its buffer now
   };
-  void upload_and_draw(Mesh& mesh, const std::vector<Instance>& list);
+  struct Uniforms {
+    GLint view_proj = -1, light_view_proj = -1, eye = -1, zenith = -1, horizon = -1, sun_dir = -1,
+          sun_color = -1, ground = -1, ambient = -1, fog = -1, snow = -1, shadows = -1, shadow_map = -1;
+  };
+  // Snow under a snow sky, or where the scene's snow environment is shown.
+  bool snow_ground(Engine& engine, const SkyLook& look);
+  void upload(Mesh& mesh, const std::vector<Instance>& list);
+  void draw_uploaded(const Mesh& mesh);
+  void set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye);
+  bool init_shadows(std::string& error);
+  // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
+  // of still things do not crawl as the vehicle moves.
+  glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
+  void draw_shadow_map(const glm::mat4& light);
 
-  GLuint program_ = 0;
-  GLint view_proj_ = -1, sun_ = -1;
-  std::array<Mesh, kShapes> meshes_{};
-  // Two lists a shape, reused every frame: opaque and see-through.
-  std::array<std::vector<Instance>, kShapes> opaque_, clear_;
+  static constexpr int kShadowSize = 2048;
+  static constexpr float kShadowReach = 45.0f;  // metres from the vehicle the map covers, each way
+
+  Detail detail_;
+  GLuint program_ = 0, sky_program_ = 0, sky_vao_ = 0;
+  GLuint depth_program_ = 0, shadow_fbo_ = 0, shadow_map_ = 0;
+  GLint depth_light_ = -1;
+  Uniforms u_;
+  std::array<Mesh, kMeshKinds> meshes_{};
+  WorldList list_;
+  std::string snow_scene_;
+  ObjectId snow_env_;
   int draw_calls_ = 0;
   std::size_t instances_ = 0;
 };

@@ -17,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,6 +50,7 @@ struct Outcome {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CONVOY_NATIVE_ONLY("runs the convoy binary through a shell");
     static std::atomic<int> counter{0};
     dir_ = fs::temp_directory_path() /
            fmt::format("convoy-cli-test-{}-{}-{}", ::getpid(), std::random_device{}(), counter++);
@@ -89,7 +92,9 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
-      {"--help", {"run", "store", "validate"}},
+      {"--help", {"run", "store", "validate", "play"}},
+      // Bare `convoy` is someone asking what it does.
+      {"", {"Usage: convoy", "run", "store", "validate", "play"}},
       {"run --help",
        {"SCENARIO", "--store", "--memory-store", "--allow-faults", "--seed", "--scenes", "expect log",
         "expect fault", "body ID kinematic|dynamic", "100000000 frames", "64 MiB", "Exit status"}},
@@ -106,7 +111,7 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
 }
 
 TEST_F(CliTest, BadArgumentsExitWithTwo) {
-  for (const char* args : {"", "fly", "run", "run x.scenario --store a.db --memory-store", "store",
+  for (const char* args : {"fly", "run", "run x.scenario --store a.db --memory-store", "store",
                            "run x.scenario --allow-faults=no"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(convoy(args).code, 2);
@@ -116,9 +121,11 @@ TEST_F(CliTest, BadArgumentsExitWithTwo) {
 TEST_F(CliTest, TheDemoScenarioPassesFromAnotherDirectoryWithItsDebugLinesOnStdout) {
   const Outcome o = convoy("run scenarios/demo.scenario --memory-store --scenes " + sh_quote(scenes()));
   EXPECT_EQ(o.code, 0) << o.err;
-  // Nothing on stderr but the closing summary: no fault, no store problem.
+  // Nothing on stderr but the closing lines: no fault, no store problem.
   EXPECT_THAT(o.err, ::testing::MatchesRegex("convoy run: scenarios/demo.scenario: every expectation held "
-                                             "\\([0-9]+ frames\\)\n"));
+                                             "\\([0-9]+ frames\\)\n"
+                                             "no level won or failed; the run ended in scene \"Demo\" after "
+                                             "[0-9.]+ s of game time\n"));
   EXPECT_THAT(o.out, ::testing::StartsWith("Checkpoint: armed, ping in 2.5 s\nCheckpoint: countdown 3\n"));
   EXPECT_THAT(o.out, HasSubstr("\nCheckpoint: ping\n"));
   EXPECT_THAT(o.out, HasSubstr("\nCheckpoint: Truck entered (hit 6)\n"));
@@ -151,6 +158,7 @@ TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
       {"load Demo\nwait 1e300\n", "", 2, "", "t.scenario:2: waiting 1e+300 s at a frame time of"},
       {"dt 1e-320\nwait 1\n", "", 2, "", "t.scenario:1: a frame time of 1e-320 s is 0 as the engine's float"},
       {"frames 100000001\n", "", 2, "", "t.scenario:1: frames 100000001 is more than the 100000000 frames"},
+      {"load Demo\n", "--seed 18446744073709551615", 0, "", "every expectation held"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -175,14 +183,25 @@ TEST_F(CliTest, RunExitStatusSaysWhetherTheScenarioHeld) {
 
 TEST_F(CliTest, StoreDumpListsWhatARunStoredSortedWithTypes) {
   const fs::path store = dir_ / "data/progress.db";
-  const fs::path file = scenario("write.scenario", "set Coins 450\nsetf \"My Speed\" 1.5\nset Alpha -3\n");
+  const fs::path file = scenario(
+      "write.scenario", "set Coins 450\nsetf \"My Speed\" 1.5\nset Alpha -3\nset \"Two\\nlines\" 2\n");
   Outcome o = convoy(
       fmt::format("run {} --store {} --scenes {}", sh_quote(file), sh_quote(store), sh_quote(scenes())));
   ASSERT_EQ(o.code, 0) << o.err;
 
   o = convoy("store dump --store " + sh_quote(store));
   EXPECT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n");
+  // A key that holds a line break stays on its line, written as the scenario wrote it.
+  EXPECT_EQ(o.out, "Alpha int -3\nCoins int 450\n\"My Speed\" float 1.5\n\"Two\\nlines\" int 2\n");
+
+  // A store that holds nothing says so in a line.
+  const fs::path empty = dir_ / "data/empty.db";
+  o = convoy(fmt::format("run {} --store {} --scenes {}", sh_quote(scenario("none.scenario", "frames 1\n")),
+                         sh_quote(empty), sh_quote(scenes())));
+  ASSERT_EQ(o.code, 0) << o.err;
+  o = convoy("store dump --store " + sh_quote(empty));
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "the store is empty\n");
 
   // A missing store reads as empty and stays missing.
   const fs::path none = dir_ / "none/progress.db";
@@ -248,6 +267,47 @@ TEST_F(CliTest, ValidateSaysOkPerGoodFileAndWhatIsWrongWithABadOne) {
 }
 
 // Input that used to pass as success, or hang: each is refused with exit status 2 and says what is wrong.
+// Every problem of a scenario, by line, in one pass: bad lines, unknown classes, and objects no scene it
+// loads holds (a misspelt button, a path whose child is not under that parent), while what a scene
+// holds by name, file id, path or template passes, and so does `expect gone` of anything.
+TEST_F(CliTest, ValidateListsEveryProblemOfAScenarioByLineAndTheObjectsNoSceneHolds) {
+  write_file(scenes() / "bare.json", R"({ "objects": [
+      { "id": "panel", "name": "Panel" },
+      { "id": "ok", "name": "OK Button", "parent": "panel", "parts": [ { "type": "Button" } ] } ],
+    "templates": [ { "id": "blast", "objects": [ { "id": "b", "name": "Blast" } ] } ] })");
+  const fs::path file = scenario("many.scenario",
+                                 "load Demo\n"
+                                 "click \"Reset Buton\"\n"
+                                 "wait -1\n"
+                                 "call truck Nope.Op\n"
+                                 "expect gone Whatever\n"
+                                 "load Bare\n"
+                                 "click \"Panel/OK Button\"\n"
+                                 "expect shown Blast\n"
+                                 "expect shown \"OK Button/Panel\"\n"
+                                 "touch Truck Checkpont\n");
+  const Outcome o = convoy(fmt::format("validate {} --scenes {}", sh_quote(file), sh_quote(scenes())));
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.out, "");
+  const std::string at = file.string() + ":";
+  EXPECT_THAT(o.err, ::testing::MatchesRegex(
+                         fmt::format("{0}2: click \"Reset Buton\": no object \"Reset Buton\"[^\n]*\n"
+                                     "{0}3: cannot wait a negative time\n"
+                                     "{0}4: unknown script class \"Nope\"\n"
+                                     "{0}9: [^\n]*no object \"OK Button/Panel\"[^\n]*\n"
+                                     "{0}10: touch Truck Checkpont: no object \"Checkpont\"[^\n]*\n",
+                                     at)));
+
+  // A file with more problems than are listed says so.
+  std::string lots = "load Demo\n";
+  for (int i = 0; i < 25; ++i) lots += fmt::format("click Nothing{}\n", i);
+  const Outcome cut = convoy(
+      fmt::format("validate {} --scenes {}", sh_quote(scenario("lots.scenario", lots)), sh_quote(scenes())));
+  EXPECT_THAT(cut.err, HasSubstr("lots.scenario: more than 20 problems; the first 20 are shown\n"));
+  EXPECT_THAT(cut.err, HasSubstr("Nothing19"));
+  EXPECT_THAT(cut.err, Not(HasSubstr("Nothing20")));
+}
+
 TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
   const fs::path good = scenario("good.scenario", "load Demo\n");
   fs::create_directories(dir_ / "folder.scenario");
@@ -295,6 +355,25 @@ TEST_F(CliTest, BadInputIsRefusedWithExitTwoNamingTheFileAndWhatIsWrong) {
       {"validate " + sh_quote(good) + " --scenes ''", "convoy validate: --scenes is empty"},
       {"run '' --memory-store" + scenes_arg, "convoy run: the scenario path is empty"},
       {"validate ''", "\"\": an empty path names no file"},
+      // The outputs of a session are checked before it starts, so a session played by hand is never lost
+      // at its end.
+      {"play --memory-store --screenshot ''", "convoy play: --screenshot is empty; give the path"},
+      {"play --memory-store --record ''", "convoy play: --record is empty; give the path"},
+      {"play --memory-store --screenshot " + sh_quote(dir_ / "folder.json"),
+       "convoy play: --screenshot " + (dir_ / "folder.json").string() + ": is a directory, not a file"},
+      {"play --memory-store --record " + sh_quote(dir_ / "missing/session.scenario"),
+       "convoy play: --record " + (dir_ / "missing/session.scenario").string() +
+           ": cannot be created: its folder " + (dir_ / "missing").string() + " does not exist"},
+      {"play --memory-store --screenshot /sys/shot.png",
+       "convoy play: --screenshot /sys/shot.png: cannot be created: "},
+      // Numbers are read in decimal with their range checked, and the message names the option.
+      {"run " + sh_quote(good) + " --memory-store --seed -1" + scenes_arg, "convoy run: --seed \"-1\": "},
+      {"run " + sh_quote(good) + " --memory-store --seed 18446744073709551616" + scenes_arg,
+       "convoy run: --seed \"18446744073709551616\": write a whole number from 0 to 18446744073709551615"},
+      {"run " + sh_quote(good) + " --memory-store --seed 010" + scenes_arg, "convoy run: --seed \"010\": "},
+      {"play --memory-store --seed 010", "convoy play: --seed \"010\": "},
+      {"play --memory-store --frames 9223372036854775808",
+       "convoy play: --frames \"9223372036854775808\": write a whole number from 1 to 9223372036854775807"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);

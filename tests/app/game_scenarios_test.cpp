@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,6 +34,7 @@ std::string slurp(const fs::path& p) {
 class GameScenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GameScenario, PassesThroughConvoyRun) {
+  CONVOY_NATIVE_ONLY("runs the convoy binary through a shell (tests/web compares node's runs with these)");
   const fs::path scenario = fs::path(CONVOY_SOURCE_DIR) / "scenarios" / (GetParam() + ".scenario");
   const fs::path out = fs::temp_directory_path() / ("convoy-scenario-" + GetParam() + ".out");
   const fs::path err = fs::temp_directory_path() / ("convoy-scenario-" + GetParam() + ".err");
@@ -46,6 +49,7 @@ TEST_P(GameScenario, PassesThroughConvoyRun) {
 // What the suite plays and loads is also what `convoy validate` accepts: every scene file, the build
 // list, the configuration and every scenario of the project.
 TEST(ShippedContent, EverySceneFileAndScenarioValidates) {
+  CONVOY_NATIVE_ONLY("runs the convoy binary through a shell");
   std::string files;
   for (const char* dir : {"scenes", "scenarios"})
     for (const auto& e : fs::directory_iterator(fs::path(CONVOY_SOURCE_DIR) / dir))

@@ -332,11 +332,25 @@ TEST_F(ScenarioTest, AFileStoreKeepsWhatTheRunWroteAndItsProblemsNeverFailTheRun
 }
 
 TEST(QuoteWord, QuotesExactlyWhatTheScenarioLanguageCannotReadBare) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Coins", "Coins"},  {"Two words", R"("Two words")"},    {"", R"("")"},
-      {"a#b", R"("a#b")"}, {R"(say "hi")", R"("say \"hi\"")"}, {R"(back\slash)", R"("back\\slash")"},
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"Coins", "Coins"},
+      {"Two words", R"("Two words")"},
+      {"", R"("")"},
+      {"a#b", R"("a#b")"},
+      {R"(say "hi")", R"("say \"hi\"")"},
+      {R"(back\slash)", R"("back\\slash")"},
+      // Keys may hold any byte: each stays on the one line a scenario or a store dump gives it.
+      {"two\nlines", R"("two\nlines")"},
+      {"cr\r", R"("cr\r")"},
+      {"nul\0byte"s, R"("nul\x00byte")"},
+      {"bell\x07"
+       "del\x7f",
+       R"("bell\x07del\x7f")"},
+      {"tab\there", "\"tab\there\""},
   };
   for (const auto& [raw, written] : cases) {
+    SCOPED_TRACE(written);
     EXPECT_EQ(quote_word(raw), written);
     // What it writes reads back as the same word.
     const Scenario s = parse_scenario(fmt::format("set {} 1\n", quote_word(raw)), "q");

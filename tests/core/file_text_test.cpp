@@ -31,6 +31,7 @@ TEST(ReadInputFile, ReadsARegularFileWholeBytesIncluded) {
 }
 
 TEST(ReadInputFile, RefusesWhatIsNotABoundedRegularFile) {
+  CONVOY_NATIVE_ONLY("makes a FIFO");
   test::TempDir dir;
   fs::create_directories(dir / "folder");
   // No writer ever opens it: opening it for reading the ordinary way would wait forever.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/pool.h"
+#include "tests/support.h"
 
 namespace convoy {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 // and destroyed by the game's); the freeing thread serves its own next blocks of that size from it,
 // and the blocks stay whole throughout.
 TEST(Pools, BlocksMadeOnOneThreadAndFreedOnAnotherStayWholeAndServeAgain) {
+  CONVOY_NATIVE_ONLY("starts a second thread");
   constexpr std::size_t kSize = 200, kCount = 2000;
   std::vector<void*> made;
   std::thread maker([&] {

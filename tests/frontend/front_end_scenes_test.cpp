@@ -52,9 +52,9 @@ TEST(FrontEndScenes, RandomAuthoringMistakesNeverCrash) {
     const json original = read_json_file(SceneFolder(kScenes).file_of(scene));
     for (int round = 0; round < 40; ++round) {
       json doc = original;
-      const int changes = std::uniform_int_distribution<int>(1, 4)(rng);
+      const int changes = test::draw<int>(rng, 1, 4);
       for (int c = 0; c < changes; ++c) {
-        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+        if (test::draw<int>(rng, 0, 3) == 0)
           test::mutate_binding(doc, rng);
         else
           test::mutate(doc, rng);
@@ -73,8 +73,8 @@ TEST(FrontEndScenes, RandomAuthoringMistakesNeverCrash) {
       EngineOptions options;
       options.scenes = scenes;
       Engine engine(std::move(options));
-      engine.store().set_int("count1", std::uniform_int_distribution<int>(-2, 30)(rng));
-      engine.store().set_int("Coincount", std::uniform_int_distribution<int>(0, 9000)(rng));
+      engine.store().set_int("count1", test::draw<int>(rng, -2, 30));
+      engine.store().set_int("Coincount", test::draw<int>(rng, 0, 9000));
       engine.store().set_int("Level12", 1);
       engine.load_scene(scene);
       engine.step(1.0f / 60.0f);

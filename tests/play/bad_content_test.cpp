@@ -57,7 +57,7 @@ TEST_P(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
   int loaded = 0, refused = 0;
   for (int round = 0; round < 60; ++round) {
     json doc = original;
-    const int changes = std::uniform_int_distribution<int>(1, 4)(rng);
+    const int changes = test::draw<int>(rng, 1, 4);
     for (int n = 0; n < changes; ++n) mutate(doc, rng);
 
     auto scenes = std::make_shared<test::TestScenes>();
@@ -72,9 +72,9 @@ TEST_P(BadContent, ALevelSceneWithRandomAuthoringMistakesNeverCrashes) {
     options.scenes = scenes;
     options.seed = static_cast<uint64_t>(round);
     Engine engine(std::move(options));
-    engine.store().set_int(c.selected_key, std::uniform_int_distribution<int>(-3, c.levels + 2)(rng));
-    engine.store().set_int("Car", std::uniform_int_distribution<int>(-2, 3)(rng));
-    engine.store().set_int("Env", std::uniform_int_distribution<int>(-1, 2)(rng));
+    engine.store().set_int(c.selected_key, test::draw<int>(rng, -3, c.levels + 2));
+    engine.store().set_int("Car", test::draw<int>(rng, -2, 3));
+    engine.store().set_int("Env", test::draw<int>(rng, -1, 2));
     engine.load_scene(c.scene);
     engine.step(1.0f / 60.0f);
     ++loaded;

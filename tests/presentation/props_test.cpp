@@ -39,6 +39,30 @@ TEST(Doors, MyDoorOpensOnEveryPassAndDoorWellClosesOnce) {
   EXPECT_EQ(test::count_lines(e.log().debug, "Door Close"), 1);
 }
 
+// The hurdle rises behind the vehicle: for its "Pass" volume only (the bumper, tagged "Car", touches
+// first), and it stays up. A hurdle the scene lost is a logged fault naming the field, never a crash.
+TEST(Hurdle, RisesForTheVehiclesPassVolumeOnlyAndStaysUp) {
+  Engine e(test::play_options());
+  HurdleOn& trigger = test::volume<HurdleOn>(e, "HurdleTrigger");
+  GameObject& hurdle = test::hidden_object(e, "Hurdle");
+  trigger.Hurdel = &hurdle;
+  GameObject& bumper = test::tagged(e, "Car");
+  GameObject& pass = test::tagged(e, "Pass");
+  e.step(0.1f);
+
+  e.inject_contact(trigger.game_object(), bumper);
+  EXPECT_FALSE(hurdle.shown());
+  e.inject_contact(trigger.game_object(), pass);
+  EXPECT_TRUE(hurdle.shown());
+  e.step(0.1f);
+  EXPECT_TRUE(hurdle.shown());
+
+  e.destroy(hurdle);
+  e.step(0.1f);
+  e.inject_contact(trigger.game_object(), pass);
+  EXPECT_THAT(e.log().error.lines().back(), ::testing::HasSubstr("Hurdel"));
+}
+
 TEST(CrashEffect, ShowsAfterTheContactStepAndTheFirstPairHidesItEarly) {
   Engine e(test::play_options());
   PartclShow& crash = test::volume<PartclShow>(e, "Crash");

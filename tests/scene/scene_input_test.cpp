@@ -65,6 +65,43 @@ TEST(JsonInput, AFileThatCannotBeReadIsNamedWithWhy) {
   }
 }
 
+// The JSON parser stops at a NUL byte as at the end of the text: a file cut there must not pass for the
+// part before it, and the fast scene loader's refusal must still say where.
+TEST(JsonInput, ANulByteAnywhereIsRefusedNamingTheFileLineAndColumn) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string build, config, scene;
+    const char* file;
+    const char* where;
+  };
+  const std::string good_build = R"({"scenes": [{"name": "A", "file": "a.json"}]})";
+  const std::string good_scene = R"({"objects": []})";
+  const std::string good_config = R"({"values": {}})";
+  const Case cases[] = {
+      {"after the build list", good_build + "\0 trailing"s, good_config, good_scene, "build.json",
+       "line 1, column 46"},
+      {"in the configuration", good_build, "{\n  \"values\": {}\0, \"b\": 2}"s, good_scene, "config.json",
+       "line 2, column 15"},
+      {"in a scene's string", good_build, good_config, "{\"objects\": [{\"id\": \"a\0b\"}]}"s, "a.json",
+       "line 1, column 23"},
+      {"after a scene", good_build, good_config, good_scene + "\n\0"s, "a.json", "line 2, column 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    dir.write("build.json", c.build);
+    dir.write("config.json", c.config);
+    dir.write("a.json", c.scene);
+    const std::string message = error_of([&] {
+      const SceneFolder folder(dir.path());
+      folder.validate_all();
+    });
+    EXPECT_EQ(message, fmt::format("{}: malformed JSON: a NUL byte ({}); JSON text holds none",
+                                   (dir / c.file).string(), c.where));
+  }
+}
+
 TEST(BuildListInput, AnEntryThatNamesAFolderIsRefused) {
   struct Row {
     const char* file;

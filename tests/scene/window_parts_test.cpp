@@ -72,6 +72,11 @@ TEST(WindowParts, BadValuesNameTheirField) {
       {R"({ "type": "Vehicle", "maxSpeed": 0 })", "maxSpeed", "top speed above 0"},
       {R"({ "type": "Vehicle", "turnRate": -5 })", "turnRate", "not negative"},
       {R"({ "type": "Vehicle", "brake": "thing" })", "brake", "Button"},
+      {R"({ "type": "Model", "model": "tank" })", "model", "unknown model \"tank\" (jeep, "},
+      {R"({ "type": "Model", "model": "jeep", "colors": ["#112233", "olive"] })", "colors",
+       "is not a colour"},
+      {R"({ "type": "Model", "colors": ["#111111", "#222222", "#333333"] })", "colors", "at most 2 colours"},
+      {R"({ "type": "Model", "scale": 0 })", "scale", "above 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
@@ -85,6 +90,31 @@ TEST(WindowParts, BadValuesNameTheirField) {
       EXPECT_THAT(e.what(), HasSubstr(c.message));
     }
   }
+}
+
+// A model with no colours wears its own; one colour gives the trim as a darker shade of it.
+TEST(WindowParts, AModelKnowsItsKindAndColours) {
+  Engine engine;
+  SceneFile::from_text(R"({ "objects": [
+    { "id": "a", "parts": [ { "type": "Model", "model": "rocket-launcher", "colors": ["#808000"], "scale": 2 } ] },
+    { "id": "b", "parts": [ { "type": "Model", "model": "policeman" } ] },
+    { "id": "c", "parts": [ { "type": "Model", "model": "jeep", "colors": ["#000000", "#ffffff"] } ] } ] })",
+                       "m.json")
+      ->instantiate(engine);
+  const Model& a = *engine.find_by_name("a")->find<Model>();
+  EXPECT_EQ(a.kind, Model::Kind::kRocketLauncher);
+  EXPECT_EQ(a.scale, 2.0f);
+  EXPECT_NEAR(a.colors[0].x, 128.0f / 255.0f, 1e-6f);
+  EXPECT_NEAR(a.colors[1].x, 0.7f * 128.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(a.colors[1].z, 0.0f);
+  const Model& b = *engine.find_by_name("b")->find<Model>();
+  EXPECT_EQ(b.kind, Model::Kind::kPoliceman);
+  EXPECT_GT(b.colors[0].z, b.colors[0].x) << "a policeman's own colour is blue";
+  const Model& c = *engine.find_by_name("c")->find<Model>();
+  EXPECT_EQ(c.colors[0], Color(0, 0, 0, 1));
+  EXPECT_EQ(c.colors[1], Color(1, 1, 1, 1));
+  for (int k = 0; k < static_cast<int>(Model::Kind::kCount); ++k)
+    EXPECT_NE(model_name(static_cast<Model::Kind>(k)), nullptr) << k;
 }
 
 TEST(WindowParts, PlanesNeedNoHeight) {

@@ -35,6 +35,10 @@ struct Outcome {
 
 Outcome run(const std::vector<std::string>& args) {
   Outcome r;
+#ifdef __EMSCRIPTEN__
+  static_cast<void>(args);
+  r.spawn_error = ENOSYS;
+#else
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     r.spawn_error = errno;
@@ -62,6 +66,7 @@ Outcome run(const std::vector<std::string>& args) {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   ::close(fds[0]);
+#endif
   return r;
 }
 
@@ -88,14 +93,24 @@ std::string read_file(const fs::path& file) {
 }
 
 TEST(SceneSources, CheckedInScenesAreWhatTheGeneratorWrites) {
+  CONVOY_NATIVE_ONLY("runs python3");
   const Outcome r = generator({"--check"});
   ASSERT_TRUE(started(r));
   EXPECT_EQ(r.code, 0) << "scenes/ differs from tools/make_scenes.py:\n" << r.output;
 }
 
+// The generator's checks of its own placement math and dressing, which no scene written today would
+// show a fault in (no level turns a parent of what it places).
+TEST(SceneSources, GeneratorSelfTestPasses) {
+  const Outcome r = generator({"--self-test"});
+  ASSERT_TRUE(started(r));
+  EXPECT_EQ(r.code, 0) << r.output;
+}
+
 // A check that always passed would make the test above worthless: on a copy of the scene folder, a
 // hand edit and a missing file are both named, nothing is written, and writing repairs both.
 TEST(SceneSources, CheckNamesEditedAndMissingFilesAndWritesNothing) {
+  CONVOY_NATIVE_ONLY("runs python3");
   convoy::test::TempDir tmp;
   const fs::path scenes = tmp / "scene copy";
   fs::copy(fs::path(CONVOY_SOURCE_DIR) / "scenes", scenes);

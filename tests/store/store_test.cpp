@@ -10,9 +10,11 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -364,16 +366,19 @@ TEST_F(ProgressStoreFile, SkipsUnusableRowsNamingEachKey) {
   fs::create_directories(file_.parent_path());
   {
     RawDb raw(file_);
-    // Same columns and key as the store's table, without the check that would refuse the bad rows.
-    ASSERT_EQ(
-        raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-                 "WITHOUT ROWID;"
-                 "INSERT INTO progress VALUES('good_int', 'int', 5), ('good_float', 'float', 0.25)"),
-        SQLITE_OK);
+    // The store's own table (rows without a checksum are trusted in a sound file), with its type check
+    // switched off so the bad rows get in.
+    ASSERT_EQ(raw.exec("CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, "
+                       "type TEXT NOT NULL CHECK(type IN ('int','float')), value NOT NULL, "
+                       "checksum INTEGER) WITHOUT ROWID;"
+                       "PRAGMA ignore_check_constraints = ON;"
+                       "INSERT INTO progress(key, type, value) VALUES('good_int', 'int', 5), "
+                       "('good_float', 'float', 0.25)"),
+              SQLITE_OK);
     for (const BadRow& row : bad_rows) {
-      ASSERT_EQ(
-          raw.exec(fmt::format("INSERT INTO progress VALUES('{}', {}, {})", row.key, row.type, row.value)),
-          SQLITE_OK);
+      ASSERT_EQ(raw.exec(fmt::format("INSERT INTO progress(key, type, value) VALUES('{}', {}, {})", row.key,
+                                     row.type, row.value)),
+                SQLITE_OK);
     }
   }
   auto store = Open();
@@ -584,6 +589,83 @@ TEST_F(ProgressStoreFile, ADamagedFileIsSetAsideAndItsIntactValuesAreKept) {
   }
 }
 
+// Replaces the one place find occurs in the file's bytes.
+void ReplaceOnce(std::string& bytes, const std::string& find, const std::string& with) {
+  const size_t at = bytes.find(find);
+  ASSERT_NE(at, std::string::npos) << find;
+  ASSERT_EQ(bytes.find(find, at + 1), std::string::npos) << find;
+  bytes.replace(at, find.size(), with);
+}
+
+// SQLite reads a table whatever the case of its name and whatever its definition's words say, so a schema
+// that is not exactly the store's must never pass for a new file or for the format without checksums.
+TEST_F(ProgressStoreFile, ASchemaThatIsNotExactlyOursIsDamageAndItsCheckedValuesAreKept) {
+  const std::vector<StoreEntry> values = ManyValues();
+  struct Case {
+    const char* name;
+    void (*damage)(const fs::path& file);
+    bool values_kept;
+  };
+  const Case cases[] = {
+      {"a bit of the table's name flipped",
+       [](const fs::path& file) {
+         std::string bytes = ReadBytes(file);
+         ReplaceOnce(bytes, "tableprogressprogress", "tableproGressprogress");
+         WriteBytes(file, bytes);
+       },
+       true},
+      {"a bit of the checksum column's name flipped",
+       [](const fs::path& file) {
+         std::string bytes = ReadBytes(file);
+         ReplaceOnce(bytes, "checksum INTEGER", "checksul INTEGER");
+         WriteBytes(file, bytes);
+       },
+       true},
+      {"a word of the checksum column's type changed",
+       [](const fs::path& file) {
+         std::string bytes = ReadBytes(file);
+         ReplaceOnce(bytes, "checksum INTEGER", "checksum INTEGEP");
+         WriteBytes(file, bytes);
+       },
+       true},
+      {"a trigger beside the table",
+       [](const fs::path& file) {
+         MakeDatabase(file, "CREATE TRIGGER t AFTER INSERT ON progress BEGIN DELETE FROM progress; END");
+       },
+       true},
+      {"the table only under another name",
+       [](const fs::path& file) {
+         MakeDatabase(file, "ALTER TABLE progress RENAME TO saves; CREATE TABLE other(a, b, c, d)");
+       },
+       false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    WriteStore(file, values);
+    test.damage(file);
+    const std::string bytes = ReadBytes(file);
+    Errors errors;
+    {
+      auto store = ProgressStore::open(file, errors.sink());
+      ASSERT_EQ(SetAside(file).size(), 1u) << "a schema that is not ours is damage, not a new file";
+      EXPECT_EQ(ReadBytes(SetAside(file)[0]), bytes);
+      ASSERT_EQ(errors.list.size(), 1u);
+      EXPECT_NE(errors.list[0].find("schema"), std::string::npos) << errors.list[0];
+      EXPECT_NE(errors.list[0].find(SetAside(file)[0].string()), std::string::npos) << errors.list[0];
+      EXPECT_EQ(store->entries(), test.values_kept ? values : std::vector<StoreEntry>{});
+      store->set_int("level", 8);
+    }
+    auto reopened = ProgressStore::open(file, errors.sink());
+    EXPECT_EQ(reopened->get_int("level"), 8);
+    if (test.values_kept) {
+      EXPECT_EQ(reopened->entries().size(), values.size() + 1);
+    }
+    EXPECT_EQ(errors.list.size(), 1u) << errors.list.back();
+  }
+}
+
 TEST_F(ProgressStoreFile, AnEmptyFileIsANewStore) {
   fs::create_directories(file_.parent_path());
   WriteBytes(file_, "");
@@ -623,7 +705,26 @@ void CheckpointPageOneOnly(const fs::path& file) {
   ASSERT_GT(declared, bytes.size() / page_size) << "the WAL must hold pages beyond the main file";
 }
 
+// A session that ends like a crash: committed to the WAL, never checkpointed, nothing cleaned up. No store
+// is open here, so the child is the only thread and its copy of the process is sound.
+void CrashAfterCommitting(const fs::path& file, const std::vector<StoreEntry>& values) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    auto store = ProgressStore::open(file, {});
+    for (const StoreEntry& value : values) Set(*store, value);
+    store->end_frame();
+    store->flush();
+    _exit(store->commits() == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(ReadBytes(fs::path(file) += "-wal").size(), 32u) << "the commit must still be in the WAL";
+}
+
 TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
+  CONVOY_NATIVE_ONLY("forks a second session");
   struct Case {
     const char* name;
     bool checkpoint_started;
@@ -635,21 +736,7 @@ TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
     TempDir dir;
     const fs::path file = dir / "progress.db";
     WriteStore(file, first);
-    // A second session that ends like a crash: committed to the WAL, never checkpointed, nothing cleaned up.
-    // No store is open here, so the child is the only thread and its copy of the process is sound.
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      auto store = ProgressStore::open(file, {});
-      for (const StoreEntry& value : values) Set(*store, value);
-      store->end_frame();
-      store->flush();
-      _exit(store->commits() == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_GT(ReadBytes(fs::path(file) += "-wal").size(), 32u) << "the commit must still be in the WAL";
+    CrashAfterCommitting(file, values);
     if (test.checkpoint_started) CheckpointPageOneOnly(file);
 
     Errors errors;
@@ -657,6 +744,100 @@ TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
     EXPECT_EQ(store->entries(), values);
     EXPECT_TRUE(errors.list.empty()) << errors.list[0];
     EXPECT_TRUE(SetAside(file).empty());
+  }
+}
+
+// SQLite takes an empty main file for a new store and deletes the log beside it, and every commit with it.
+TEST_F(ProgressStoreFile, AnEmptyFileBesideALogIsDamageAndTheLogsValuesAreKept) {
+  const std::vector<StoreEntry> values = ManyValues();
+  fs::create_directories(file_.parent_path());
+  WriteStore(file_, {values.begin(), values.begin() + 10});
+  CrashAfterCommitting(file_, values);
+  const std::string wal = ReadBytes(fs::path(file_) += "-wal");
+  WriteBytes(file_, "");
+  {
+    auto store = Open();
+    ASSERT_EQ(SetAside(file_).size(), 1u);
+    const fs::path aside = SetAside(file_)[0];
+    EXPECT_EQ(ReadBytes(aside), "");
+    EXPECT_EQ(ReadBytes(fs::path(aside) += "-wal"), wal) << "the log is set aside with its file";
+    ASSERT_EQ(errors_.list.size(), 1u);
+    EXPECT_NE(errors_.list[0].find("empty"), std::string::npos) << errors_.list[0];
+    EXPECT_NE(errors_.list[0].find(aside.string()), std::string::npos) << errors_.list[0];
+    EXPECT_EQ(store->entries(), values) << "every committed value is read from the log";
+  }
+  EXPECT_EQ(Open()->entries(), values);
+  EXPECT_EQ(errors_.list.size(), 1u);
+}
+
+// Points the temporary folder at a place that is not a folder for as long as it lives.
+class NoTemporaryFolder {
+ public:
+  explicit NoTemporaryFolder(const fs::path& file) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    WriteBytes(file, "not a folder");
+    setenv("TMPDIR", file.c_str(), 1);
+  }
+  ~NoTemporaryFolder() {
+    if (old_) {
+      setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+  NoTemporaryFolder(const NoTemporaryFolder&) = delete;
+  NoTemporaryFolder& operator=(const NoTemporaryFolder&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A store whose WAL cannot be made (a folder stands where it goes: the same to SQLite as a folder it cannot
+// write in, and it stops root too) is read all the same, and nothing is written over values not read.
+TEST_F(ProgressStoreFile, AStoreThatCannotBeWrittenAtStartIsReadAndNeverOverwrittenUnread) {
+  const std::vector<StoreEntry> saved = {Int("Car", 2), Int("Coincount", 450), Int("Level5", 1)};
+  fs::create_directories(file_.parent_path());
+  WriteStore(file_, saved);
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "read through a copy" : "not even a copy can be read");
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    fs::copy_file(file_, file);
+    fs::create_directory(fs::path(file) += "-wal");
+    Errors errors;
+    std::unique_ptr<ProgressStore> store;
+    if (readable) {
+      store = ProgressStore::open(file, errors.sink());
+    } else {
+      NoTemporaryFolder no_copy(dir / "tmp");
+      store = ProgressStore::open(file, errors.sink());
+    }
+    ASSERT_EQ(errors.list.size(), 1u);
+    EXPECT_NE(errors.list[0].find(file.string()), std::string::npos) << errors.list[0];
+    EXPECT_NE(errors.list[0].find(readable ? "read its 3 values" : "cannot read or save"), std::string::npos)
+        << errors.list[0];
+    EXPECT_EQ(store->get_int("Coincount"), readable ? 450 : 0);
+    // The game pays a reward on what it read and unlocks a level.
+    store->set_int("Coincount", store->get_int("Coincount") + 10);
+    store->set_int("Level6", 1);
+    store->end_frame();
+    store->flush();
+    EXPECT_EQ(store->commits(), 0u);
+
+    fs::remove(fs::path(file) += "-wal");  // the folder can be written again
+    store->flush();
+    EXPECT_EQ(store->commits(), 1u);
+    if (readable) {
+      EXPECT_EQ(RawDb(file).rows(),
+                (std::vector{Int("Car", 2), Int("Coincount", 460), Int("Level5", 1), Int("Level6", 1)}));
+      EXPECT_EQ(errors.list.size(), 1u) << errors.list.back();
+    } else {
+      EXPECT_EQ(RawDb(file).rows(),
+                (std::vector{Int("Car", 2), Int("Coincount", 450), Int("Level5", 1), Int("Level6", 1)}))
+          << "values never read are never written over";
+      ASSERT_EQ(errors.list.size(), 2u);
+      EXPECT_NE(errors.list[1].find("holds 3 values"), std::string::npos) << errors.list[1];
+    }
   }
 }
 

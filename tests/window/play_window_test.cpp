@@ -22,32 +22,38 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool have_xvfb() {
+  return std::system("command -v Xvfb >/dev/null 2>&1 && command -v flock >/dev/null") == 0;
+}
+
+// `convoy ARGS` under a display server of its own that ends with it (tools/with_xvfb), taking the same
+// lock in the build folder as the suite's other Xvfb start (CMakeLists.txt). No sound device is looked for
+// (OpenAL's null output), so the run says nothing about one. The GL driver's own allocations live in
+// libraries unloaded before exit, which LeakSanitizer can neither attribute nor suppress; the engine
+// under the window is leak-checked by the in-process tests.
+std::string under_xvfb(const std::string& args) {
+  return "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" + std::string(CONVOY_SOURCE_DIR) +
+         "/tools/with_xvfb' '" + std::string(CONVOY_XVFB_LOCK) + "' '" + std::string(CONVOY_BINARY) + "' " +
+         args;
+}
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 // Plays `scenario` in a 1280x720 window; returns the exit status, with the PNG at `shot`.
-// The same file as the suite's other Xvfb start (CMakeLists.txt), whatever TMPDIR says.
-fs::path xvfb_lock() { return "/tmp/convoy-xvfb.lock"; }
-
 int play(const test::TempDir& dir, const std::string& scenario, const fs::path& shot,
          std::string* err = nullptr) {
   dir.write("s.scenario", scenario);
   const fs::path log = dir / "err.txt";
-  // No sound device is looked for (OpenAL's null output), so the run says nothing about one. The GL
-  // driver's own allocations live in libraries unloaded before exit, which LeakSanitizer can neither
-  // attribute nor suppress; the engine under the window is leak-checked by the in-process tests.
-  // xvfb-run -a picks a free display number, but two started at once can pick the same one and one
-  // of them fails: every start in the suite takes the same lock first.
-  const std::string cmd = "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 flock '" + xvfb_lock().string() +
-                          "' xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(CONVOY_BINARY) +
-                          "' play --memory-store --scenario '" + (dir / "s.scenario").string() +
-                          "' --screenshot '" + shot.string() + "' >/dev/null 2>'" + log.string() + "'";
+  const std::string cmd =
+      under_xvfb("play --memory-store --scenario '" + (dir / "s.scenario").string() + "' --screenshot '" +
+                 shot.string() + "' >/dev/null 2>'" + log.string() + "'");
   const int status = std::system(cmd.c_str());
-  if (err) {
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    *err = ss.str();
-  }
+  if (err) *err = read_text(log);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -63,7 +69,7 @@ const Rgb kVehicle0{0xd2, 0x55, 0x1e};  // Vehicle0 of the first level set
 const Rgb kVehicle1{0xe0, 0xb4, 0x22};  // Vehicle1 of the first level set
 
 TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   test::TempDir dir;
   std::string err;
   ASSERT_EQ(play(dir, kLevelStart, dir / "shot.png", &err), 0) << err;
@@ -83,7 +89,7 @@ TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
 }
 
 TEST(PlayWindow, ClickedPauseButtonShowsThePausePanel) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   test::TempDir dir;
   std::string err;
   ASSERT_EQ(play(dir, std::string(kLevelStart) + "click PauseButton\nframes 2\nexpect shown PausePanel\n",
@@ -100,7 +106,7 @@ TEST(PlayWindow, ClickedPauseButtonShowsThePausePanel) {
 // From the first screen to a level the way a player goes: accept the policy, play, pick level 1 on
 // the mode menu, go; the level then shows its heads-up display and the free vehicle.
 TEST(PlayWindow, TheMainMenuLeadsIntoALevel) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   test::TempDir dir;
   std::string err;
   const char* road = R"(load MyMenu
@@ -129,7 +135,7 @@ frames 3
 }
 
 TEST(PlayWindow, AFailedScenarioFailsThePlay) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   test::TempDir dir;
   std::string err;
   EXPECT_EQ(play(dir, std::string(kLevelStart) + "expect shown PausePanel\n", dir / "shot.png", &err), 1);
@@ -137,14 +143,12 @@ TEST(PlayWindow, AFailedScenarioFailsThePlay) {
 }
 
 TEST(PlayWindow, ARecordedSessionReplaysThroughConvoyRun) {
-  if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   test::TempDir dir;
   const fs::path rec = dir / "session.scenario";
   const std::string binary = std::string(CONVOY_BINARY);
-  const std::string record = "ASAN_OPTIONS=detect_leaks=0 flock '" + xvfb_lock().string() +
-                             "' xvfb-run -a -s '-screen 0 1280x720x24' '" + binary +
-                             "' play MyGaMe --memory-store --frames 20 --record '" + rec.string() +
-                             "' >/dev/null 2>&1";
+  const std::string record =
+      under_xvfb("play MyGaMe --memory-store --frames 20 --record '" + rec.string() + "' >/dev/null 2>&1");
   ASSERT_EQ(std::system(record.c_str()), 0);
   std::ifstream in(rec);
   std::stringstream text;
@@ -152,6 +156,32 @@ TEST(PlayWindow, ARecordedSessionReplaysThroughConvoyRun) {
   EXPECT_NE(text.str().find("load MyGaMe\nframes 19\n"), std::string::npos) << text.str();
   const std::string replay = "'" + binary + "' run '" + rec.string() + "' --memory-store >/dev/null 2>&1";
   EXPECT_EQ(std::system(replay.c_str()), 0) << text.str();
+}
+
+// A screenshot or recording that cannot be written (here a full disk) is an error naming the file, never
+// a success, and nothing half written is taken for a recording.
+TEST(PlayWindow, AnOutputThatCannotBeWrittenFailsThePlayNamingTheFile) {
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+  test::TempDir dir;
+  const std::pair<const char*, const char*> cases[] = {
+      {"--screenshot /dev/full",
+       "convoy play: --screenshot: cannot write /dev/full: No space left on device"},
+      {"--record /dev/full",
+       "convoy play: --record: cannot write the recording to /dev/full: No space left on device"},
+  };
+  for (const auto& [option, message] : cases) {
+    SCOPED_TRACE(option);
+    const fs::path log = dir / "err.txt";
+    const int status = std::system(under_xvfb("play MyGaMe --memory-store --frames 3 " + std::string(option) +
+                                              " 2>'" + log.string() + "'")
+                                       .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string err = read_text(log);
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_EQ(err.find("session recorded"), std::string::npos) << err;
+  }
 }
 
 TEST(PlayWindow, NoDisplayNamesTheAlternatives) {

@@ -21,6 +21,7 @@ TEST(Recorder, ARecordedDriveReplaysToTheSameOutcome) {
   Engine& engine = *owned;
   engine.store().set_int("LevelSelected", 2);
   engine.store().set_int("Car", 0);
+  engine.store().set_int("two\nlines", 7);  // a key the scenario must write escaped to read it back
   Recorder rec;
   rec.start(engine.store(), "MyGaMe");
   engine.load_scene("MyGaMe");
@@ -50,6 +51,7 @@ TEST(Recorder, ARecordedDriveReplaysToTheSameOutcome) {
 
   const std::string text = rec.finish(engine);
   EXPECT_THAT(text, HasSubstr("set LevelSelected 2\n"));
+  EXPECT_THAT(text, HasSubstr("set \"two\\nlines\" 7\n"));
   EXPECT_THAT(text, HasSubstr("hold accelerate\nframes 90\nhold left\nframes 40\nrelease left\n"));
   EXPECT_THAT(text, HasSubstr("click PauseButton\nframes 5\n"));
   EXPECT_THAT(text, HasSubstr("expect position Vehicle0 "));

@@ -152,6 +152,79 @@ TEST(UiPointer, HeldPedalButtonDrivesTheVehicle) {
   ui.pointer_up(gas.x + gas.w / 2, gas.y + gas.h / 2, *engine);
 }
 
+// Each finger is a pointer of its own: the left thumb steers while the right holds the gas, and the
+// vehicle turns as it drives.
+TEST(UiPointer, TwoFingersSteerAndDriveAtOnce) {
+  auto engine = test::level_one();
+  engine->advance(2.5);  // the instructions go
+  Ui ui;
+  ui.layout(*engine, 1280, 720);
+  const PixelRect left = rect_of(*engine, "SteerLeft"), gas = rect_of(*engine, "Accelerate");
+  GameObject& vehicle = *engine->find_by_name("Vehicle1");
+  const Vec3 start = vehicle.position();
+  const Vec3 heading0 = vehicle.rotation() * Vec3(0, 0, 1);
+  ui.pointer_down(1, left.x + left.w / 2, left.y + left.h / 2, *engine);
+  ui.pointer_down(2, gas.x + gas.w / 2, gas.y + gas.h / 2, *engine);
+  EXPECT_TRUE(ui.holds(engine->find_by_name("SteerLeft")->find<Button>()));
+  EXPECT_TRUE(ui.holds(engine->find_by_name("Accelerate")->find<Button>()));
+  engine->advance(1.5);
+  const Vec3 heading1 = vehicle.rotation() * Vec3(0, 0, 1);
+  EXPECT_GT(glm::length(vehicle.position() - start), 1.0f);
+  EXPECT_LT(glm::dot(heading0, heading1), 0.995f) << "the vehicle did not turn";
+  // Lifting one finger leaves the other's button held.
+  ui.pointer_up(2, gas.x + gas.w / 2, gas.y + gas.h / 2, *engine);
+  EXPECT_FALSE(ui.holds(engine->find_by_name("Accelerate")->find<Button>()));
+  EXPECT_TRUE(ui.holds(engine->find_by_name("SteerLeft")->find<Button>()));
+  ui.pointer_up(1, left.x + left.w / 2, left.y + left.h / 2, *engine);
+  EXPECT_EQ(ui.pressed(), nullptr);
+}
+
+TEST(UiPointer, AFingerThatSlidesOffAButtonReleasesItAndNeverClicks) {
+  auto engine = test::level_one();
+  engine->advance(2.5);
+  Ui ui;
+  ui.layout(*engine, 1280, 720);
+  const PixelRect gas = rect_of(*engine, "Accelerate");
+  Button& button = *engine->find_by_name("Accelerate")->find<Button>();
+  const float cx = gas.x + gas.w / 2, cy = gas.y + gas.h / 2;
+  struct Case {
+    const char* name;
+    int pointer;
+  };
+  for (const Case c : {Case{"finger", 4}, Case{"mouse", Ui::kMouse}}) {
+    SCOPED_TRACE(c.name);
+    ui.pointer_down(c.pointer, cx, cy, *engine);
+    ui.pointer_move(c.pointer, cx + 2, cy, *engine);  // within the button: still held
+    EXPECT_TRUE(button.held);
+    ui.pointer_move(c.pointer, gas.x - 200, cy, *engine);
+    EXPECT_FALSE(button.held);
+    ui.pointer_move(c.pointer, cx, cy, *engine);  // back over it: a slide never presses
+    EXPECT_FALSE(button.held);
+    EXPECT_EQ(ui.pointer_up(c.pointer, cx, cy, *engine), nullptr);
+  }
+}
+
+TEST(UiPointer, ASecondFingerOnAHeldButtonNeitherPressesNorReleasesIt) {
+  auto engine = test::level_one();
+  engine->advance(2.5);
+  Ui ui;
+  ui.layout(*engine, 1280, 720);
+  const PixelRect gas = rect_of(*engine, "Accelerate");
+  Button& button = *engine->find_by_name("Accelerate")->find<Button>();
+  const float cx = gas.x + gas.w / 2, cy = gas.y + gas.h / 2;
+  ui.pointer_down(1, cx, cy, *engine);
+  ui.pointer_down(2, cx + 5, cy, *engine);
+  EXPECT_EQ(ui.held_by(2), nullptr);
+  ui.pointer_up(2, cx + 5, cy, *engine);
+  EXPECT_TRUE(button.held);
+  EXPECT_EQ(ui.held_by(1), &button);
+  // A down for a finger already down (its up was lost) ends the old press first.
+  ui.pointer_down(1, gas.x - 200, cy, *engine);
+  EXPECT_FALSE(button.held);
+  ui.cancel();
+  EXPECT_EQ(ui.pressed(), nullptr);
+}
+
 TEST(UiPointer, SliderFollowsThePointer) {
   Engine engine;
   GameObject& o = engine.create_object("Volume");

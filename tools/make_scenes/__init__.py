@@ -20,20 +20,24 @@ Checkpoints, LoadingPoint, DropPoint, Police, ...; props.py: cameras and props) 
 player meets them, each naming what it binds to its buttons. Each level has its own object tagged
 "Win" with the controller and the mission timer, so that its time limit and its cargo are its own.
 
+How to add a level, a piece or a screen, and how objects get their place on the screen: README.md.
 The modules, from the bottom up:
-  objects.py      obj(), text(), buttons(), box(), ui_button(), sound(): the scene file's shapes
+  objects.py      obj(), text(), buttons(), box(), ui_button(), sound(), and Look: how the window
+                  shows an object, given where it is made
+  placement.py    where an object stands in the world (its parents' positions and rotations)
+  ui_layout.py    the interface's shared look: fills, fonts, grids, at() for a placed Look
+  world.py        dresses a scene's world: vehicles' shapes and handling, volumes' boxes, roads
   pieces.py       the mission pieces of a route (Finish, Checkpoints, LoadingPoint, DropPoint, ...)
   props.py        the presentation pieces of a route (CutScene, CameraPath, Gateway, Traffic, ...)
   levels.py       the level tables: LEVEL_SETS, one Level entry per level
   level_scene.py  the shared layout of a level scene and each level's own objects; table checks
   menus.py        the menu scenes, one function each, in MENUS
-  ui_layout.py    the interface's tables: places, fills, labels, titles
-  interface.py    dresses a scene's interface objects from ui_layout.py and their kind and parent
-  world.py        dresses a scene's world: vehicles' shapes and handling, volumes' boxes, roads
+  interface.py    dresses a scene's interface objects from their Looks, kinds and parents
   generate.py     every owned file's exact text: each scene built, then dressed
-  cli.py          the command line
+  cli.py          the command line; self_test.py its --self-test
 
   python3 tools/make_scenes.py            write the owned files that differ (from any directory)
   python3 tools/make_scenes.py --check    write nothing; list the differences; exit 1 if any
+  python3 tools/make_scenes.py --self-test  the generator's checks of its own placement and dressing
   python3 -m tools.make_scenes [--check]  the same, from the project's root
 """

@@ -72,6 +72,12 @@ def main(argv=None):
                              "short unified diff, and exit 1 if any does, 0 when all match")
     parser.add_argument("--scenes", metavar="DIR", type=pathlib.Path, default=SCENES,
                         help="the scene folder (default: the project's scenes/, %(default)s)")
+    parser.add_argument("--self-test", action="store_true",
+                        help="write nothing; run the generator's checks of its own placement and "
+                             "dressing, and exit 1 if any fails")
     args = parser.parse_args(argv)
+    if args.self_test:
+        from .self_test import main as self_test
+        return self_test()
     return check(args.scenes) if args.check else write(args.scenes)
 

@@ -98,7 +98,9 @@ def check_table(s: LevelSet):
 
 
 def check_level(s: LevelSet, lv: Level, objs):
-    """Every reference of a level's pieces must name an object written for the scene, once."""
+    """Stops when a level's pieces write one object twice, naming the level and the ids (the loader
+    would name only the object). A reference to an object never written is left to the loader: it is
+    a scene error naming the object, the part and the field (convoy validate, and so the suite)."""
     ids = [o["id"] for o in objs]
     dupes = sorted({i for i in ids if ids.count(i) > 1})
     if dupes:
@@ -208,7 +210,7 @@ def level_scene(s: LevelSet):
     # Gauges the window fills from the game's state.
     objs.append(obj("Speedometer", look=at("bottom", (0, -12), (150, 150), "#101620b0", widget="speedometer",
                                             hud=True)))
-    objs.append(obj("Minimap", look=at("right", (-20, -30), (180, 180), "#101620b0", widget="minimap", hud=True)))
+    objs.append(obj("Minimap", look=at("right", (-20, 10), (180, 180), "#101620b0", widget="minimap", hud=True)))
     objs.append(obj("CheckpointSound", shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     objs.append(obj("FallLose", shown=False, parts=[{"type": "lose"}]))
     objs.append(obj("Controls"))
@@ -224,7 +226,7 @@ def level_scene(s: LevelSet):
     objs.append(obj("NitroButton", parent="Controls", parts=[{
         "type": "Button", "onPress": [{"target": "Nitro", "op": "FastMotionss.CameraFar"}],
         "onRelease": [{"target": "Nitro", "op": "FastMotionss.CameraOrignl"}]}],
-        look=thumb("bottom-right", (-60, -220), (96, 96), "#20b8d0e0", "nitro", shape="circle")))
+        look=thumb("bottom-right", (-200, -196), (96, 96), "#20b8d0e0", "nitro", shape="circle")))
     objs.append(obj("SlowMotion", parts=[{"type": "Slowmotn"}]))
     objs.append(obj("Nitro", parts=[{"type": "FastMotionss"}]))
     # Background music that outlives scene loads: one copy for the whole run, however often the scene
@@ -256,7 +258,7 @@ def level_scene(s: LevelSet):
                         parts=[button("InLevelButtons", "UIManager." + op)], look=replace(look, label=label)))
     objs.append(obj("LoadingScreen", shown=False, parts=[text("Loading...")], look=LOADING))
     objs.append(obj("InstructionOverlay", parts=[text("Tap to steer"), {"type": "InstructnOff"}],
-                    look=at("center", (0, 40), (420, 60), "#00000090", hud=True)))
+                    look=at("center", (0, 130), (420, 60), "#00000090", hud=True)))
     # Levels, each with its "Win", its road (starting at its spawn point) and its route. Spawn point 0
     # is never used: level n stands on entry n.
     objs.append(obj("Levels"))

@@ -81,7 +81,7 @@ LEVEL_SETS = (
                   spawn=(200, 0, 0), time=150,
                   route=(Boarding(camera=(210, 6, 10)),
                          Checkpoints("Way", road(200, 30), then="Loader"),
-                         LoadingPoint((200, 0, 40), loads=("Load_Missiles",), cargo="Missiles"),
+                         LoadingPoint((200, 0, 40), loads=("Load_Missiles",), cargo="Missiles", pieces=2),
                          Checkpoints("Road", road(200, 90, 140), then="DropPoint", parent="Loader"),
                          DropPoint((200, 0, 180), unloads=("DropAmmo.Unload_Missiles_Fnc",
                                                            "DropAmmo.Unload_Foji_Fnc"),

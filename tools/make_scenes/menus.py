@@ -67,7 +67,9 @@ def my_menu():
                           look=Look(label="Yes", fill=GO_FILL, icon="check")))
     objs.append(ui_button("NoButton", [("Menu", m + "No")], parent="QuitPanel",
                           look=Look(label="No", fill=BACK_FILL, icon="close")))
-    objs.append(obj("AdOfferPanel", shown=False, parts=[text("Watch an ad for a reward?")]))
+    # The rewarded ad's offer, with the reward-ad script it carries.
+    objs.append(obj("AdOfferPanel", shown=False, parts=[text("Watch an ad for a reward?"),
+                                                        {"type": "RewardADDs"}]))
     objs.append(ui_button("WatchAdButton", [("Menu", m + "RewardAd")], parent="AdOfferPanel",
                           look=Look(label="Watch ad", fill=GO_FILL, icon="video")))
     objs.append(ui_button("NoAdButton", [("Menu", m + "NoAdd")], parent="AdOfferPanel",

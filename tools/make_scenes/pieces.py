@@ -9,11 +9,12 @@ from __future__ import annotations
 from dataclasses import dataclass
 
 from .objects import CHECKPOINT_SIZE, DROP_SIZE, FINISH_SIZE, Look, Vec3, box, buttons, obj, text
-from .ui_layout import CHIP_FILL, GO_FILL, GOLD_FILL, HUD_ROW_Y, KILL_CHIP, at, chip
+from .ui_layout import CHIP_FILL, COLLECT_CHIP, GO_FILL, GOLD_FILL, HUD_ROW_Y, KILL_CHIP, at, chip
 from .world import FINISH_COLOUR
 
 # The mission's labels sit in the heads-up row under the top bar; its buttons big at the bottom centre.
 MISSION_BUTTON = ("bottom", (0, -186), (300, 84))  # above the speedometer
+YARD_CRATES = 3  # the crates in a loading point's yard, in front of the waiting cargo
 
 # --- Mission pieces: what a level's route is made of. ---
 #
@@ -83,32 +84,38 @@ class Checkpoints:
 @dataclass(frozen=True)
 class LoadingPoint:
     """The loading point, shown by the route: its load button (bound to the mission timer's `loads`),
-    the cargo waiting there (`Required` entry 3, behind three crates of the yard) and the load as carried
-    (`LoadTruck1`, a label on the screen while it is on board)."""
+    the cargo waiting there (`Required` entry 3, behind three crates of the yard), the load as carried
+    (`LoadTruck1`, a label on the screen while it is on board) and the pieces of cargo collected, a
+    heads-up counter (audience) that reads 0 until the load button sets it to `pieces`."""
 
     at: Vec3
     loads: tuple  # TimeRequiredScript operations bound to the load button, in order
     cargo: str
     parent: str | None = None
+    pieces: int = 1  # how many pieces of cargo the load takes on board
 
     def objects(self, w):
         x, y, z = self.at
         # The loader is a group without a place of its own, so the pieces hung under it keep theirs.
         out = [obj(w.id("Loader"), parent=w.parent(self.parent), shown=False, parts=[
             {"type": "LoaderBtn", "fields": {"LoadBtn": w.id("LoadButton")}}])]
+        load = [(w.win, "TimeRequiredScript." + op) for op in self.loads]
         out.append(obj(w.id("LoadButton"), parent=w.level, shown=False, parts=[
-            text("Load " + self.cargo), buttons([(w.win, "TimeRequiredScript." + op) for op in self.loads])],
+            text("Load " + self.cargo), buttons(load + [(w.id("Collected"), "audience.Collection")])],
             look=at(*MISSION_BUTTON, GO_FILL, icon="cargo", hud=True)))
-        for i in range(3):
+        out.append(obj(w.id("Collected"), parent=w.level, parts=[
+            text("0"), {"type": "audience", "fields": {"CollectTxt": w.id("Collected"), "Collect": self.pieces}}],
+            look=chip(COLLECT_CHIP, "#1f4a2ea0", icon="cargo", format="Loaded {}")))
+        for i in range(YARD_CRATES):
             out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i)))
         out.append(obj(w.id("WaitingCargo"), parent=w.level, position=(x + 5, y, z), parts=[text(self.cargo)],
-                       look=at("top-right", (-310, HUD_ROW_Y), (200, 40), "#00000060", icon="cargo", hud=True)))
+                       look=at("top-right", (-20, HUD_ROW_Y + 48), (280, 40), "#00000060", icon="cargo", hud=True)))
         out.append(obj(w.id("Carried"), parent=w.level, shown=False, parts=[text(self.cargo + " on board")],
                        look=at("top-right", (-20, HUD_ROW_Y), (280, 40), CHIP_FILL, icon="truck", hud=True)))
         return out
 
     def timer_fields(self, w):
-        return {"Required": [w.id("Yard1"), w.id("Yard2"), w.id("Yard3"), w.id("WaitingCargo")],
+        return {"Required": [w.id("Yard%d" % (i + 1)) for i in range(YARD_CRATES)] + [w.id("WaitingCargo")],
                 "LoadTruck1": w.id("Carried")}
 
 

@@ -93,7 +93,7 @@ def mode_bar(slot, **look):
 HUD_ROW_Y = HUD_TOP + 124  # below the top bar and the mission's sentence
 # The counters a level has sit left to right in the order of their chip rank from HUD_CHIP_X, packed
 # without gaps (the rank's own x is never used).
-SCORE_CHIP, COUNT_CHIP, KILL_CHIP = 0, 1, 2
+SCORE_CHIP, COUNT_CHIP, KILL_CHIP, COLLECT_CHIP = 0, 1, 2, 3
 HUD_CHIP_X, HUD_CHIP_STEP = 20, 210
 
 

@@ -5,6 +5,7 @@
 from __future__ import annotations
 
 from .objects import add_parts, look_of, part
+from .placement import world_position
 
 # World shapes: vehicles take their set's colours in order.
 VEHICLE_COLOURS = {"MyGaMe": ("#d2551e", "#e0b422"), "MyGaMe 1": ("#2058c8", "#8a2be2")}
@@ -29,15 +30,6 @@ def renderer(shape, size, colour, center=None):
     if center:
         r["center"] = list(center)
     return r
-
-
-def world_position(o, by_id):
-    x = y = z = 0.0
-    while o:
-        px, py, pz = o.get("position", (0, 0, 0))
-        x, y, z = x + px, y + py, z + pz
-        o = by_id.get(o.get("parent"))
-    return x, y, z
 
 
 def dress_world(scene, objs):

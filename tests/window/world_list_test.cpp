@@ -1,0 +1,128 @@
+// What the world draw is handed, without a GL: a vehicle's wheels, rolling as it drives and the front
+// pair steering; people who swing their legs only while they walk; plants scattered near the view
+// but never on a road.
+
+#ifdef CONVOY_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/play/play_fixture.h"
+#include "window/models.h"
+#include "window/world_list.h"
+#include "window/world_shaders.h"
+
+namespace convoy {
+namespace {
+
+CameraView view_of(Vec3 target) {
+  CameraView v;
+  v.eye = target + Vec3(0, 5, -11);
+  v.target = target;
+  v.ground = true;
+  return v;
+}
+
+Vec3 origin_of(const Instance& i) { return {i.model[12], i.model[13], i.model[14]}; }
+glm::mat3 turn_of(const Instance& i) {
+  return glm::mat3(Vec3(i.model[0], i.model[1], i.model[2]), Vec3(i.model[4], i.model[5], i.model[6]),
+                   Vec3(i.model[8], i.model[9], i.model[10]));
+}
+bool same_turn(const glm::mat3& a, const glm::mat3& b) {
+  for (int c = 0; c < 3; ++c)
+    if (glm::distance(a[c], b[c]) > 1e-3f) return false;
+  return true;
+}
+bool painted(const Instance& i, Color c) {
+  return std::abs(i.color[0] - c.x) < 1e-4f && std::abs(i.color[1] - c.y) < 1e-4f &&
+         std::abs(i.color[2] - c.z) < 1e-4f;
+}
+
+// The tyres that touch the ground: cylinders in the tyre's paint centred a wheel's radius up.
+std::vector<Instance> tyres(const WorldList& list) {
+  std::vector<Instance> out;
+  for (const Instance& i : list.opaque(MeshKind::kCylinder))
+    if (painted(i, paint_color(Paint::kTyre)) && origin_of(i).y < 0.6f) out.push_back(i);
+  return out;
+}
+
+class WorldListTest : public ::testing::Test {
+ protected:
+  WorldListTest() : engine_(test::play_options()) {}
+  GameObject& with_model(const char* name, Model::Kind kind, const char* tag = "") {
+    GameObject& o = engine_.create_object(name, tag);
+    o.add<Model>().kind = kind;
+    return o;
+  }
+  Engine engine_;
+  WorldList list_;
+};
+
+TEST_F(WorldListTest, AJeepsFourWheelsRollAsItDrivesAndTheFrontPairSteers) {
+  GameObject& car = with_model("Car", Model::Kind::kJeep, "Player");
+  engine_.step(0.1f);
+  list_.collect(engine_, view_of(car.position()), false);
+  const std::vector<Instance> still = tyres(list_);
+  ASSERT_EQ(still.size(), 4u);
+  for (const Instance& t : still) EXPECT_NEAR(origin_of(t).y, 0.42f, 0.01f) << "resting on the ground";
+
+  car.set_position(car.position() + kForward * 1.0f);
+  engine_.vehicles().set_held(DriveControl::kSteerRight, true);
+  list_.collect(engine_, view_of(car.position()), false);
+  const std::vector<Instance> rolled = tyres(list_);
+  ASSERT_EQ(rolled.size(), 4u);
+  int steered = 0;
+  for (std::size_t w = 0; w < 4; ++w) {
+    EXPECT_NEAR(origin_of(rolled[w]).z - origin_of(still[w]).z, 1.0f, 1e-4f);
+    EXPECT_FALSE(same_turn(turn_of(rolled[w]), turn_of(still[w]))) << "wheel " << w << " did not roll";
+    // A steered wheel's axle no longer runs across the car.
+    const Vec3 axle = glm::normalize(turn_of(rolled[w]) * Vec3(0, 1, 0));
+    if (std::abs(axle.z) > 0.3f) ++steered;
+  }
+  EXPECT_EQ(steered, 2);
+}
+
+TEST_F(WorldListTest, PeopleSwingTheirLegsOnlyWhileTheyWalk) {
+  GameObject& soldier = with_model("Soldier", Model::Kind::kSoldier);
+  engine_.step(0.1f);
+  auto legs = [&] {
+    list_.collect(engine_, CameraView{}, false);
+    std::vector<glm::mat3> out;
+    for (const Instance& i : list_.opaque(MeshKind::kBox))
+      if (painted(i, soldier.find<Model>()->colors[1]) && origin_of(i).y < 0.8f) out.push_back(turn_of(i));
+    return out;
+  };
+  const auto first = legs();
+  ASSERT_EQ(first.size(), 2u);
+  const auto again = legs();
+  for (std::size_t l = 0; l < 2; ++l) EXPECT_TRUE(same_turn(first[l], again[l])) << "moved while standing";
+  soldier.set_position(soldier.position() + kForward * 0.45f);
+  const auto walked = legs();
+  for (std::size_t l = 0; l < 2; ++l) EXPECT_FALSE(same_turn(first[l], walked[l])) << "leg " << l;
+}
+
+TEST_F(WorldListTest, PlantsGrowNearTheViewButNeverOnTheRoad) {
+  GameObject& road = engine_.create_object("Road");
+  Renderer& r = road.add<Renderer>();
+  r.shape = Renderer::Shape::kPlane;
+  r.size = Vec3(10, 0, 400);
+  engine_.step(0.1f);
+  list_.collect(engine_, view_of(Vec3(0)), false);
+  int plants = 0;
+  for (std::size_t k = 0; k < kMeshKinds; ++k)
+    for (const Instance& i : list_.opaque(static_cast<MeshKind>(k))) {
+      const bool plant = static_cast<int>(i.params[0]) == shaders::kFoliage ||
+                         painted(i, Color(0.5f, 0.49f, 0.46f, 1.0f));  // rocks
+      if (!plant || std::abs(origin_of(i).z) > 190.0f) continue;
+      ++plants;
+      EXPECT_GT(std::abs(origin_of(i).x), 5.0f + 2.0f) << "on the road at z " << origin_of(i).z;
+    }
+  EXPECT_GT(plants, 100);
+}
+
+}  // namespace
+}  // namespace convoy
+
+#endif  // CONVOY_WINDOW

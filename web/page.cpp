@@ -1,0 +1,126 @@
+#include "web/page.h"
+
+#include <emscripten.h>
+
+#include <fmt/format.h>
+
+#include "play/scene_names.h"
+#include "runtime/engine.h"
+#include "scene/scene_folder.h"
+#include "store/progress_store.h"
+#include "web/web_app.h"
+#include "window/audio.h"
+#include "window/screen.h"
+#include "window/ui.h"
+
+namespace convoy {
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+// Steps one animation frame may run to catch up (a tab coming back from the background owes seconds);
+// the rest is dropped, as a paused page should not race through what it missed.
+constexpr int kMaxStepsPerFrame = 8;
+
+}  // namespace
+
+Page::Page() = default;
+Page::~Page() = default;
+
+bool Page::start(std::string& error) {
+  std::shared_ptr<SceneFolder> scenes;
+  try {
+    scenes = std::make_shared<SceneFolder>(kScenes);
+    scenes->validate_all();
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  screen_ = Screen::open(1280, 720, error);
+  if (!screen_) {
+    error = "this browser gives the page no WebGL 2: " + error;
+    return false;
+  }
+  audio_ = std::make_unique<Audio>();
+  auto app = std::make_unique<WebApp>();
+  app_ = app.get();
+  EngineOptions options;
+  // Store problems go to the console; the game carries on from memory as it does on the desktop.
+  options.store = ProgressStore::open(kStore, [](const std::string& m) { fmt::print(stderr, "{}\n", m); });
+  options.scenes = scenes;
+  options.config = scenes->config();
+  options.app = std::move(app);
+  engine_ = std::make_unique<Engine>(std::move(options));
+  engine_->log().error.echo_to(stderr);
+  engine_->load_scene(scenes->name_of(0));
+  return true;
+}
+
+bool Page::frame(double now_seconds, std::string& error) {
+  try {
+    Engine& engine = *engine_;
+    screen_->poll(engine);
+    if (last_ < 0.0) {
+      last_ = now_seconds;
+      owed_ = kStep;  // the first frame steps at once
+    }
+    owed_ += now_seconds - last_;
+    last_ = now_seconds;
+    int n = 0;
+    for (; owed_ >= kStep && n < kMaxStepsPerFrame; ++n) {
+      engine.step(static_cast<float>(kStep));
+      owed_ -= kStep;
+    }
+    if (n == kMaxStepsPerFrame && owed_ > kStep) owed_ = 0.0;
+    // Esc and the game's Quit cannot close a tab: both return to the main menu.
+    if (screen_->closed() || app_->take_back_to_menu()) back_to_menu();
+    audio_->update(engine);
+    screen_->draw(engine, false);
+    ++frames_;
+    const uint64_t commits = engine.store().commits();
+    if (commits != saved_commits_) {
+      saved_commits_ = commits;
+      EM_ASM({ Module.persist(); });
+    }
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+void Page::back_to_menu() {
+  screen_->keep_open();
+  if (engine_->scene_name() != scene_names::kMainMenu) engine_->load_scene(scene_names::kMainMenu);
+}
+
+void Page::touch(int pointer, int phase, float x, float y) {
+  if (engine_) screen_->pointer(*engine_, pointer, phase, x, y);
+}
+
+std::string Page::state(const std::string& name) {
+  if (!engine_) return "null";
+  Engine& engine = *engine_;
+  std::string out = fmt::format(R"({{"scene":"{}","coins":{},"frames":{})", engine.scene_name(),
+                                engine.store().get_int("Coincount"), frames_);
+  if (const GameObject* player = engine.find_with_tag("Player")) {
+    const Vec3 p = player->position();
+    const Vec3 h = player->rotation() * Vec3(0, 0, 1);
+    out += fmt::format(R"(,"position":[{},{},{}],"heading":[{},{},{}])", p.x, p.y, p.z, h.x, h.y, h.z);
+  }
+  const GameObject* o = name.empty() ? nullptr : engine.find_by_name(name);
+  const ScreenRect* rect = o && o->shown() ? o->find<ScreenRect>() : nullptr;
+  if (rect) {
+    const PixelRect r = layout_rect(*rect, screen_->width(), screen_->height());
+    out += fmt::format(R"(,"rect":[{},{},{},{}])", r.x, r.y, r.w, r.h);
+  }
+  return out + "}";
+}
+
+void Page::save() {
+  if (!engine_) return;
+  engine_->store().flush();
+  EM_ASM({ Module.persist(); });
+}
+
+}  // namespace convoy

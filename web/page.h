@@ -1,0 +1,49 @@
+#pragma once
+// The game on a web page: the engine on the scenes the page fetched, the progress store on the page's
+// saved files, the canvas, and one frame per animation frame of the browser.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace convoy {
+
+class Audio;
+class Engine;
+class Screen;
+class WebApp;
+
+class Page {
+ public:
+  // Where the page's JavaScript put the scenes and where it keeps the saved files (IndexedDB).
+  static constexpr const char* kScenes = "/scenes";
+  static constexpr const char* kStore = "/save/progress.db";
+
+  Page();
+  ~Page();
+  // Builds everything; false with a readable reason (a scene error, no WebGL 2) otherwise.
+  bool start(std::string& error);
+  // One animation frame: input, the fixed 60 Hz steps real time owes, sound, drawing, saving. False
+  // with the reason when the game cannot go on.
+  bool frame(double now_seconds, std::string& error);
+  // A finger or the mouse on the canvas, in canvas pixels; `phase` is 0 down, 1 move, 2 up, 3 cancel.
+  void touch(int pointer, int phase, float x, float y);
+  // Saves what is pending now (the page is being hidden or closed).
+  void save();
+  // For the browser tests, as JSON: the scene, the coins, the player's position and heading, and the
+  // object of that name's rectangle on the canvas (null when it is not shown on the interface).
+  std::string state(const std::string& name);
+
+ private:
+  void back_to_menu();
+
+  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Engine> engine_;
+  WebApp* app_ = nullptr;  // owned by the engine
+  double last_ = -1.0, owed_ = 0.0;
+  uint64_t saved_commits_ = 0;
+  uint64_t frames_ = 0;  // drawn
+};
+
+}  // namespace convoy

@@ -1,0 +1,220 @@
+#include "window/world_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "runtime/engine.h"
+#include "window/models.h"
+#include "window/scatter.h"
+#include "window/world_shaders.h"
+
+namespace convoy {
+
+namespace {
+
+// Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
+constexpr float kGroundSize = 3000.0f;
+// Scattered plants as far as the fog lets one see them, and never on or beside a road.
+constexpr float kScatterRadius = 230.0f;
+constexpr float kRoadMargin = 5.0f;
+constexpr float kMarkClear = 12.0f;   // around a mission's thing
+constexpr float kWayClear = 9.0f;     // beside the way from one to the next
+constexpr float kWayLongest = 80.0f;  // further apart, two things are not on one way
+constexpr float kSteerDegrees = 28.0f;
+constexpr float kSwingDegrees = 32.0f;
+constexpr float kStride = 0.9f;  // metres of walking per swing of a leg
+// A jump further than this in one frame is a placement (a respawn), not motion.
+constexpr float kTeleport = 8.0f;
+
+glm::mat4 placed(Vec3 position, Quat rotation, Vec3 size) {
+  return glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation), size);
+}
+
+glm::mat4 turn(Vec3 axis, float degrees) { return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis); }
+
+bool is_plant(Model::Kind k) { return k == Model::Kind::kTree || k == Model::Kind::kBush; }
+
+}  // namespace
+
+std::size_t WorldList::instances() const {
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < kMeshKinds; ++k) n += opaque_[k].size() + clear_[k].size();
+  return n;
+}
+
+void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra,
+                    float extra2) {
+  Instance inst;
+  std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
+  std::memcpy(inst.color, glm::value_ptr(color), sizeof inst.color);
+  inst.params[0] = static_cast<float>(surface);
+  inst.params[1] = extra;
+  inst.params[2] = extra2;
+  inst.params[3] = 0.0f;
+  (color.w < 1.0f ? clear_ : opaque_)[static_cast<std::size_t>(mesh)].push_back(inst);
+}
+
+void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
+                          float moved, float steer, bool snow) {
+  const float swing = std::sin(moved / kStride * 3.14159265f) * kSwingDegrees;
+  for (const Piece& piece : model_pieces(kind)) {
+    Color c;
+    switch (piece.paint) {
+      case Paint::kMain:
+      case Paint::kGlow:
+        c = colors[0];
+        break;
+      case Paint::kSecond:
+        c = colors[1];
+        break;
+      default:
+        c = paint_color(piece.paint);
+    }
+    int surface = shaders::kPaint;
+    if (piece.paint == Paint::kGlow || piece.paint == Paint::kLamp) surface = shaders::kGlow;
+    if (is_plant(kind) && piece.paint == Paint::kMain) {
+      surface = shaders::kFoliage;
+      if (snow) c = glm::mix(c, Color(0.9f, 0.93f, 0.96f, 1.0f), 0.45f);
+    }
+    glm::mat4 local = piece.local;
+    switch (piece.motion) {
+      case PieceMotion::kSteers:
+      case PieceMotion::kRolls: {
+        const float spin = glm::degrees(moved / std::max(piece.radius, 0.05f));
+        const float yaw = piece.motion == PieceMotion::kSteers ? steer * kSteerDegrees : 0.0f;
+        local =
+            glm::translate(glm::mat4(1.0f), piece.pivot) * turn(kUp, yaw) * turn(kRight, spin) * piece.local;
+        break;
+      }
+      case PieceMotion::kSwingA:
+      case PieceMotion::kSwingB:
+        local = glm::translate(glm::mat4(1.0f), piece.pivot) *
+                turn(kRight, piece.motion == PieceMotion::kSwingA ? swing : -swing) * piece.local;
+        break;
+      case PieceMotion::kFixed:
+        break;
+    }
+    add(piece.mesh, root * local, c, surface);
+  }
+}
+
+float WorldList::travelled(const GameObject& object, Vec3 position, Quat rotation) {
+  const ObjectId id = object.id();
+  if (id.slot >= motion_.size()) motion_.resize(std::max<std::size_t>(id.slot + 1, motion_.size() * 2));
+  Motion& m = motion_[id.slot];
+  if (!(m.id == id)) m = Motion{id, position, 0.0f};
+  const Vec3 step = position - m.last;
+  m.last = position;
+  const float length = glm::length(step);
+  // Forward moves roll the wheels forward; reversing rolls them back.
+  if (length < kTeleport) m.travelled += glm::dot(step, rotation * kForward) < 0.0f ? -length : length;
+  return m.travelled;
+}
+
+bool WorldList::kept_clear(Vec3 p) const {
+  for (const Road& r : roads_) {
+    const Vec3 local = glm::inverse(r.rotation) * (p - r.centre);
+    if (std::abs(local.x) < r.half_x + kRoadMargin && std::abs(local.z) < r.half_z + kRoadMargin) return true;
+  }
+  const glm::vec2 at(p.x, p.z);
+  for (std::size_t i = 0; i < marks_.size(); ++i) {
+    const glm::vec2 a(marks_[i].x, marks_[i].z);
+    if (glm::distance(at, a) < kMarkClear) return true;
+    if (i == 0) continue;
+    const glm::vec2 b(marks_[i - 1].x, marks_[i - 1].z);
+    const float len = glm::distance(a, b);
+    if (len > kWayLongest || len < 1e-3f) continue;
+    const float t = std::clamp(glm::dot(at - b, a - b) / (len * len), 0.0f, 1.0f);
+    if (glm::distance(at, b + (a - b) * t) < kWayClear) return true;
+  }
+  return false;
+}
+
+void WorldList::scatter(const CameraView& camera, bool snow) {
+  const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - kScatterRadius) / kScatterCell));
+  const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + kScatterRadius) / kScatterCell));
+  const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - kScatterRadius) / kScatterCell));
+  const auto hi_z = static_cast<int32_t>(std::floor((camera.target.z + kScatterRadius) / kScatterCell));
+  const std::array<std::array<Color, 2>, 3> colors{
+      {{Color(0.24f, 0.42f, 0.16f, 1.0f), Color(0.35f, 0.26f, 0.19f, 1.0f)},
+       {Color(0.30f, 0.46f, 0.18f, 1.0f), Color(0.3f, 0.4f, 0.2f, 1.0f)},
+       {Color(0.5f, 0.49f, 0.46f, 1.0f), Color(0.42f, 0.41f, 0.39f, 1.0f)}}};
+  for (int32_t cz = lo_z; cz <= hi_z; ++cz)
+    for (int32_t cx = lo_x; cx <= hi_x; ++cx) {
+      const auto s = scattered_in(cx, cz, seed_);
+      if (!s) continue;
+      const Vec3 d = s->position - camera.target;
+      if (d.x * d.x + d.z * d.z > kScatterRadius * kScatterRadius || kept_clear(s->position)) continue;
+      const std::size_t palette = s->kind == Model::Kind::kTree ? 0 : s->kind == Model::Kind::kBush ? 1 : 2;
+      add_model(s->kind, colors[palette],
+                placed(s->position, axis_angle_degrees(kUp, s->yaw_degrees), Vec3(s->scale)), 0.0f, 0.0f,
+                snow);
+    }
+}
+
+void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
+  for (auto& l : opaque_) l.clear();
+  for (auto& l : clear_) l.clear();
+  roads_.clear();
+  marks_.clear();
+  has_player_ = false;
+  if (engine.scene_name() != scene_) {
+    scene_ = engine.scene_name();
+    seed_ = scatter_seed(scene_.data(), scene_.size());
+  }
+  if (camera.ground)
+    add(MeshKind::kPlane,
+        placed(Vec3(camera.target.x, -0.02f, camera.target.z), identity_rotation(),
+               Vec3(kGroundSize, 1.0f, kGroundSize)),
+        Color(1.0f), shaders::kGround);
+  const Vehicles& controls = engine.vehicles();
+  const float steer = (controls.held(DriveControl::kSteerRight) ? 1.0f : 0.0f) -
+                      (controls.held(DriveControl::kSteerLeft) ? 1.0f : 0.0f);
+  const GameObject* player = engine.find_with_tag("Player");
+  engine.for_each_object([&](GameObject& o) {
+    if (!o.shown()) return;
+    const Model* model = o.find<Model>();
+    const Renderer* r = o.find<Renderer>();
+    const bool vehicle = o.find<Vehicle>() != nullptr;
+    if (model ? !model->visible : !r && !vehicle) return;
+    Vec3 p;
+    Quat q;
+    o.world_pose(p, q);
+    if (camera.ground && glm::distance(p, camera.target) < kScatterRadius + kWayLongest) marks_.push_back(p);
+    if (&o == player) {
+      has_player_ = true;
+      player_ = p;
+    }
+    if (model || vehicle) {
+      const float scale = model ? model->scale : 1.0f;
+      const Model::Kind kind = model ? model->kind : Model::Kind::kJeep;
+      std::array<Color, 2> colors{};
+      if (model)
+        colors = model->colors;
+      else if (r)
+        colors = {r->color, Color(Vec3(r->color) * 0.7f, 1.0f)};
+      else
+        colors = {Color(0.29f, 0.35f, 0.17f, 1.0f), Color(0.2f, 0.24f, 0.12f, 1.0f)};
+      const bool moves = is_vehicle(kind) || kind == Model::Kind::kSoldier || kind == Model::Kind::kPoliceman;
+      // The controls steer the player's vehicle; any other rolls straight.
+      add_model(kind, colors, placed(p, q, Vec3(scale)), moves ? travelled(o, p, q) : 0.0f,
+                is_vehicle(kind) && &o == player ? steer : 0.0f, snow);
+      return;
+    }
+    if (!r->visible || r->color.w <= 0.0f) return;
+    const bool flat = r->shape == Renderer::Shape::kPlane;
+    const Vec3 size = flat ? Vec3(r->size.x, 1.0f, r->size.z) : r->size;
+    // The only flat shapes the scenes lay down are roads.
+    if (flat) roads_.push_back(Road{p + q * r->center, q, r->size.x * 0.5f, r->size.z * 0.5f});
+    add(mesh_of(r->shape), placed(p + q * r->center, q, size), r->color,
+        flat ? shaders::kRoad : shaders::kPaint, flat ? std::min(r->size.x, r->size.z) : 0.0f,
+        r->size.x > r->size.z ? 1.0f : 0.0f);
+  });
+  if (camera.ground && !roads_.empty()) scatter(camera, snow);
+}
+
+}  // namespace convoy

@@ -1,0 +1,74 @@
+#pragma once
+// What the world draw puts on screen this frame, as instance lists by mesh: every shown object's
+// model (its pieces placed, its wheels steered and rolled by how far it went, its limbs swung as it
+// walks), or its Renderer's shape where it has no model, the ground, and the trees, rocks and bushes
+// scattered off the roads and the way between the level's things near the view. A vehicle without a model is
+// drawn as a jeep in its renderer's colour. The lists and the per-object motion are kept and reused: once
+// grown, a frame allocates nothing.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/handle.h"
+#include "core/math.h"
+#include "scene/parts/color.h"
+#include "scene/parts/model.h"
+#include "window/camera.h"
+#include "window/meshes.h"
+
+namespace convoy {
+
+class Engine;
+class GameObject;
+
+struct Instance {
+  float model[16];
+  float color[4];
+  float params[4];  // x: the surface (world_shaders.h); y: a road's width; z: 1 when it runs along x
+};
+
+class WorldList {
+ public:
+  void collect(Engine& engine, const CameraView& camera, bool snow);
+  const std::vector<Instance>& opaque(MeshKind k) const { return opaque_[static_cast<std::size_t>(k)]; }
+  const std::vector<Instance>& clear(MeshKind k) const { return clear_[static_cast<std::size_t>(k)]; }
+  std::size_t instances() const;
+  // Where the player's vehicle stands (what the shadow map follows), if one is shown.
+  bool has_player() const { return has_player_; }
+  Vec3 player() const { return player_; }
+
+ private:
+  // How far an object has moved: wheels roll and legs swing by it.
+  struct Motion {
+    ObjectId id;
+    Vec3 last{0.0f};
+    float travelled = 0.0f;
+  };
+  struct Road {
+    Vec3 centre;
+    Quat rotation;
+    float half_x, half_z;
+  };
+  void add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra = 0.0f,
+           float extra2 = 0.0f);
+  void add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root, float travelled,
+                 float steer, bool snow);
+  float travelled(const GameObject& object, Vec3 position, Quat rotation);
+  void scatter(const CameraView& camera, bool snow);
+  bool kept_clear(Vec3 p) const;
+
+  std::array<std::vector<Instance>, kMeshKinds> opaque_, clear_;
+  std::vector<Motion> motion_;  // by object slot
+  std::vector<Road> roads_;
+  // Where the level's things stand, in the order the scene made them: a mission's pieces follow its
+  // route, so the way between one and the next is kept clear of plants too.
+  std::vector<Vec3> marks_;
+  std::string scene_;
+  uint32_t seed_ = 0;
+  bool has_player_ = false;
+  Vec3 player_{0.0f};
+};
+
+}  // namespace convoy
