@@ -8,6 +8,7 @@ build: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 
+# The first mission headless on a store in memory; the scenario moves the vehicle into the finish.
 run: build
 	@./build/release/convoy run scenarios/first-mission.scenario --memory-store
 
@@ -34,6 +35,7 @@ sanitize: setup
 # more on a shared machine. `make bench BENCH_FLAGS=` runs each once.
 BENCH_FLAGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 bench: build
+	@test -x build/release/convoy_bench || { echo "convoy_bench was not built: see the configure message (cmake --preset release)"; exit 1; }
 	@./build/release/convoy_bench $(BENCH_FLAGS)
 
 # The browser build: its toolchain and the sources it compiles, then the engine, the game and the suite

@@ -54,6 +54,10 @@ Limits: one frames or wait step takes at most 100000000 frames (about 19 days at
 numbers must be finite; a frame time must stay above 0 as a float (dt 1e-320 is refused at
 its line); input files must be regular files of at most 64 MiB.
 
+The last line says what was played, from what the run observed: each level won or failed, in
+how much game time, the coins it paid and the levels it unlocked ("level 1 won in 3.0 s: 400
+coins, level 2 unlocked"), or the scene the run ended in.
+
 Exit status: 0 when every expectation held; 1 when a step failed (the failing line, what was
 expected and what was found go to standard error) or a script fault was logged that no
 expect fault accounts for (each such fault and its step go to standard error);
@@ -132,8 +136,9 @@ int main(int argc, char** argv) {
       "validate",
       "Validate scene files (.json, built into a scratch engine; build.json and config.json as the "
       "folder reads them, a build list's files checked to be there) and scenarios (.scenario, parsed, "
-      "their limits, scenes and operations checked). Files must be regular files of at most 64 MiB. "
-      "Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
+      "their limits, scenes and operations checked, and the objects they name looked up in the scenes "
+      "they load). Every problem of a file is listed, up to 20. Files must be regular files of at most "
+      "64 MiB. Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
   validate
       ->add_option("FILE", validate_files,
                    "Files to check; a relative path missing from the working directory is looked up in "

@@ -92,7 +92,8 @@ struct Step {
                         // kinematic, true, playing, enabled
   std::optional<int> build_index;    // load and expect scene given a bare integer
   std::optional<int32_t> int_value;  // call's argument, set, expect key of an int
-  double number = 0.0;      // wait, dt, frames' own dt, setf, expect key of a float, timescale, volume
+  double number = 0.0;      // wait, dt, frames' own dt, setf, expect key of a float, timescale, volume,
+                            // expect position's distance (0: exact)
   bool has_number = false;  // frames: whether it names its own dt
   // Resolved by the parser from the `dt` lines before it, so the runner converts nothing: the frames
   // a `frames` or `wait` step takes (at most kMaxFramesPerStep) and the frame time of load, frames

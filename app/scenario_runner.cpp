@@ -196,8 +196,9 @@ class Runner {
         GameObject* o = objects_.find(s.object);
         if (!o) return missing(s.object);
         const Vec3 p = o->position();
-        if (close_enough(p.x, s.position.x) && close_enough(p.y, s.position.y) &&
-            close_enough(p.z, s.position.z))
+        if (s.number > 0.0 ? glm::distance(p, s.position) <= s.number
+                           : close_enough(p.x, s.position.x) && close_enough(p.y, s.position.y) &&
+                                 close_enough(p.z, s.position.z))
           return std::nullopt;
         return fmt::format("found {} {} {}", p.x, p.y, p.z);
       }

@@ -68,7 +68,7 @@ struct ConvoySide {
       GameObject& o = engine.create_object(fmt::format("b{}", i));
       Collider& c = o.add<Collider>();
       c.size = boxes.half[i] * 2.0f;
-      o.add<RigidBody>();
+      o.add<RigidBody>().kinematic = true;  // placed by the benchmark each frame
       objects.push_back(&o);
       index_of[c.uid()] = static_cast<uint32_t>(i);
     }

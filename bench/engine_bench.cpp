@@ -281,7 +281,7 @@ struct ContactScene {
         c.size = Vec3(0.6f) + Vec3(unit(rng), unit(rng), unit(rng));
       }
       c.trigger = unit(rng) < 0.1f;
-      if (unit(rng) < 0.25f) o.add<RigidBody>();
+      if (unit(rng) < 0.25f) o.add<RigidBody>().kinematic = true;  // its drifter moves it
       BenchDrifter& d = engine.add_script<BenchDrifter>(o);
       const float heading = unit(rng) * 6.2831853f;
       const float speed = (0.5f + 1.5f * unit(rng)) * kDt;  // 0.5 to 2 m/s

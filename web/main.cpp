@@ -31,6 +31,9 @@ EMSCRIPTEN_KEEPALIVE void convoy_pointer(int pointer, int phase, float x, float 
   page.touch(pointer, phase, x, y);
 }
 EMSCRIPTEN_KEEPALIVE void convoy_save() { page.save(); }
+EMSCRIPTEN_KEEPALIVE void convoy_measure_level(const char* scene, const char* key, int value) {
+  page.measure_level(scene, key, value);
+}
 // The game's state for the browser tests (see Page::state); the text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* convoy_state(const char* name) {
   static std::string text;

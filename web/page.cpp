@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "play/scene_names.h"
@@ -10,6 +12,7 @@
 #include "store/progress_store.h"
 #include "web/web_app.h"
 #include "window/audio.h"
+#include "window/gl.h"
 #include "window/screen.h"
 #include "window/ui.h"
 
@@ -30,8 +33,11 @@ Page::~Page() = default;
 bool Page::start(std::string& error) {
   std::shared_ptr<SceneFolder> scenes;
   try {
+    // The first scene is built as it loads, and every scene is checked right after the first frame
+    // (see frame()): checking them all before it would double the time to the first frame.
     scenes = std::make_shared<SceneFolder>(kScenes);
-    scenes->validate_all();
+    scenes->check_files();
+    scenes_ = scenes;
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -52,13 +58,23 @@ bool Page::start(std::string& error) {
   options.app = std::move(app);
   engine_ = std::make_unique<Engine>(std::move(options));
   engine_->log().error.echo_to(stderr);
-  engine_->load_scene(scenes->name_of(0));
+  try {
+    engine_->load_scene(scenes->name_of(0));
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
   return true;
 }
 
 bool Page::frame(double now_seconds, std::string& error) {
+  const double started = emscripten_get_now();
   try {
     Engine& engine = *engine_;
+    if (frames_ == 1 && scenes_) {
+      scenes_->validate_all();  // a bad scene file stops the game here, named, before it is reached
+      scenes_.reset();
+    }
     screen_->poll(engine);
     if (last_ < 0.0) {
       last_ = now_seconds;
@@ -77,6 +93,15 @@ bool Page::frame(double now_seconds, std::string& error) {
     audio_->update(engine);
     screen_->draw(engine, false);
     ++frames_;
+    if (read_back_) {
+      unsigned char pixel[4];
+      glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame's drawing
+      const double ms = emscripten_get_now() - started;
+      ++measured_frames_;
+      measured_ms_ += ms;
+      slowest_ms_ = std::max(slowest_ms_, ms);
+    }
+    if (frames_ == 1) EM_ASM({ Module.firstFrameAt = performance.now(); });
     const uint64_t commits = engine.store().commits();
     if (commits != saved_commits_) {
       saved_commits_ = commits;
@@ -108,6 +133,8 @@ std::string Page::state(const std::string& name) {
     const Vec3 h = player->rotation() * Vec3(0, 0, 1);
     out += fmt::format(R"(,"position":[{},{},{}],"heading":[{},{},{}])", p.x, p.y, p.z, h.x, h.y, h.z);
   }
+  out += fmt::format(R"(,"objects":{},"shapes":{},"measured_frames":{},"measured_ms":{},"slowest_ms":{})",
+                     engine.object_count(), screen_->shapes(), measured_frames_, measured_ms_, slowest_ms_);
   const GameObject* o = name.empty() ? nullptr : engine.find_by_name(name);
   const ScreenRect* rect = o && o->shown() ? o->find<ScreenRect>() : nullptr;
   if (rect) {
@@ -115,6 +142,15 @@ std::string Page::state(const std::string& name) {
     out += fmt::format(R"(,"rect":[{},{},{},{}])", r.x, r.y, r.w, r.h);
   }
   return out + "}";
+}
+
+void Page::measure_level(const std::string& scene, const std::string& key, int value) {
+  if (!engine_) return;
+  engine_->store().set_int(key, value);
+  engine_->load_scene(scene);
+  read_back_ = true;
+  measured_frames_ = 0;
+  measured_ms_ = slowest_ms_ = 0.0;
 }
 
 void Page::save() {

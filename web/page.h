@@ -10,6 +10,7 @@ namespace convoy {
 
 class Audio;
 class Engine;
+class SceneFolder;
 class Screen;
 class WebApp;
 
@@ -33,10 +34,15 @@ class Page {
   // For the browser tests, as JSON: the scene, the coins, the player's position and heading, and the
   // object of that name's rectangle on the canvas (null when it is not shown on the interface).
   std::string state(const std::string& name);
+  // For the budget script: plays `scene` with the store's `key` set to `value` (the level it shows), and
+  // from now on reads a pixel back after each frame, so a frame's time includes its drawing, and
+  // counts frames and their time afresh.
+  void measure_level(const std::string& scene, const std::string& key, int value);
 
  private:
   void back_to_menu();
 
+  std::shared_ptr<const SceneFolder> scenes_;  // until every scene has been checked
   std::unique_ptr<Screen> screen_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Engine> engine_;
@@ -44,6 +50,9 @@ class Page {
   double last_ = -1.0, owed_ = 0.0;
   uint64_t saved_commits_ = 0;
   uint64_t frames_ = 0;  // drawn
+  bool read_back_ = false;
+  uint64_t measured_frames_ = 0;
+  double measured_ms_ = 0.0, slowest_ms_ = 0.0;
 };
 
 }  // namespace convoy

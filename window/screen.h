@@ -73,6 +73,8 @@ class Screen {
   int height() const { return height_; }
   // Draw calls of the last frame: the world's instanced draws and the interface's one.
   int draw_calls() const { return world_.draw_calls() + 1; }
+  // Shapes the world drew in the last frame.
+  std::size_t shapes() const { return world_.instances(); }
 
  private:
   Screen() = default;

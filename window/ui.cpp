@@ -43,9 +43,9 @@ PixelRect banner_rect(const AdSize& size, AdPosition position, int width, int he
 
 void Ui::layout(const Engine& engine, int width, int height) {
   items_.clear();  // keeps its capacity: no allocation once the largest screen was seen
-  // A cut-scene's camera takes the view from the driver: the driving interface goes with it, to the
-  // eye and to the pointer alike.
-  const bool cut_scene = engine.current_camera() != nullptr;
+  // While a cut-scene's camera shows a level, its driving interface (heads-up display and controls)
+  // steps aside, to the eye and to the pointer; panels over it, and labels of the cut-scene, stay.
+  const bool cut_scene = engine.current_camera() && engine.find_with_tag("Player");
   engine.for_each_object([&](GameObject& o) {
     if (!o.shown()) return;
     const ScreenRect* rect = o.find<ScreenRect>();

@@ -26,8 +26,8 @@ class ScreenRect : public Part {
   static constexpr float kReferenceHeight = 720.0f;
 
   std::string anchor = "center";
-  Vec3 offset{0.0f};                     // x, y used
-  Vec3 size{200.0f, 60.0f, 0.0f};        // x, y used
+  Vec3 offset{0.0f};                     // x, y; read from two numbers, z stays 0
+  Vec3 size{200.0f, 60.0f, 0.0f};        // width, height; read from two numbers, z stays 0
   std::string color_text = "#00000000";  // the image colour; fully transparent draws nothing
   std::string text_color_text = "#ffffff";
   float font_size = 0.0f;  // reference pixels; 0 takes half the height

@@ -65,7 +65,7 @@ expect key "Two words" 0.5
 expect key Unwritten 0
 expect key Unwritten 0.0
 
-expect body Car dynamic
+expect body Car kinematic
 expect slider Gauge 0.25
 expect flag Gauge isIdle true
 expect flag Gauge isWalking false       # never set reads false
@@ -124,7 +124,7 @@ TEST_F(ScenarioTest, AFailedStepNamesFileLineTheStepAndWhatWasFound) {
       {"", "call Sign DemoBeacon.Reset", R"(object "Sign" has no DemoBeacon script)"},
       {"", "touch Car Ghost", R"(no object "Ghost")"},
       {"", "move Ghost 1 2 3", R"(no object "Ghost")"},
-      {"", "expect body Car kinematic", "found dynamic"},
+      {"", "expect body Car dynamic", "found kinematic"},
       {"", "expect slider Gauge 0.5", "found 0.25"},
       {"", "expect flag Gauge isIdle false", "found true"},
       {"", "expect sound Gauge playing", "found stopped"},

@@ -28,7 +28,7 @@ TEST(WindowParts, ReadWhatTheFileSays) {
   Engine engine;
   SceneFile::from_text(
       one_object(R"({ "type": "Renderer", "shape": "cylinder", "size": [2, 3, 4], "color": "#ff8000" },
-      { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30, 0], "size": [140, 60, 0],
+      { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30], "size": [140, 60],
         "color": "#10203040", "textColor": "#000000", "fontSize": 30 },
       { "type": "Vehicle", "maxSpeed": 20, "acceleration": 3, "turnRate": 45, "accelerate": "pad" })"),
       "ok.json")
@@ -44,6 +44,8 @@ TEST(WindowParts, ReadWhatTheFileSays) {
   const ScreenRect& s = *o->find<ScreenRect>();
   EXPECT_EQ(s.anchor_x, 1.0f);
   EXPECT_EQ(s.anchor_y, 1.0f);
+  EXPECT_EQ(s.offset, Vec3(-20, -30, 0));
+  EXPECT_EQ(s.size, Vec3(140, 60, 0));
   EXPECT_NEAR(s.color.w, 64.0f / 255.0f, 1e-6f);
   EXPECT_EQ(s.text_color, Color(0, 0, 0, 1));
   const Vehicle& v = *o->find<Vehicle>();
@@ -65,7 +67,11 @@ TEST(WindowParts, BadValuesNameTheirField) {
       {R"({ "type": "Renderer", "color": "red" })", "color", "is not a colour"},
       {R"({ "type": "Renderer", "color": "#12345g" })", "color", "is not a colour"},
       {R"({ "type": "ScreenRect", "anchor": "middle" })", "anchor", "unknown anchor \"middle\""},
-      {R"({ "type": "ScreenRect", "size": [-1, 10, 0] })", "size", "non-negative"},
+      {R"({ "type": "ScreenRect", "size": [-1, 10] })", "size", "non-negative"},
+      // A rectangle is flat: a third number is an error naming the field, not a value dropped.
+      {R"({ "type": "ScreenRect", "offset": [1, 2, 0] })", "offset", "expected two numbers [x, y], found 3"},
+      {R"({ "type": "ScreenRect", "size": [100] })", "size", "expected two numbers [width, height], found 1"},
+      {R"({ "type": "ScreenRect", "size": 100 })", "size", "expected two numbers"},
       {R"({ "type": "ScreenRect", "textColor": "#fff" })", "textColor", "is not a colour"},
       {R"({ "type": "ScreenRect", "shape": "star" })", "shape", "unknown shape \"star\""},
       {R"({ "type": "ScreenRect", "widget": "radar" })", "widget", "unknown widget \"radar\""},

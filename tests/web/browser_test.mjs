@@ -91,6 +91,8 @@ describe('a broken page shows what is wrong', () => {
   const cases = [
     { name: 'a scene file that is not JSON', file: 'scenes/LevelSelection.json', body: '{ "objects": [ {',
       message: /LevelSelection\.json/ },
+    { name: 'the first scene with a part of an unknown type', file: 'scenes/MyMenu.json',
+      body: '{ "objects": [ { "id": "a", "parts": [ { "type": "NoSuchPart" } ] } ] }', message: /NoSuchPart/ },
     { name: 'a scene file that is missing', file: 'scenes/CarSelection.json', status: 404,
       message: /could not be loaded: scenes\/CarSelection\.json: 404/ },
     { name: 'the program that is missing', file: 'convoy.wasm', status: 404, message: /could not be loaded: convoy\.wasm did not arrive/ },

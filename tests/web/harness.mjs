@@ -99,11 +99,12 @@ export function centre(rect) {
   return [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
 }
 
-// Taps the shown object `name` with one finger; fails when it is not on the screen.
-export async function tap(page, name) {
+// Taps the shown object `name` with one finger; fails when it is not on the screen. `ratio` is the
+// device pixel ratio (canvas pixels per CSS pixel).
+export async function tap(page, name, ratio = 1) {
   const s = await state(page, name);
   if (!s.rect) throw new Error(`${name} is not shown in scene ${s.scene}`);
-  const [x, y] = centre(s.rect);
+  const [x, y] = centre(s.rect).map((v) => v / ratio);
   await touch(page, 'touchStart', [[x, y, 1]]);
   await touch(page, 'touchEnd', []);
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));

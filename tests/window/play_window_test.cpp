@@ -65,8 +65,8 @@ frames 3
 
 const Rgb kHud{0x14, 0x1a, 0x24};       // the timer's fill, 0xc0 alpha
 const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, drawn opaque
-const Rgb kVehicle0{0xd2, 0x55, 0x1e};  // Vehicle0 of the first level set
-const Rgb kVehicle1{0xe0, 0xb4, 0x22};  // Vehicle1 of the first level set
+const Rgb kVehicle0{0x5d, 0x6b, 0x32};  // Vehicle0 of the first level set
+const Rgb kVehicle1{0xb8, 0x99, 0x5e};  // Vehicle1 of the first level set
 
 TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
   if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";

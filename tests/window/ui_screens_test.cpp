@@ -188,11 +188,6 @@ TEST(UiScreens, TheDrivingInterfaceLeavesDuringACutScene) {
   ui.pointer_down(gas.x + gas.w / 2, gas.y + gas.h / 2, *engine);
   EXPECT_EQ(ui.pressed(), nullptr);
   ui.cancel();
-  // The player may still pause.
-  const PixelRect pause = layout_rect(*engine->find_by_name("PauseButton")->find<ScreenRect>(), 1280, 720);
-  ui.pointer_down(pause.x + pause.w / 2, pause.y + pause.h / 2, *engine);
-  EXPECT_EQ(ui.pressed(), engine->find_by_name("PauseButton")->find<Button>());
-  ui.cancel();
   engine->advance(10.5);  // both cameras done: the chase view and the controls are back
   ASSERT_EQ(engine->current_camera(), nullptr);
   EXPECT_GT(hud_items(), 8);

@@ -18,8 +18,8 @@ UI_PARTS = ("Text", "Button", "Slider")
 
 
 def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=None, font=0, modal=False):
-    # Vectors in scene files have three numbers; a rectangle uses the first two.
-    r = {"type": "ScreenRect", "anchor": anchor, "offset": [*offset, 0], "size": [*size, 0], "color": colour}
+    # A rectangle is flat: two numbers each.
+    r = {"type": "ScreenRect", "anchor": anchor, "offset": list(offset), "size": list(size), "color": colour}
     if text_colour:
         r["textColor"] = text_colour
     if font:

@@ -38,22 +38,21 @@ CONTROLLER_PANELS = (
       ("SkipVideoButton", "SkipNOAddVideo", "No thanks", BACK_FILL))),
     ("AdPanel", "Advertisement", (), (("AdPanelCloseButton", "AdPanelOff", "Close", BACK_FILL),)),
 )
+def thumb(anchor, offset, size, fill, icon, **look):
+    """A control of the driving interface: an icon on a translucent pad, or on a round button."""
+    return at(anchor, offset, size, fill, icon=icon, icon_only=True, hud=True, **look)
+
+
 # The in-level button panel: its pause button in the top bar opens the panel of the others
 # (button, UIManager operation, label, look).
 MENU_OPENER = ("MenuPauseButton", "onClickPauseBtn", None,
-               at("top-left", (94, HUD_TOP), (64, 64), BACK_FILL, shape="circle", icon="menu", icon_only=True))
+               thumb("top-left", (94, HUD_TOP), (64, 64), BACK_FILL, "menu", shape="circle"))
 MENU_BUTTONS = (
     ("MenuResumeButton", "OnClIckResume", "Resume", Look(icon="play")),
     ("MenuRestartButton", "onClickRestart", "Restart", Look(icon="retry")),
     ("MenuNextButton", "onClickNext", "Next", Look(icon="next")),
     ("MenuHomeButton", "onClickHome", "Home", Look(icon="home", fill=BACK_FILL)),
 )
-
-
-def thumb(anchor, offset, size, fill, icon, hud=True, **look):
-    """A control of the driving interface: an icon on a translucent pad, or on a round button. Those
-    that are not for driving (pause, home) stay through a cut-scene: a player may stop any time."""
-    return at(anchor, offset, size, fill, icon=icon, icon_only=True, hud=hud, **look)
 
 
 # The driving controls: thumb pads in the bottom corners, each bound to the vehicle's field it drives.
@@ -72,7 +71,8 @@ EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
 # Spawned where armed ground blows the vehicle up.
 TEMPLATES = ({"id": "Blast", "objects": [
-    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True}]}]},)
+    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True},
+                                              {"type": "Model", "model": "blast"}]}]},)
 
 
 def check_table(s: LevelSet):
@@ -217,7 +217,7 @@ def level_scene(s: LevelSet):
     for c, look in DRIVING_BUTTONS:
         objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}], look=look))
     objs.append(obj("PauseButton", parent="Controls", parts=[button(panel_controller, ctl + ".LevelPaused")],
-                    look=thumb("top-left", (20, HUD_TOP), (64, 64), BUTTON_FILL, "pause", hud=False, shape="circle")))
+                    look=thumb("top-left", (20, HUD_TOP), (64, 64), BUTTON_FILL, "pause", shape="circle")))
     objs.append(obj("FlipButton", parent="Controls", parts=[button("@Player", "Reposition.Pos")],
                     look=thumb("bottom-left", (40, -210), (84, 84), "#e08a20e0", "flip", shape="circle")))
     objs.append(obj("SlowButton", parent="Controls", parts=[button("SlowMotion", "Slowmotn.SlowMotionEffect")],
@@ -289,6 +289,6 @@ def level_scene(s: LevelSet):
         {"type": "PostionHandler", "fields": {"Playerpos": "Spawn1"}},
     ]))
     objs.append(obj("HomeButton", parts=[button("LevelSetup", "Envmanager.GoHome")],
-                    look=thumb("top-left", (168, HUD_TOP), (64, 64), BACK_FILL, "home", hud=False, shape="circle")))
+                    look=thumb("top-left", (168, HUD_TOP), (64, 64), BACK_FILL, "home", shape="circle")))
     materials = [{"id": m, "name": n} for m, n in MATERIALS]
     return {"materials": materials, "templates": list(TEMPLATES), "objects": objs}

@@ -79,7 +79,7 @@ LEVEL_SETS = (
             Level(3, "Missile delivery: the soldiers board in a cut-scene; load the missiles at the "
                      "loading point, pass the checkpoints, drop missiles and soldiers together, park.",
                   spawn=(200, 0, 0), time=150,
-                  route=(Boarding(camera=(210, 6, 10)),
+                  route=(Boarding(camera=(210, 6, 10), looks_at=(200, 1, 0)),
                          Checkpoints("Way", road(200, 30), then="Loader"),
                          LoadingPoint((200, 0, 40), loads=("Load_Missiles",), cargo="Missiles", pieces=2),
                          Checkpoints("Road", road(200, 90, 140), then="DropPoint", parent="Loader"),

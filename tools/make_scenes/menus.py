@@ -19,7 +19,7 @@ FRAME = Look(frame=True)  # a container that only groups: its children take thei
 
 # --- The menu scenes: the screens before a level, one function each. ---
 #
-# The map a player walks (drawn in the README): "MyMenu" -> "LevelSelection 1" (the two mode menus,
+# The map a player walks (drawn in docs/content.md): "MyMenu" -> "LevelSelection 1" (the two mode menus,
 # the jeep shop) -> "MyGaMe" / "MyGaMe 1"; "MainMenu" (the garage, where a level's home button lands)
 # -> "LevelSelection 1"; "CarSelection" (vehicle and character pickers) -> "LevelSelection" (the
 # twenty-level screen) -> build index 3. Every screen leads back to "MyMenu".

@@ -34,6 +34,8 @@ class Look:
       colour       a world volume's box colour (else the usual trigger or solid colour)
       drives       the vehicle's field a driving button binds to ("steerLeft", "accelerate", ...)
       road         a road plane on it, under its parent's points and its own place
+      model        the world model drawn for it, (name[, main colour[, second colour]]), in place of
+                   a box of its collider (the window's models: "checkpoint", "finish-gate", ...)
     and what the window draws beyond a plain rectangle:
       shape        "circle" (a round button) or "pad" (a translucent thumb pad); else a rounded box
       icon         an icon before its label, or alone (window/icons.cpp names them; "coin" is drawn)
@@ -56,6 +58,7 @@ class Look:
     colour: str | None = None
     drives: str | None = None
     road: bool = False
+    model: tuple | None = None
     shape: str | None = None
     icon: str | None = None
     icon_only: bool = False

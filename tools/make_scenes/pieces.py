@@ -10,6 +10,7 @@ from dataclasses import dataclass
 
 from .objects import CHECKPOINT_SIZE, DROP_SIZE, FINISH_SIZE, Look, Vec3, box, buttons, obj, text
 from .ui_layout import CHIP_FILL, COLLECT_CHIP, GO_FILL, GOLD_FILL, HUD_ROW_Y, KILL_CHIP, at, chip
+from .props import camera
 from .world import FINISH_COLOUR
 
 # The mission's labels sit in the heads-up row under the top bar; its buttons big at the bottom centre.
@@ -55,7 +56,7 @@ class Finish:
     def objects(self, w):
         return [obj(w.id("Finish"), parent=w.parent(self.parent), shown=self.shown, position=self.at,
                     parts=[box(FINISH_SIZE, trigger=True), {"type": w.set.finish_trigger}],
-                    look=Look(colour=FINISH_COLOUR))]
+                    look=Look(colour=FINISH_COLOUR, model=("finish-gate",)))]
 
 
 @dataclass(frozen=True)
@@ -76,7 +77,8 @@ class Checkpoints:
             nxt = ids[i + 1] if i + 1 < len(ids) else w.id(self.then)
             out.append(obj(ids[i], tag="CheckPoint", parent=w.parent(self.parent), shown=self.shown and i == 0,
                            position=at, parts=[box(CHECKPOINT_SIZE, trigger=True),
-                                               {"type": "CheCkPoints", "fields": {"Next": nxt}}]))
+                                               {"type": "CheCkPoints", "fields": {"Next": nxt}}],
+                           look=Look(model=("checkpoint",))))
             out.append(aim_marker(ids[i], "aim1"))
         return out
 
@@ -107,9 +109,12 @@ class LoadingPoint:
             text("0"), {"type": "audience", "fields": {"CollectTxt": w.id("Collected"), "Collect": self.pieces}}],
             look=chip(COLLECT_CHIP, "#1f4a2ea0", icon="cargo", format="Loaded {}")))
         for i in range(YARD_CRATES):
-            out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i)))
+            out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i),
+                           look=Look(model=("crate",))))
+        out.append(obj(w.id("LoadMark"), parent=w.id("Loader"), position=self.at, look=Look(model=("loading-point",))))
         out.append(obj(w.id("WaitingCargo"), parent=w.level, position=(x + 5, y, z), parts=[text(self.cargo)],
-                       look=at("top-right", (-20, HUD_ROW_Y + 48), (280, 40), "#00000060", icon="cargo", hud=True)))
+                       look=at("top-right", (-20, HUD_ROW_Y + 48), (280, 40), "#00000060", icon="cargo", hud=True,
+                               model=(CARGO_MODELS.get(self.cargo, "crate"),))))
         out.append(obj(w.id("Carried"), parent=w.level, shown=False, parts=[text(self.cargo + " on board")],
                        look=at("top-right", (-20, HUD_ROW_Y), (280, 40), CHIP_FILL, icon="truck", hud=True)))
         return out
@@ -136,7 +141,8 @@ class DropPoint:
         out = [obj(w.id("DropPoint"), parent=w.parent(self.parent), shown=False, position=self.at, parts=[
             box(DROP_SIZE, trigger=True),
             {"type": "DropAmmo", "fields": {"dropBtn": w.id("DropButton"), "OldParking": w.id("DropMarker"),
-                                            "FInalParking": w.id("FinalParking")}}])]
+                                            "FInalParking": w.id("FinalParking")}}],
+                   look=Look(model=("drop-point",)))]
         out.append(obj(w.id("DropMarker"), parent=w.level, position=self.at))
         out.append(obj(w.id("DropButton"), parent=w.level, shown=False, parts=[
             text("Drop"), buttons([(targets[op.split(".")[0]], op) for op in self.unloads])],
@@ -147,6 +153,8 @@ class DropPoint:
         return out
 
 
+# What the waiting cargo looks like by the road, by the load's name.
+CARGO_MODELS = {"Missiles": "missiles", "Jeep": "jeep", "Oil tanker": "fuel-tanker", "Stones": "rock"}
 SOLDIERS = ("top", (0, HUD_ROW_Y + 48), (300, 40), CHIP_FILL)  # the soldiers' label, boarding or on board
 
 
@@ -155,12 +163,13 @@ class Boarding:
     """The soldiers' boarding cut-scene at level begin; `NewFoji` is the soldiers on board (a label)."""
 
     camera: Vec3
+    looks_at: Vec3  # where the soldiers board: the vehicle's start
 
     def objects(self, w):
         return [
             obj(w.id("Boarding"), parent=w.level, parts=[{"type": "Lvl3Setting", "fields": {
                 "cut_Cam": w.id("CutCam"), "oldFoji": w.id("SoldiersBoarding"), "NewFoji": w.id("Soldiers")}}]),
-            obj(w.id("CutCam"), parent=w.level, shown=False, position=self.camera),
+            camera(w.id("CutCam"), w.level, self.camera, shown=False, looks_at=self.looks_at),
             obj(w.id("SoldiersBoarding"), parent=w.level, shown=False, parts=[text("Soldiers boarding")],
                 look=at(*SOLDIERS)),
             obj(w.id("Soldiers"), parent=w.level, shown=False, parts=[text("Soldiers on board")],
@@ -179,7 +188,7 @@ class AiJeep:
         return [obj(w.id("JeepEvent"), parent=w.level, parts=[
                     {"type": "Lvl_4Setting", "fields": {"AiJeep": w.id("AiJeep")}}]),
                 obj(w.id("AiJeep"), parent=w.level, tag="Ai", shown=False, position=self.at,
-                    parts=[box((2, 2, 4), trigger=True)])]
+                    parts=[box((2, 2, 4), trigger=True)], look=Look(model=("jeep", "#3f4a2a")))]
 
 
 @dataclass(frozen=True)
@@ -216,7 +225,8 @@ class Arm:
 
     def objects(self, w):
         return [obj(w.id("ArmPoint"), parent=w.level, position=self.at, parts=[
-            box(CHECKPOINT_SIZE, trigger=True), {"type": "Check1", "fields": {"Scripttt": w.id("Minefield")}}]),
+            box(CHECKPOINT_SIZE, trigger=True), {"type": "Check1", "fields": {"Scripttt": w.id("Minefield")}}],
+            look=Look(model=("checkpoint", "#ff5a3a"))),
             aim_marker(w.id("ArmPoint"), "aim")]
 
 
@@ -230,7 +240,8 @@ class Disarm:
     def objects(self, w):
         return [obj(w.id("DisarmPoint"), parent=w.level, position=self.at, parts=[
             box(CHECKPOINT_SIZE, trigger=True),
-            {"type": "Check", "fields": {"Scripttt": w.id("Minefield"), "Next": w.id(self.then)}}]),
+            {"type": "Check", "fields": {"Scripttt": w.id("Minefield"), "Next": w.id(self.then)}}],
+            look=Look(model=("checkpoint", "#4ad06a"))),
             aim_marker(w.id("DisarmPoint"), "aim")]
 
 
@@ -256,7 +267,7 @@ class LostItem:
 
     def objects(self, w):
         return [obj(w.id("Crate"), parent=w.level, tag="Item", position=self.item,
-                    parts=[{"type": "RigidBody"}, box((1.5, 1.5, 1.5))]),
+                    parts=[{"type": "RigidBody"}, box((1.5, 1.5, 1.5))], look=Look(model=("crate",))),
                 obj(w.id("River"), parent=w.level, position=self.zone,
                     parts=[box(self.size, trigger=True), {"type": w.set.lost_item_zone}])]
 
@@ -315,7 +326,8 @@ class Police:
                 box((1, 2, 1), trigger=True),
                 {"type": "Chase", "fields": {"anim": pid, "shoot": pid + "Shot", "Flash": pid + "Flash",
                                              "DeathSOund": pid + "Death", "NextPolicemen": nxt,
-                                             "killcountText": w.id("KillCount")}}]))
+                                             "killcountText": w.id("KillCount")}}],
+                           look=Look(model=("policeman",))))
             out.append(obj(pid + "Shot", parent=pid, tag="Shoot", parts=[box((0.5, 0.5, 8), trigger=True,
                                                                            center=(0, 0.5, 4))]))
             out.append(obj(pid + "Flash", parent=pid))
@@ -323,7 +335,7 @@ class Police:
                            parts=[{"type": "SoundSource", "playOnShow": True}]))
         for i, at in enumerate(self.opponents):
             out.append(obj(w.id("Opponent%d" % (i + 1)), parent=w.level, tag="Ai", position=at,
-                           parts=[box((2, 2, 4), trigger=True)]))
+                           parts=[box((2, 2, 4), trigger=True)], look=Look(model=("jeep", "#2b2f38"))))
         return out
 
 
@@ -356,6 +368,6 @@ class Transporter:
     at: Vec3
 
     def objects(self, w):
-        return [obj(w.id("Transporter"), parent=w.level, position=self.at),
+        return [obj(w.id("Transporter"), parent=w.level, position=self.at, look=Look(model=("heavy-hauler",))),
                 obj(w.id("TransportedJeep"), parent=w.id("Transporter"), position=(0, 1.5, 0),
-                    parts=[{"type": "Dattach"}])]
+                    parts=[{"type": "Dattach"}], look=Look(model=("jeep",)))]

@@ -1,15 +1,21 @@
 """The world's dressing: what a finished scene's world objects look like and how its vehicles drive.
-  - vehicles (root objects tagged "Player") get a box, a colour and their level set's handling;
-  - trigger volumes get a see-through box of their collider (green when a finish), solid colliders
-    outside vehicles an opaque one; each level ("Level<n>") gets a road under its route."""
+  - vehicles (root objects tagged "Player") get their model (the eight in the shop's order) in their
+    level set's colours, a box of their size and their level set's handling;
+  - an object whose Look names a model gets it; other trigger volumes get a see-through box of their
+    collider (green when a finish), solid colliders outside vehicles an opaque one; each level
+    ("Level<n>") gets a road under its route."""
 from __future__ import annotations
 
 from .objects import add_parts, look_of, part
 from .placement import world_position
 
-# World shapes: vehicles take their set's colours in order.
-VEHICLE_COLOURS = {"MyGaMe": ("#d2551e", "#e0b422"), "MyGaMe 1": ("#2058c8", "#8a2be2")}
-DEFAULT_VEHICLE_COLOURS = ("#d2551e", "#e0b422", "#2058c8", "#8a2be2")
+# World shapes: vehicles take their set's colours in order (main, canvas and trim): olive drab and
+# desert sand for the first set, winter white and slate for the snow.
+VEHICLE_COLOURS = {"MyGaMe": (("#5d6b32", "#4a5230"), ("#b8995e", "#7a6a48")),
+                   "MyGaMe 1": (("#dfe3e6", "#8d9aa4"), ("#6f7f8c", "#c9ced2"))}
+DEFAULT_VEHICLE_COLOURS = VEHICLE_COLOURS["MyGaMe"]
+VEHICLE_MODELS = ("jeep", "missile-truck", "cargo-truck", "fuel-tanker", "ammo-carrier", "troop-carrier",
+                  "rocket-launcher", "heavy-hauler")
 VEHICLE_SIZE = (2.2, 1.8, 4.5)
 ROAD_WIDTH = 9
 ROAD_MARGIN = 15  # metres of road beyond the first and last point of a level
@@ -32,6 +38,13 @@ def renderer(shape, size, colour, center=None):
     return r
 
 
+def model(name, *colours):
+    m = {"type": "Model", "model": name}
+    if colours:
+        m["colors"] = list(colours)
+    return m
+
+
 def dress_world(scene, objs):
     by_id = {o["id"]: o for o in objs}
     vehicles = [o for o in objs if o.get("tag") == "Player" and not o.get("parent") and part(o, "RigidBody")]
@@ -40,7 +53,8 @@ def dress_world(scene, objs):
     # The driving buttons, each bound to the vehicle field its Look names.
     buttons = {look_of(o).drives: o["id"] for o in objs if look_of(o).drives and part(o, "Button")}
     for i, v in enumerate(vehicles):
-        add_parts(v, renderer("box", VEHICLE_SIZE, colours[i % len(colours)]),
+        paint = colours[i % len(colours)]
+        add_parts(v, renderer("box", VEHICLE_SIZE, paint[0]), model(VEHICLE_MODELS[i % len(VEHICLE_MODELS)], *paint),
                   {"type": "Vehicle", **handling, **buttons})
     vehicle_ids = {v["id"] for v in vehicles}
 
@@ -52,6 +66,9 @@ def dress_world(scene, objs):
         return False
 
     for o in objs:
+        if look_of(o).model:
+            add_parts(o, model(*look_of(o).model))
+            continue
         c = part(o, "Collider")
         if not c or part(o, "Renderer") or in_vehicle(o) or c.get("shape", "box") != "box":
             continue
