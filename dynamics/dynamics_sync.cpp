@@ -24,7 +24,8 @@ void DynamicsWorld::sync() {
       world_->removeRigidBody(s->object.get());
       s->in_world = false;
     }
-  std::erase_if(solids_, [](const auto& s) { return !s->part.get(); });
+  // A collider that went may be listed by its body: the lists are made again.
+  if (std::erase_if(solids_, [](const auto& s) { return !s->part.get(); }) > 0) structure_dirty_ = true;
   if (structure_dirty_) assign_colliders();
   sync_statics();
   sync_bodies();
@@ -33,6 +34,7 @@ void DynamicsWorld::sync() {
 
 void DynamicsWorld::assign_colliders() {
   structure_dirty_ = false;
+  for (auto& b : bodies_) b->solids.clear();
   for (auto& s : solids_) {
     const RigidBody* owner = nullptr;
     for (const GameObject* o = &s->part.get()->game_object(); o && !owner; o = o->parent())
@@ -45,6 +47,7 @@ void DynamicsWorld::assign_colliders() {
       s->in_world = false;
     }
     s->body = body;
+    if (body) body->solids.push_back(s.get());
   }
 }
 
@@ -107,8 +110,7 @@ void DynamicsWorld::sync_bodies() {
     }
     b.scratch.clear();
     if (object.shown() && !object.destroy_pending())
-      for (auto& s : solids_) {
-        if (s->body != &b) continue;
+      for (Solid* s : b.solids) {
         const Collider& c = *s->part.get();
         if (!solid_now(c)) continue;
         Piece p{&c, c.shape, c.size, c.radius, c.center, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f)};

@@ -54,6 +54,7 @@ struct DynamicsWorld::Body {
   Ref<RigidBody> part;
   const RigidBody* raw = nullptr;
   std::vector<dynamics_detail::Piece> pieces, scratch;
+  std::vector<DynamicsWorld::Solid*> solids;  // its colliders, listed when the structure changes
   std::unique_ptr<btCompoundShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> children;
   std::unique_ptr<btRigidBody> body;
