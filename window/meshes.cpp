@@ -102,11 +102,11 @@ MeshData wedge() {
 constexpr int kSegments = 20;
 
 // Along y, radius 0.5 at the bottom and `top` at the top; capped.
-MeshData cylinder(float top) {
+MeshData cylinder(float top, int segments) {
   MeshData m;
-  const float step = 2.0f * kPi / kSegments;
+  const float step = 2.0f * kPi / static_cast<float>(segments);
   const float slope = 0.5f - top;  // the side's normal leans up by the taper
-  for (int i = 0; i < kSegments; ++i) {
+  for (int i = 0; i < segments; ++i) {
     const float a0 = step * static_cast<float>(i), a1 = step * static_cast<float>(i + 1);
     const Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
     const Vec3 n0 = glm::normalize(d0 + Vec3(0, slope, 0)), n1 = glm::normalize(d1 + Vec3(0, slope, 0));
@@ -198,9 +198,10 @@ MeshData rock() {
 MeshData make_mesh(MeshKind kind) {
   switch (kind) {
     case MeshKind::kCylinder:
-      return cylinder(0.5f);
+      return cylinder(0.5f, kSegments);
     case MeshKind::kSphere:
-      return sphere(12, kSegments);
+      // Heads, bushes and tank ends: small on screen, and bushes come by the hundred.
+      return sphere(8, 12);
     case MeshKind::kPlane:
       return plane();
     case MeshKind::kBevelBox:
@@ -208,7 +209,8 @@ MeshData make_mesh(MeshKind kind) {
     case MeshKind::kWedge:
       return wedge();
     case MeshKind::kCone:
-      return cylinder(0.0f);
+      // Tree tops by the hundred: a few facets read better on a low-poly tree than a smooth cone.
+      return cylinder(0.0f, 9);
     case MeshKind::kRing:
       return ring();
     case MeshKind::kRock:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/vehicles.h"
+#include "window/camera.h"
 #include "window/ui.h"
 #include "window/ui_draw.h"
 #include "window/world_draw.h"
@@ -86,6 +87,8 @@ class Screen {
   GLFWwindow* window_ = nullptr;
   int width_ = 0, height_ = 0;
   WorldDraw world_;
+  ChaseCamera chase_;
+  double last_game_time_ = -1.0;
   UiDraw ui_draw_;
   Ui ui_;
   Listener listener_;

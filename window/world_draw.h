@@ -13,6 +13,7 @@
 #include "window/camera.h"
 #include "window/gl.h"
 #include "window/meshes.h"
+#include "window/particles.h"
 #include "window/sky.h"
 #include "window/world_list.h"
 
@@ -36,21 +37,31 @@ class WorldDraw {
   std::size_t instances() const { return instances_; }
 
  private:
-  struct Mesh {
-    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
-    GLsizei count = 0;
+  // Instances of one mesh drawn together, in a buffer of their own.
+  struct Batch {
+    GLuint vao = 0, instances = 0;
     GLsizei uploaded = 0;  // instances in its buffer now
+  };
+  struct Mesh {
+    GLuint vertices = 0, indices = 0;
+    GLsizei count = 0;
+    Batch view, casters;  // what the view sees; what casts into the shadow map
   };
   struct Uniforms {
     GLint view_proj = -1, light_view_proj = -1, eye = -1, zenith = -1, horizon = -1, sun_dir = -1,
-          sun_color = -1, ground = -1, ambient = -1, fog = -1, snow = -1, shadows = -1, shadow_map = -1;
+          sun_color = -1, ground = -1, sky_light = -1, ambient = -1, fog = -1, snow = -1, shadows = -1,
+          shadow_map = -1;
   };
   // Snow under a snow sky, or where the scene's snow environment is shown.
   bool snow_ground(Engine& engine, const SkyLook& look);
-  void upload(Mesh& mesh, const std::vector<Instance>& list);
-  void draw_uploaded(const Mesh& mesh);
+  void make_vao(const Mesh& mesh, Batch& batch);
+  void upload(Batch& batch, const std::vector<Instance>& list);
+  void draw_uploaded(const Mesh& mesh, const Batch& batch);
+  void gather_casters(Vec3 centre);
   void set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye);
   bool init_shadows(std::string& error);
+  bool init_particles(std::string& error);
+  void draw_particles(const glm::mat4& view_proj, const CameraView& camera, const SkyLook& look);
   // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
   // of still things do not crawl as the vehicle moves.
   glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
@@ -66,6 +77,10 @@ class WorldDraw {
   Uniforms u_;
   std::array<Mesh, kMeshKinds> meshes_{};
   WorldList list_;
+  std::array<std::vector<Instance>, kMeshKinds> casters_;  // reused every frame
+  Particles particles_;
+  std::array<Particles::Drawn, Particles::kPool> puffs_{};
+  GLuint particle_program_ = 0, particle_vao_ = 0, particle_corners_ = 0, particle_instances_ = 0;
   std::string snow_scene_;
   ObjectId snow_env_;
   int draw_calls_ = 0;

@@ -19,7 +19,7 @@ namespace {
 // Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
 constexpr float kGroundSize = 3000.0f;
 // Scattered plants as far as the fog lets one see them, and never on or beside a road.
-constexpr float kScatterRadius = 230.0f;
+constexpr float kScatterRadius = 200.0f;
 constexpr float kRoadMargin = 5.0f;
 constexpr float kMarkClear = 12.0f;   // around a mission's thing
 constexpr float kWayClear = 9.0f;     // beside the way from one to the next
@@ -29,6 +29,9 @@ constexpr float kSwingDegrees = 32.0f;
 constexpr float kStride = 0.9f;  // metres of walking per swing of a leg
 // A jump further than this in one frame is a placement (a respawn), not motion.
 constexpr float kTeleport = 8.0f;
+// Wheels throw dust once faster than this (m/s), a puff per rear wheel every few metres.
+constexpr float kDustSpeed = 2.5f;
+constexpr float kDustPerMetre = 0.6f;
 
 glm::mat4 placed(Vec3 position, Quat rotation, Vec3 size) {
   return glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation), size);
@@ -59,7 +62,7 @@ void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, i
 }
 
 void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
-                          float moved, float steer, bool snow) {
+                          float moved, float steer_degrees, bool snow) {
   const float swing = std::sin(moved / kStride * 3.14159265f) * kSwingDegrees;
   for (const Piece& piece : model_pieces(kind)) {
     Color c;
@@ -85,7 +88,7 @@ void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, 
       case PieceMotion::kSteers:
       case PieceMotion::kRolls: {
         const float spin = glm::degrees(moved / std::max(piece.radius, 0.05f));
-        const float yaw = piece.motion == PieceMotion::kSteers ? steer * kSteerDegrees : 0.0f;
+        const float yaw = piece.motion == PieceMotion::kSteers ? steer_degrees : 0.0f;
         local =
             glm::translate(glm::mat4(1.0f), piece.pivot) * turn(kUp, yaw) * turn(kRight, spin) * piece.local;
         break;
@@ -102,17 +105,38 @@ void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, 
   }
 }
 
-float WorldList::travelled(const GameObject& object, Vec3 position, Quat rotation) {
+WorldList::Motion& WorldList::travelled(const GameObject& object, Vec3 position, Quat rotation) {
   const ObjectId id = object.id();
   if (id.slot >= motion_.size()) motion_.resize(std::max<std::size_t>(id.slot + 1, motion_.size() * 2));
   Motion& m = motion_[id.slot];
-  if (!(m.id == id)) m = Motion{id, position, 0.0f};
+  if (!(m.id == id)) m = Motion{id, position};
   const Vec3 step = position - m.last;
   m.last = position;
   const float length = glm::length(step);
+  m.step = length < kTeleport ? length : 0.0f;
   // Forward moves roll the wheels forward; reversing rolls them back.
-  if (length < kTeleport) m.travelled += glm::dot(step, rotation * kForward) < 0.0f ? -length : length;
-  return m.travelled;
+  m.travelled += glm::dot(step, rotation * kForward) < 0.0f ? -m.step : m.step;
+  return m;
+}
+
+void WorldList::emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow) {
+  if (!particles_ || dt_ <= 0.0f) return;
+  if (kind == Model::Kind::kBlast) {
+    for (int i = 0; i < 2; ++i) particles_->smoke(Vec3(root * glm::vec4(0, 2.0f, 0, 1)), true);
+    return;
+  }
+  if (!is_vehicle(kind) || !motion) return;
+  // A vehicle on its side or roof smokes.
+  if ((rotation * kUp).y < 0.3f) particles_->smoke(Vec3(root * glm::vec4(0, 1.0f, 0, 1)), false);
+  const float speed = motion->step / dt_;
+  if (speed < kDustSpeed) return;
+  motion->owed += speed * dt_ * kDustPerMetre;
+  const Vec3 back = -(rotation * kForward);
+  for (; motion->owed >= 1.0f; motion->owed -= 1.0f)
+    for (const Piece& piece : model_pieces(kind))
+      if (piece.motion == PieceMotion::kRolls && piece.mesh == MeshKind::kCylinder &&
+          piece.paint == Paint::kTyre)
+        particles_->dust(Vec3(root * glm::vec4(piece.pivot.x, 0.05f, piece.pivot.z, 1)), back, speed, snow);
 }
 
 bool WorldList::kept_clear(Vec3 p) const {
@@ -156,7 +180,12 @@ void WorldList::scatter(const CameraView& camera, bool snow) {
     }
 }
 
-void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
+void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Particles* particles) {
+  const double now = engine.game_time();
+  dt_ = last_time_ < 0.0 || now < last_time_ ? 0.0f : static_cast<float>(std::min(now - last_time_, 0.25));
+  last_time_ = now;
+  particles_ = particles;
+  if (particles_) particles_->step(dt_);
   for (auto& l : opaque_) l.clear();
   for (auto& l : clear_) l.clear();
   roads_.clear();
@@ -200,9 +229,20 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
       else
         colors = {Color(0.29f, 0.35f, 0.17f, 1.0f), Color(0.2f, 0.24f, 0.12f, 1.0f)};
       const bool moves = is_vehicle(kind) || kind == Model::Kind::kSoldier || kind == Model::Kind::kPoliceman;
-      // The controls steer the player's vehicle; any other rolls straight.
-      add_model(kind, colors, placed(p, q, Vec3(scale)), moves ? travelled(o, p, q) : 0.0f,
-                is_vehicle(kind) && &o == player ? steer : 0.0f, snow);
+      Motion* motion = moves ? &travelled(o, p, q) : nullptr;
+      glm::mat4 root = placed(p, q, Vec3(scale));
+      float steer_degrees = is_vehicle(kind) && &o == player ? steer * kSteerDegrees : 0.0f;
+      if (const Vehicle* v = o.find<Vehicle>()) {
+        // A driven vehicle's object is its body, riding on its wheels' springs above the ground; a
+        // frozen one may stand with its object on the ground. The model's base goes to the ground
+        // under it, but never further below the body than the wheels reach (in the air they hang).
+        const float hang = v->wheel_height - v->suspension_rest - v->wheel_radius;
+        const float drop = std::max(engine.ground_height(p.x, p.z) - p.y, hang);
+        root = glm::translate(root, Vec3(0.0f, drop / scale, 0.0f));
+        if (v->steer != 0.0f) steer_degrees = v->steer;
+      }
+      add_model(kind, colors, root, motion ? motion->travelled : 0.0f, steer_degrees, snow);
+      emit(kind, motion, root, q, snow);
       return;
     }
     if (!r->visible || r->color.w <= 0.0f) return;

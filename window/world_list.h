@@ -17,6 +17,7 @@
 #include "scene/parts/model.h"
 #include "window/camera.h"
 #include "window/meshes.h"
+#include "window/particles.h"
 
 namespace convoy {
 
@@ -31,7 +32,9 @@ struct Instance {
 
 class WorldList {
  public:
-  void collect(Engine& engine, const CameraView& camera, bool snow);
+  // `particles`, when given, hears the dust of moving wheels and the smoke of blasts and of vehicles
+  // on their side or roof, and steps by the game time since the last collect.
+  void collect(Engine& engine, const CameraView& camera, bool snow, Particles* particles = nullptr);
   const std::vector<Instance>& opaque(MeshKind k) const { return opaque_[static_cast<std::size_t>(k)]; }
   const std::vector<Instance>& clear(MeshKind k) const { return clear_[static_cast<std::size_t>(k)]; }
   std::size_t instances() const;
@@ -45,6 +48,8 @@ class WorldList {
     ObjectId id;
     Vec3 last{0.0f};
     float travelled = 0.0f;
+    float step = 0.0f;  // metres this frame
+    float owed = 0.0f;  // puffs of dust due but not yet thrown
   };
   struct Road {
     Vec3 centre;
@@ -54,8 +59,9 @@ class WorldList {
   void add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra = 0.0f,
            float extra2 = 0.0f);
   void add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root, float travelled,
-                 float steer, bool snow);
-  float travelled(const GameObject& object, Vec3 position, Quat rotation);
+                 float steer_degrees, bool snow);
+  Motion& travelled(const GameObject& object, Vec3 position, Quat rotation);
+  void emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow);
   void scatter(const CameraView& camera, bool snow);
   bool kept_clear(Vec3 p) const;
 
@@ -67,6 +73,9 @@ class WorldList {
   std::vector<Vec3> marks_;
   std::string scene_;
   uint32_t seed_ = 0;
+  Particles* particles_ = nullptr;
+  float dt_ = 0.0f;
+  double last_time_ = -1.0;
   bool has_player_ = false;
   Vec3 player_{0.0f};
 };

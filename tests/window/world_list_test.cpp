@@ -1,6 +1,6 @@
 // What the world draw is handed, without a GL: a vehicle's wheels, rolling as it drives and the front
 // pair steering; people who swing their legs only while they walk; plants scattered near the view
-// but never on a road.
+// but never on a road; dust behind a moving vehicle and smoke over a blast, in a pool that never grows.
 
 #ifdef CONVOY_WINDOW
 
@@ -120,6 +120,28 @@ TEST_F(WorldListTest, PlantsGrowNearTheViewButNeverOnTheRoad) {
       EXPECT_GT(std::abs(origin_of(i).x), 5.0f + 2.0f) << "on the road at z " << origin_of(i).z;
     }
   EXPECT_GT(plants, 100);
+}
+
+TEST_F(WorldListTest, WheelsThrowDustOnlyWhileMovingAndABlastSmokes) {
+  GameObject& car = with_model("Car", Model::Kind::kCargoTruck, "Player");
+  Particles puffs;
+  auto frames = [&](int n, float metres_each) {
+    for (int i = 0; i < n; ++i) {
+      car.set_position(car.position() + kForward * metres_each);
+      engine_.step(1.0f / 60.0f);
+      list_.collect(engine_, view_of(car.position()), false, &puffs);
+    }
+  };
+  frames(60, 0.0f);
+  EXPECT_EQ(puffs.live(), 0u) << "standing still";
+  frames(60, 0.25f);  // 15 m/s
+  EXPECT_GT(puffs.live(), 20u);
+  frames(240, 0.0f);
+  EXPECT_EQ(puffs.live(), 0u) << "the dust settles";
+  with_model("Blast", Model::Kind::kBlast);
+  frames(1200, 0.0f);  // twenty seconds of smoke: more puffs than the pool holds, made over time
+  EXPECT_GT(puffs.live(), 50u);
+  EXPECT_LE(puffs.live(), Particles::kPool);
 }
 
 }  // namespace
