@@ -21,6 +21,7 @@ namespace convoy {
 namespace {
 
 constexpr int kThumbW = 320, kThumbH = 180, kLabelH = 26, kColumns = 6;
+constexpr int kHalfW = 640, kHalfH = 360;
 constexpr float kLabelSize = 17.0f;
 const std::vector<std::string> kFonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
@@ -56,7 +57,17 @@ class Gallery {
       return;
     }
     fmt::print(log_, "gallery: {}\n", file.string());
-    thumbs_.push_back(Thumb{label, shrink()});
+    thumbs_.push_back(Thumb{label, shrink(kThumbW, kThumbH)});
+    // Half size, for pages that show a few (the README).
+    const std::vector<unsigned char> half = shrink(kHalfW, kHalfH);
+    const std::filesystem::path small = folder_ / "half" / (name + ".png");
+    std::error_code ec;
+    std::filesystem::create_directories(small.parent_path(), ec);
+    stbi_flip_vertically_on_write(0);
+    if (!stbi_write_png(small.c_str(), kHalfW, kHalfH, 3, half.data(), kHalfW * 3)) {
+      fmt::print(log_, "gallery: cannot write {}\n", small.string());
+      failed_ = true;
+    }
   }
 
   bool write_sheet(const Font& font) const {
@@ -82,22 +93,22 @@ class Gallery {
   bool failed() const { return failed_; }
 
  private:
-  // The kept frame, box-filtered to the thumbnail's size and turned top-down.
-  std::vector<unsigned char> shrink() const {
+  // The kept frame, box-filtered to `tw` x `th` and turned top-down.
+  std::vector<unsigned char> shrink(int tw, int th) const {
     const auto& px = screen_.kept_pixels();
     const int sw = screen_.kept_width(), sh = screen_.kept_height();
-    std::vector<unsigned char> out(static_cast<std::size_t>(kThumbW) * kThumbH * 3);
-    for (int y = 0; y < kThumbH; ++y)
-      for (int x = 0; x < kThumbW; ++x) {
-        const int sx0 = x * sw / kThumbW, sx1 = std::max(sx0 + 1, (x + 1) * sw / kThumbW);
-        const int sy0 = y * sh / kThumbH, sy1 = std::max(sy0 + 1, (y + 1) * sh / kThumbH);
+    std::vector<unsigned char> out(static_cast<std::size_t>(tw) * th * 3);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        const int sx0 = x * sw / tw, sx1 = std::max(sx0 + 1, (x + 1) * sw / tw);
+        const int sy0 = y * sh / th, sy1 = std::max(sy0 + 1, (y + 1) * sh / th);
         int sum[3] = {0, 0, 0}, n = 0;
         for (int sy = sy0; sy < sy1; ++sy)
           for (int sx = sx0; sx < sx1; ++sx, ++n)
             for (int c = 0; c < 3; ++c)
               sum[c] += px[(static_cast<std::size_t>(sh - 1 - sy) * sw + sx) * 4 + c];
         for (int c = 0; c < 3; ++c)
-          out[(static_cast<std::size_t>(y) * kThumbW + x) * 3 + c] =
+          out[(static_cast<std::size_t>(y) * tw + x) * 3 + c] =
               static_cast<unsigned char>(sum[c] / std::max(n, 1));
       }
     return out;
