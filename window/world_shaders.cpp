@@ -16,6 +16,16 @@ namespace convoy::shaders {
   "  return u_horizon + u_sun_color * halo(max(dot(dir, u_sun_dir), 0.0));\n" \
   "}\n"
 
+// A vertex of a unit mesh and the placement of the instance it is drawn for, in both the lit and the
+// depth pass (the same instance buffers serve them).
+#define CONVOY_PLACED_GLSL                \
+  "precision highp float;\n"              \
+  "layout(location = 0) in vec3 a_pos;\n" \
+  "layout(location = 2) in vec4 a_m0;\n"  \
+  "layout(location = 3) in vec4 a_m1;\n"  \
+  "layout(location = 4) in vec4 a_m2;\n"  \
+  "layout(location = 5) in vec4 a_m3;\n"
+
 const char* const kSkyVertex = R"(
 out vec2 v_ndc;
 void main() {
@@ -42,14 +52,8 @@ void main() {
 }
 )";
 
-const char* const kWorldVertex = R"(
-precision highp float;
-layout(location = 0) in vec3 a_pos;
+const char* const kWorldVertex = CONVOY_PLACED_GLSL R"(
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_m0;
-layout(location = 3) in vec4 a_m1;
-layout(location = 4) in vec4 a_m2;
-layout(location = 5) in vec4 a_m3;
 layout(location = 6) in vec4 a_color;
 layout(location = 7) in vec4 a_params;
 layout(location = 8) in vec4 a_ground;  // a terrain's: road offset and half width, mud; else 0 0 0 1
@@ -200,13 +204,7 @@ void main() {
 }
 )";
 
-const char* const kDepthVertex = R"(
-precision highp float;
-layout(location = 0) in vec3 a_pos;
-layout(location = 2) in vec4 a_m0;
-layout(location = 3) in vec4 a_m1;
-layout(location = 4) in vec4 a_m2;
-layout(location = 5) in vec4 a_m3;
+const char* const kDepthVertex = CONVOY_PLACED_GLSL R"(
 uniform mat4 u_light_view_proj;
 void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0); }
 )";
@@ -252,5 +250,6 @@ void main() {
 )";
 
 #undef CONVOY_SKY_GLSL
+#undef CONVOY_PLACED_GLSL
 
 }  // namespace convoy::shaders
