@@ -65,7 +65,7 @@ void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, i
 void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
                           float moved, float steer_degrees, bool snow) {
   const float swing = std::sin(moved / kStride * 3.14159265f) * kSwingDegrees;
-  for (const Piece& piece : model_pieces(kind)) {
+  for (const ModelPiece& piece : model_pieces(kind)) {
     Color c;
     switch (piece.paint) {
       case Paint::kMain:
@@ -134,7 +134,7 @@ void WorldList::emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Qu
   motion->owed += speed * dt_ * kDustPerMetre;
   const Vec3 back = -(rotation * kForward);
   for (; motion->owed >= 1.0f; motion->owed -= 1.0f)
-    for (const Piece& piece : model_pieces(kind))
+    for (const ModelPiece& piece : model_pieces(kind))
       if (piece.motion == PieceMotion::kRolls && piece.mesh == MeshKind::kCylinder &&
           piece.paint == Paint::kTyre)
         particles_->dust(Vec3(root * glm::vec4(piece.pivot.x, 0.05f, piece.pivot.z, 1)), back, speed, snow);
