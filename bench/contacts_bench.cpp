@@ -86,7 +86,9 @@ struct ConvoySide {
     std::sort(out.begin(), out.end());
     return out;
   }
-  Engine engine;
+  // The contact pass against Bullet's broad phases: the dynamics world (which would move every box in a
+  // broad phase of its own) is off.
+  Engine engine{without_dynamics()};
   std::vector<GameObject*> objects;
   std::map<uint32_t, uint32_t> index_of;
 };

@@ -324,7 +324,9 @@ struct ContactScene {
     }
   }
 
-  Engine engine;
+  // The contact pass over thousands of drifting colliders; the dynamics world is measured on a level of
+  // its own (bench/dynamics_bench.cpp), and here would move every solid in its broad phase as well.
+  Engine engine{without_dynamics()};
   uint64_t pairs_at_start = 0;
   uint64_t x_overlaps = 0;
   uint64_t box_overlaps = 0;

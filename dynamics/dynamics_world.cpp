@@ -58,9 +58,9 @@ bool solid_now(const Collider& c) {
   return !c.trigger && c.enabled && o.shown() && !o.destroy_pending();
 }
 
-}  // namespace
-
-// One piece of a body's shape: a collider and where it sits in the body's object's frame.
+// One piece of a body's shape: a collider and where it sits in the body's object's frame. In this
+// file's own namespace: the window's models have a `Piece` of their own, and two classes of one name
+// in one program share their vector code, the one built for the other's size.
 struct Piece {
   const Collider* collider;
   Collider::Shape kind;
@@ -71,6 +71,8 @@ struct Piece {
   Quat rot;
   bool operator==(const Piece&) const = default;
 };
+
+}  // namespace
 
 struct DynamicsWorld::Body {
   Ref<RigidBody> part;
@@ -278,6 +280,11 @@ void DynamicsWorld::sync_bodies() {
     Body& b = *bp;
     const RigidBody& rb = *b.part.get();
     GameObject& object = rb.game_object();
+    if (rb.kinematic && rb.stand_on_ground && object.shown()) {
+      // Before anything else: a walker whose colliders are all triggers has no body, but stands.
+      const Vec3 at = object.position();
+      object.set_position(Vec3(at.x, grounds_.height(at.x, at.z).value_or(0.0f), at.z));
+    }
     b.scratch.clear();
     if (object.shown() && !object.destroy_pending())
       for (auto& s : solids_) {
@@ -325,11 +332,6 @@ void DynamicsWorld::sync_bodies() {
     b.body->setDamping(rb.linear_damping, rb.angular_damping);
     if (b.kinematic) b.body->setActivationState(DISABLE_DEACTIVATION);
 
-    if (b.kinematic && rb.stand_on_ground) {
-      const Vec3 at = object.position();
-      const std::optional<float> ground = grounds_.height(at.x, at.z);
-      object.set_position(Vec3(at.x, ground.value_or(0.0f), at.z));
-    }
     Vec3 pos;
     Quat rot;
     object.world_pose(pos, rot);

@@ -18,6 +18,7 @@ Engine::Engine(EngineOptions options)
       app_(options.app ? std::move(options.app) : std::make_unique<AppServices>()),
       random_(options.seed),
       config_(std::move(options.config)) {
+  dynamics_on_ = options.dynamics;
   app_->set_log(&log_);
 }
 

@@ -52,7 +52,16 @@ struct EngineOptions {
   std::unique_ptr<AdsSdk> ads;                 // a SimulatedAds when empty
   std::unique_ptr<AppServices> app;            // headless app services when empty
   Config config;
+  // Off: bodies are never simulated and vehicles never move (benchmarks of the frame and the contact
+  // pass over thousands of script-moved colliders, which the dynamics world would also move).
+  bool dynamics = true;
 };
+
+inline EngineOptions without_dynamics() {
+  EngineOptions options;
+  options.dynamics = false;
+  return options;
+}
 
 class Engine final : public World {
  public:
@@ -242,6 +251,7 @@ class Engine final : public World {
   double real_clock_ = 0.0;
   uint64_t frames_ = 0;
   float listener_volume_ = 1.0f;
+  bool dynamics_on_ = true;
 
   Log log_;
   FaultLog faults_{log_.error};

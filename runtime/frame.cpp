@@ -34,7 +34,7 @@ void Engine::step(float real_dt) {
 
   // Before contacts, so triggers see where the vehicles drove to and the bodies fell.
   vehicles_.step(delta_time_);
-  dynamics_.step(delta_time_);
+  if (dynamics_on_) dynamics_.step(delta_time_);
   for (const DynamicsWorld::Touch& t : dynamics_.touches()) {
     GameObject* vehicle = get(t.vehicle);
     GameObject* ground = get(t.ground);

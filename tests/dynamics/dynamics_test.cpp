@@ -119,7 +119,10 @@ TEST(Dynamics, WalkersKeepToTheGroundWhereverTheirScriptMovesThem) {
   auto& b = static_cast<RigidBody&>(e.add_part(walker, Registry::global().of<RigidBody>()));
   b.kinematic = true;
   b.stand_on_ground = true;
-  static_cast<Collider&>(e.add_part(walker, Registry::global().of<Collider>())).size = Vec3(0.6f, 1.8f, 0.6f);
+  // Its only collider is a trigger (it is run over, not pushed): it stands all the same.
+  auto& c = static_cast<Collider&>(e.add_part(walker, Registry::global().of<Collider>()));
+  c.size = Vec3(0.6f, 1.8f, 0.6f);
+  c.trigger = true;
   e.activate_constructed();
   for (int i = 0; i < 100; ++i) {
     walker.translate_self(Vec3(0.0f, 0.0f, 0.5f));

@@ -146,7 +146,8 @@ def vehicle_objects(i, model, arrow):
     vid = "Vehicle%d" % i
     return [
         obj(vid, name=vid, tag="Player", shown=False, position=(0, 0, -300 - 20 * i), parts=[
-            {"type": "RigidBody"},
+            # A loaded military vehicle: heavy, its weight low, its load bed gripping what it carries.
+            {"type": "RigidBody", "mass": 1800, "friction": 0.9, "centerOfMass": (0, -0.5, 0)},
             box((2, 1.8, 4.2)),
             {"type": "CheckPointSound", "fields": {"Sound": "CheckpointSound"}},
             {"type": "ScriptCOntroller"},

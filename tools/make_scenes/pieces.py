@@ -265,7 +265,9 @@ class Gate:
 
 @dataclass(frozen=True)
 class LostItem:
-    """A loose crate ("Item") and the zone it must not reach (the set's lost-item trigger)."""
+    """A loose crate ("Item") and the zone it must not reach (the set's lost-item trigger). `item` is
+    where it starts: above the load bed of the vehicle at the spawn point, which it drops onto and rides
+    on, gripping well enough for the pedals but not for a hard swerve or a jump."""
 
     item: Vec3
     zone: Vec3
@@ -273,7 +275,8 @@ class LostItem:
 
     def objects(self, w):
         return [obj(w.id("Crate"), parent=w.level, tag="Item", position=self.item,
-                    parts=[{"type": "RigidBody"}, box((1.5, 1.5, 1.5))], look=Look(model=("crate",))),
+                    parts=[{"type": "RigidBody", "mass": 60, "friction": 1.0}, box((1.0, 1.0, 1.0))],
+                    look=Look(model=("crate",))),
                 obj(w.id("River"), parent=w.level, position=self.zone,
                     parts=[box(self.size, trigger=True), {"type": w.set.lost_item_zone}])]
 
@@ -326,6 +329,8 @@ class Police:
             pid = w.id("Policeman%d" % (i + 1))
             nxt = w.id("Policeman%d" % (i + 2)) if i + 1 < len(self.men) else None
             out.append(obj(pid, parent=w.level, tag="Police", position=at, parts=[
+                # Walks where its script takes it, set down on the ground each step; run over, not pushed.
+                {"type": "RigidBody", "kinematic": True, "standOnGround": True},
                 {"type": "Animator", "parameters": {"isIdle": True, "isWalking": False, "isAttacking": False,
                                                     "isDeath": False}},
                 {"type": "SoundSource", "enabled": False, "playOnShow": True},
