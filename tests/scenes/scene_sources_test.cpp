@@ -102,6 +102,7 @@ TEST(SceneSources, CheckedInScenesAreWhatTheGeneratorWrites) {
 // The generator's checks of its own placement math and dressing, which no scene written today would
 // show a fault in (no level turns a parent of what it places).
 TEST(SceneSources, GeneratorSelfTestPasses) {
+  CONVOY_NATIVE_ONLY("runs python3");
   const Outcome r = generator({"--self-test"});
   ASSERT_TRUE(started(r));
   EXPECT_EQ(r.code, 0) << r.output;
