@@ -271,9 +271,11 @@ TEST_F(ProgressStoreFile, HandedOverFramesAreCommittedWithoutAFlush) {
   EXPECT_TRUE(errors_.list.empty());
 }
 
+// Zero where the system does not list them (a build without threads has only the one).
 size_t ThreadsOfThisProcess() {
-  return static_cast<size_t>(
-      std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+  std::error_code ec;
+  fs::directory_iterator tasks("/proc/self/task", ec);
+  return ec ? 0 : static_cast<size_t>(std::distance(tasks, fs::directory_iterator()));
 }
 
 // For a platform without threads: no writer thread, each frame's changes committed on the game thread at
@@ -803,6 +805,7 @@ TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
 
 // SQLite takes an empty main file for a new store and deletes the log beside it, and every commit with it.
 TEST_F(ProgressStoreFile, AnEmptyFileBesideALogIsDamageAndTheLogsValuesAreKept) {
+  CONVOY_NATIVE_ONLY("forks a second session");
   const std::vector<StoreEntry> values = ManyValues();
   fs::create_directories(file_.parent_path());
   WriteStore(file_, {values.begin(), values.begin() + 10});
