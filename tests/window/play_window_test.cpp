@@ -35,7 +35,7 @@ frames 3
 )";
 
 const Rgb kHud{0x14, 0x1a, 0x24};       // the timer's fill, 0xc0 alpha
-const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, 0xf0 alpha
+const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, drawn opaque
 const Rgb kVehicle0{0x5d, 0x6b, 0x32};  // Vehicle0 of the first level set
 const Rgb kVehicle1{0xb8, 0x99, 0x5e};  // Vehicle1 of the first level set
 
@@ -48,8 +48,8 @@ TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
   ASSERT_TRUE(png.ok());
   ASSERT_EQ(png.width(), 1280);
   const Rgb sky = png.at(400, 4);
-  // The timer label's rectangle (top, 200x60 at 16 from the edge), away from its digits.
-  EXPECT_TRUE(near(png.at(548, 22), over(kHud, 0xc0 / 255.0, sky), 4));
+  // The timer label's rectangle (top, 200x60 below the banners' strip), left of its clock and digits.
+  EXPECT_TRUE(near(png.at(546, 88), over(kHud, 0xc0 / 255.0, sky), 4));
   // The vehicle sits in the middle of the screen, a little below the centre, behind the camera.
   int hits = 0;
   for (int y = 330; y < 470; y += 4)
@@ -98,7 +98,7 @@ frames 3
   Png png(dir / "shot.png");
   ASSERT_TRUE(png.ok());
   const Rgb sky = png.at(400, 4);
-  EXPECT_TRUE(near(png.at(548, 22), over(kHud, 0xc0 / 255.0, sky), 4));
+  EXPECT_TRUE(near(png.at(546, 88), over(kHud, 0xc0 / 255.0, sky), 4));
   int hits = 0;
   for (int y = 330; y < 470; y += 4)
     for (int x = 580; x < 700; x += 4) hits += shade_of(png.at(x, y), kVehicle0);
