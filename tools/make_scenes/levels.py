@@ -174,7 +174,7 @@ LEVEL_SETS = (
             Level(16, "Low bridge: a roof that hits the beam ends in the video offer; go round it to the "
                       "finish.",
                   spawn=(1500, 0, 0), time=90,
-                  route=(LowBeam((1500, 2.2, 50)),
+                  route=(LowBeam((1500, 3.4, 50)),
                          Finish((1500, 0, 110)))),
             Level(17, "Cliff road: a fall onto the ravine floor fails the level.",
                   spawn=(1600, 0, 0), time=90,
@@ -257,7 +257,7 @@ LEVEL_SETS = (
                          Finish((600, 0, 140), shown=False))),
             Level(8, "Snowed-in bridge: a roof that hits the beam ends in the video offer.",
                   spawn=(700, 0, 0), time=90,
-                  route=(LowBeam((700, 2.2, 50)),
+                  route=(LowBeam((700, 3.4, 50)),
                          Finish((700, 0, 110)))),
             Level(9, "Glacier edge: a fall onto the crevasse floor fails the level.",
                   spawn=(800, 0, 0), time=90,

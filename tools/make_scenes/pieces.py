@@ -299,13 +299,19 @@ class LowBeam:
 
 @dataclass(frozen=True)
 class Ravine:
-    """The floor of a ravine, tagged "Finish": the vehicle landing on it fails the level (fallingDown)."""
+    """A ravine cut into the level's ground beside the road, and its floor, tagged "Finish": the vehicle
+    landing on it fails the level (fallingDown). The ground is level around it, 400 m square."""
 
     at: Vec3
     size: Vec3
 
     def objects(self, w):
-        return [obj(w.id("RavineFloor"), parent=w.level, tag="Finish", position=self.at,
+        half = self.size[2] / 2
+        ground = {"type": "Terrain", "width": 400, "length": 400, "resolution": 1, "hills": 0,
+                  "ravineFrom": [0, 0, -half], "ravineTo": [0, 0, half], "ravineWidth": self.size[0],
+                  "ravineDepth": -self.at[1]}
+        return [obj(w.id("Ground"), parent=w.level, position=(self.at[0], 0, self.at[2]), parts=[ground]),
+                obj(w.id("RavineFloor"), parent=w.level, tag="Finish", position=self.at,
                     parts=[box(self.size)])]
 
 
