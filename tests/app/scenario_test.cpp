@@ -179,6 +179,8 @@ TEST_F(ScenarioTest, ABadLineIsReportedBeforeAnythingRuns) {
       {"expect position Car 1 2 3 within x", R"(expected a distance in metres, found "x")"},
       {"hold gas", R"(unknown control "gas" (left, right, accelerate, brake))"},
       {"release", "write: release CONTROL"},
+      {"autodrive", "write: autodrive on|off"},
+      {"autodrive fast", R"(expected on or off, found "fast")"},
       {R"(expect text Sign "unterminated)", "is not closed"},
       {R"(expect text Sign "a\q")", "unknown escape"},
       {R"(expect text Sign "x"y)", "must end its word"},
