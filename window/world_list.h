@@ -15,6 +15,7 @@
 #include "core/math.h"
 #include "scene/parts/color.h"
 #include "scene/parts/model.h"
+#include "scene/parts/vehicle.h"
 #include "window/camera.h"
 #include "window/meshes.h"
 #include "window/particles.h"
@@ -66,8 +67,19 @@ class WorldList {
   };
   void add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra = 0.0f,
            float extra2 = 0.0f);
+  // A driven vehicle's wheels as the dynamics left them, in its object's frame: its model's wheels
+  // ride up and down with them.
+  struct Springs {
+    std::array<Vec3, Vehicle::kMaxWheels> at{};
+    std::array<float, Vehicle::kMaxWheels> travel{};
+    int count = 0;
+    float mean = 0.0f;
+    // False while the dynamics has not placed the wheels yet.
+    bool read(const Vehicle& v, Vec3 position, Quat rotation);
+    float lift(Vec3 pivot) const;
+  };
   void add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root, float travelled,
-                 float steer_degrees, bool snow);
+                 float steer_degrees, bool snow, const Springs* springs = nullptr);
   Motion& travelled(const GameObject& object, Vec3 position, Quat rotation);
   void emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow);
   void scatter(Engine& engine, const CameraView& camera, bool snow);
