@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/bit_mix.h"
 #include "runtime/engine.h"
 #include "scene/parts/route.h"
 #include "window/models.h"
@@ -207,7 +208,7 @@ void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
        {Color(0.5f, 0.49f, 0.46f, 1.0f), Color(0.42f, 0.41f, 0.39f, 1.0f)}}};
   for (int32_t cz = lo_z; cz <= hi_z; ++cz)
     for (int32_t cx = lo_x; cx <= hi_x; ++cx) {
-      const auto s = scattered_in(cx, cz, seed_);
+      const auto s = scattered_in(cx, cz, seed_ ^ mix_bits(level_seed_));
       if (!s) continue;
       const Vec3 d = s->position - camera.target;
       if (d.x * d.x + d.z * d.z > kScatterRadius * kScatterRadius || kept_clear(s->position)) continue;

@@ -42,6 +42,8 @@ class WorldList {
   // The height of the flat ground (under a terrain's lowest point where one is shown).
   void set_ground_floor(float y) { floor_ = y; }
   // A shown terrain's road (its middle line in world placement): plants keep off it too.
+  // The shown level's own seed (its terrain's), mixed into the scene's: each level its own woods.
+  void set_level_seed(uint32_t seed) { level_seed_ = seed; }
   // Held, not copied: the caller keeps the points while they are set (nullptr for none).
   void set_route(const std::vector<Vec3>* points, float width) {
     route_ = points;
@@ -95,7 +97,7 @@ class WorldList {
   float route_width_ = 0.0f;
   float floor_ = -0.02f;
   std::string scene_;
-  uint32_t seed_ = 0;
+  uint32_t seed_ = 0, level_seed_ = 0;
   Particles* particles_ = nullptr;
   float dt_ = 0.0f;
   double last_time_ = -1.0;
