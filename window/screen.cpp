@@ -200,7 +200,7 @@ void Screen::draw(Engine& engine, bool keep) {
   world_.draw(engine, current_camera(engine, chase_, dt), width_, height_);
   const float scale = ui_scale(width_, height_);
   ui_draw_.begin(width_, height_);
-  ui_draw_.items(ui_, scale);
+  ui_draw_.items(ui_, engine, scale);
   draw_ads(engine, scale);
   if (interstitial_open_) draw_interstitial(scale);
   if (!notice_.empty()) {
@@ -251,7 +251,7 @@ void Screen::draw_ads(Engine& engine, float scale) {
 
 void Screen::draw_interstitial(float scale) {
   const PixelRect all{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  ui_draw_.rect(all, Color(0.08f, 0.08f, 0.1f, 0.97f));
+  ui_draw_.rect(all, Color(0.08f, 0.08f, 0.1f, 1.0f));
   ui_draw_.text(all, "Advertisement", 48.0f * scale, kAdInk);
   const PixelRect close{static_cast<float>(width_) - 150.0f * scale, 20.0f * scale, 130.0f * scale,
                         50.0f * scale};

@@ -67,6 +67,8 @@ class Screen {
   // Shadows and particles on, or off for a slow device.
   void set_world_detail(WorldDraw::Detail detail) { world_.set_detail(detail); }
   static double now();
+  // The interface's pointer state, for tests that press through it as the pointer does.
+  Ui& ui() { return ui_; }
   // The framebuffer's size at the last poll or draw.
   int width() const { return width_; }
   int height() const { return height_; }

@@ -53,6 +53,9 @@ void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
   c.field("color", &ScreenRect::color_text).field("textColor", &ScreenRect::text_color_text);
   c.field("fontSize", &ScreenRect::font_size).field("layer", &ScreenRect::layer);
   c.field("textTop", &ScreenRect::text_top);
+  c.field("shape", &ScreenRect::shape).field("icon", &ScreenRect::icon);
+  c.field("modal", &ScreenRect::modal).field("hud", &ScreenRect::hud);
+  c.field("widget", &ScreenRect::widget).field("warnBelow", &ScreenRect::warn_below);
   c.check([](ScreenRect& r, FieldContext& ctx) {
     if (!parse_anchor(r.anchor, r.anchor_x, r.anchor_y))
       ctx.fail_at("anchor",
@@ -66,6 +69,12 @@ void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
                                       r.size.y));
     if (!(r.font_size >= 0.0f && std::isfinite(r.font_size)))
       ctx.fail_at("fontSize", "the font size must be finite and not negative");
+    if (r.shape != "box" && r.shape != "circle" && r.shape != "pad")
+      ctx.fail_at("shape", fmt::format("unknown shape \"{}\" (box, circle, pad)", r.shape));
+    if (!r.widget.empty() && r.widget != "speedometer" && r.widget != "minimap" && r.widget != "failReason")
+      ctx.fail_at("widget",
+                  fmt::format("unknown widget \"{}\" (speedometer, minimap, failReason)", r.widget));
+    if (!std::isfinite(r.warn_below)) ctx.fail_at("warnBelow", "the warning threshold must be finite");
     r.color = checked_color(r.color_text, "color", ctx);
     r.text_color = checked_color(r.text_color_text, "textColor", ctx);
   });

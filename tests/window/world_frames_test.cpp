@@ -133,8 +133,9 @@ expect camera Level3CutCam
 frames 2
 )");
   ASSERT_TRUE(driving->ok() && cut->ok());
-  EXPECT_GT(spread_along(*driving, 40), 150) << "the level's own frame shows its display";
-  for (int y : {30, 45, 60}) EXPECT_LT(spread_along(*cut, y), 40) << "row " << y;
+  // The top bar stands below the banners' strip (rows 58 to 122).
+  EXPECT_GT(spread_along(*driving, 88), 150) << "the level's own frame shows its display";
+  for (int y : {30, 45, 60, 75}) EXPECT_LT(spread_along(*cut, y), 40) << "row " << y;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ from .props import camera
 from .world import FINISH_COLOUR
 
 # The mission's labels sit in the heads-up row under the top bar; its buttons big at the bottom centre.
-MISSION_BUTTON = ("bottom", (0, -40), (320, 100))
+MISSION_BUTTON = ("bottom", (0, -186), (300, 84))  # above the speedometer
 YARD_CRATES = 3  # the crates in a loading point's yard, in front of the waiting cargo
 
 # --- Mission pieces: what a level's route is made of. ---
@@ -104,19 +104,19 @@ class LoadingPoint:
         load = [(w.win, "TimeRequiredScript." + op) for op in self.loads]
         out.append(obj(w.id("LoadButton"), parent=w.level, shown=False, parts=[
             text("Load " + self.cargo), buttons(load + [(w.id("Collected"), "audience.Collection")])],
-            look=at(*MISSION_BUTTON, GO_FILL)))
+            look=at(*MISSION_BUTTON, GO_FILL, icon="cargo", hud=True)))
         out.append(obj(w.id("Collected"), parent=w.level, parts=[
             text("0"), {"type": "audience", "fields": {"CollectTxt": w.id("Collected"), "Collect": self.pieces}}],
-            look=chip(COLLECT_CHIP, "#1f4a2ea0")))
+            look=chip(COLLECT_CHIP, "#1f4a2ea0", icon="cargo", format="Loaded {}")))
         for i in range(YARD_CRATES):
             out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i),
                            look=Look(model=("crate",))))
         out.append(obj(w.id("LoadMark"), parent=w.id("Loader"), position=self.at, look=Look(model=("loading-point",))))
         out.append(obj(w.id("WaitingCargo"), parent=w.level, position=(x + 5, y, z), parts=[text(self.cargo)],
-                       look=at("top-right", (-20, HUD_ROW_Y + 52), (300, 44), "#00000060",
+                       look=at("top-right", (-20, HUD_ROW_Y + 48), (280, 40), "#00000060", icon="cargo", hud=True,
                                model=(CARGO_MODELS.get(self.cargo, "crate"),))))
         out.append(obj(w.id("Carried"), parent=w.level, shown=False, parts=[text(self.cargo + " on board")],
-                       look=at("top-right", (-20, HUD_ROW_Y), (300, 44), CHIP_FILL)))
+                       look=at("top-right", (-20, HUD_ROW_Y), (280, 40), CHIP_FILL, icon="truck", hud=True)))
         return out
 
     def timer_fields(self, w):
@@ -146,7 +146,7 @@ class DropPoint:
         out.append(obj(w.id("DropMarker"), parent=w.level, position=self.at))
         out.append(obj(w.id("DropButton"), parent=w.level, shown=False, parts=[
             text("Drop"), buttons([(targets[op.split(".")[0]], op) for op in self.unloads])],
-            look=at(*MISSION_BUTTON, GOLD_FILL)))
+            look=at(*MISSION_BUTTON, GOLD_FILL, icon="cargo", hud=True)))
         out.append(obj(w.id("FinalParking"), parent=w.level, shown=False, position=self.parking))
         if self.finish:
             out += Finish((0, 0, 0), parent="FinalParking").objects(w)
@@ -155,7 +155,7 @@ class DropPoint:
 
 # What the waiting cargo looks like by the road, by the load's name.
 CARGO_MODELS = {"Missiles": "missiles", "Jeep": "jeep", "Oil tanker": "fuel-tanker", "Stones": "rock"}
-SOLDIERS = ("top", (0, HUD_ROW_Y + 52), (300, 44), CHIP_FILL)  # the soldiers' label, boarding or on board
+SOLDIERS = ("top", (0, HUD_ROW_Y + 48), (300, 40), CHIP_FILL)  # the soldiers' label, boarding or on board
 
 
 @dataclass(frozen=True)
@@ -205,7 +205,7 @@ class BombTimer:
         return [obj(w.id("BombEvent"), parent=w.level, parts=[
                     {"type": "Lvl_5Setting", "fields": {"BombTimer": w.id("BombTimer")}}]),
                 obj(w.id("BombTimer"), parent=w.level, shown=False, parts=[text("BOMB ARMED")],
-                    look=at("top", (0, HUD_ROW_Y), (240, 44), "#b02020d0"))]
+                    look=at("top", (0, HUD_ROW_Y + 48), (260, 40), "#b02020d0"))]
 
 
 @dataclass(frozen=True)
@@ -324,7 +324,7 @@ class Police:
     opponents: tuple = ()
 
     def objects(self, w):
-        out = [obj(w.id("KillCount"), parent=w.level, parts=[text("0")], look=chip(KILL_CHIP, "#6a1a1aa0"))]
+        out = [obj(w.id("KillCount"), parent=w.level, parts=[text("0")], look=chip(KILL_CHIP, "#6a1a1aa0", icon="target", format="Police {}"))]
         for i, at in enumerate(self.men):
             pid = w.id("Policeman%d" % (i + 1))
             nxt = w.id("Policeman%d" % (i + 2)) if i + 1 < len(self.men) else None
