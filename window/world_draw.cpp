@@ -149,6 +149,20 @@ void WorldDraw::draw_terrains() {
   }
 }
 
+void WorldDraw::forget_world() {
+  for (TerrainGpu& t : terrains_) {
+    glDeleteVertexArrays(1, &t.vao);
+    glDeleteBuffers(1, &t.vertices);
+    glDeleteBuffers(1, &t.indices);
+  }
+  terrains_.clear();
+  snow_scene_.clear();
+  snow_env_ = ObjectId{};
+  list_.forget_world();
+  list_.set_route(nullptr, 0.0f);
+  particles_ = Particles{};
+}
+
 bool WorldDraw::init_particles(std::string& error) {
   particle_program_ = gl::make_program(shaders::kParticleVertex, shaders::kParticleFragment, error);
   if (!particle_program_) return false;

@@ -36,6 +36,12 @@ class WorldList {
   // `particles`, when given, hears the dust of moving wheels and the smoke of blasts and of vehicles
   // on their side or roof, and steps by the game time since the last collect.
   void collect(Engine& engine, const CameraView& camera, bool snow, Particles* particles = nullptr);
+  // Forgets the objects' motion and the scene (another engine comes next).
+  void forget_world() {
+    motion_.clear();
+    scene_.clear();
+    last_time_ = -1.0;
+  }
   const std::vector<Instance>& opaque(MeshKind k) const { return opaque_[static_cast<std::size_t>(k)]; }
   const std::vector<Instance>& clear(MeshKind k) const { return clear_[static_cast<std::size_t>(k)]; }
   std::size_t instances() const;
