@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

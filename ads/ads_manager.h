@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 #include "services/services.h"
 
 namespace convoy {

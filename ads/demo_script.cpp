@@ -1,6 +1,7 @@
 #include "ads/demo_script.h"
 
 #include "ads/ads_manager.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

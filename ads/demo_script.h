@@ -2,7 +2,7 @@
 // The ad buttons of a demo screen, each forwarding to the registered ads manager, and the reward
 // script that has no behaviour at all.
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

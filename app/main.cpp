@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/autoplay.h"
 #include "app/cli.h"
 #include "app/demo_scripts.h"
 #include "app/number_option.h"
@@ -53,6 +54,10 @@ moves and touches happen between frames.
 Limits: one frames or wait step takes at most 100000000 frames (about 19 days at 60 Hz);
 numbers must be finite; a frame time must stay above 0 as a float (dt 1e-320 is refused at
 its line); input files must be regular files of at most 64 MiB.
+
+The last line says what was played, from what the run observed: each level won or failed, in
+how much game time, the coins it paid and the levels it unlocked ("level 1 won in 3.0 s: 400
+coins, level 2 unlocked"), or the scene the run ended in.
 
 Exit status: 0 when every expectation held; 1 when a step failed (the failing line, what was
 expected and what was found go to standard error) or a script fault was logged that no
@@ -132,8 +137,9 @@ int main(int argc, char** argv) {
       "validate",
       "Validate scene files (.json, built into a scratch engine; build.json and config.json as the "
       "folder reads them, a build list's files checked to be there) and scenarios (.scenario, parsed, "
-      "their limits, scenes and operations checked). Files must be regular files of at most 64 MiB. "
-      "Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
+      "their limits, scenes and operations checked, and the objects they name looked up in the scenes "
+      "they load). Every problem of a file is listed, up to 20. Files must be regular files of at most "
+      "64 MiB. Prints 'ok FILE' per good file; exit status 0 when all are good, else 2.");
   validate
       ->add_option("FILE", validate_files,
                    "Files to check; a relative path missing from the working directory is looked up in "
@@ -146,6 +152,32 @@ int main(int argc, char** argv) {
               "--scenes", validate_scenes,
               "Folder whose build.json scenarios are checked against (default: $CONVOY_SCENES, else the "
               "project's scenes/)")
+          ->type_name("DIR");
+
+  convoy::AutoplayCommand autoplay_args;
+  CLI::App* autoplay = app.add_subcommand(
+      "autoplay",
+      "Play every level of both level sets with the driver bot, each from a fresh memory store, headless "
+      "at full speed; print a line a level: won or failed (and why), game time used of the limit, how often "
+      "the vehicle got stuck or was flipped back, the mission. Exit status 0 when every level was won "
+      "within its limit, 1 when one was not, 2 for a bad option.");
+  autoplay->add_option("--set", autoplay_args.set, "Only this level scene: \"MyGaMe\" or \"MyGaMe 1\"")
+      ->type_name("NAME");
+  std::string autoplay_level;
+  CLI::Option* autoplay_level_opt =
+      autoplay->add_option("--level", autoplay_level, "Only this level of each set played")->type_name("N");
+  std::string autoplay_vehicle;
+  CLI::Option* autoplay_vehicle_opt =
+      autoplay
+          ->add_option("--vehicle", autoplay_vehicle,
+                       "Drive every level in this vehicle (0 to 7, the shop's order; default: the one each "
+                       "level is meant for)")
+          ->type_name("N");
+  std::string autoplay_scenes;
+  CLI::Option* autoplay_scenes_opt =
+      autoplay
+          ->add_option("--scenes", autoplay_scenes,
+                       "Folder of the scene files (default: $CONVOY_SCENES, else the project's scenes/)")
           ->type_name("DIR");
 
   convoy::PlayCommand play_args;
@@ -243,8 +275,21 @@ int main(int argc, char** argv) {
     play_args.frames = frames;
   }
 
+  if (*autoplay && autoplay_level_opt->count() > 0) {
+    int32_t level = 0;
+    if (!number("convoy autoplay", "--level", autoplay_level, int32_t{1}, int32_t{1000}, level)) return 2;
+    autoplay_args.level = level;
+  }
+  if (*autoplay && autoplay_vehicle_opt->count() > 0) {
+    int32_t vehicle = 0;
+    if (!number("convoy autoplay", "--vehicle", autoplay_vehicle, int32_t{0}, int32_t{7}, vehicle)) return 2;
+    autoplay_args.vehicle = vehicle;
+  }
+  if (*autoplay) autoplay_args.scenes = given(autoplay_scenes_opt, autoplay_scenes);
+
   try {
     if (*run) return convoy::run_command(run_args, stdout, stderr);
+    if (*autoplay) return convoy::autoplay_command(autoplay_args, stdout, stderr);
     if (*play) {
       const auto size = convoy::parse_window_size(play_size);
       if (!size) {

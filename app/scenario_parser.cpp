@@ -109,6 +109,10 @@ class LineParser {
       s.key = plain(1);
       if (!control_by_name(s.key))
         fail(fmt::format("unknown control \"{}\" (left, right, accelerate, brake)", s.key));
+    } else if (cmd == "autodrive") {
+      s.kind = StepKind::kAutodrive;
+      arity(2, "autodrive on|off");
+      s.state = state(1, "on", "off");
     } else if (cmd == "set") {
       s.kind = StepKind::kSetInt;
       arity(3, "set KEY INT");
@@ -166,9 +170,15 @@ class LineParser {
       s.text = word(3);
     } else if (what == "position") {
       s.kind = StepKind::kExpectPosition;
-      arity(6, "expect position ID X Y Z");
+      // A simulated pose differs in its last bits between builds: `within` says how near is near enough.
+      if (words_.size() != 6 && !(words_.size() == 8 && plain(6) == "within"))
+        usage("expect position ID X Y Z [within METRES]");
       s.object = word(2);
       s.position = Vec3(coordinate(3), coordinate(4), coordinate(5));
+      if (words_.size() == 8) {
+        s.number = number(7, "a distance in metres");
+        if (!(s.number >= 0.0)) fail("a distance cannot be negative");
+      }
     } else if (what == "key") {
       s.kind = StepKind::kExpectKey;
       arity(4, "expect key KEY VALUE");

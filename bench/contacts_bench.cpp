@@ -68,7 +68,7 @@ struct ConvoySide {
       GameObject& o = engine.create_object(fmt::format("b{}", i));
       Collider& c = o.add<Collider>();
       c.size = boxes.half[i] * 2.0f;
-      o.add<RigidBody>();
+      o.add<RigidBody>().kinematic = true;  // placed by the benchmark each frame
       objects.push_back(&o);
       index_of[c.uid()] = static_cast<uint32_t>(i);
     }
@@ -86,7 +86,9 @@ struct ConvoySide {
     std::sort(out.begin(), out.end());
     return out;
   }
-  Engine engine;
+  // The contact pass against Bullet's broad phases: the dynamics world (which would move every box in a
+  // broad phase of its own) is off.
+  Engine engine{without_dynamics()};
   std::vector<GameObject*> objects;
   std::map<uint32_t, uint32_t> index_of;
 };

@@ -281,7 +281,7 @@ struct ContactScene {
         c.size = Vec3(0.6f) + Vec3(unit(rng), unit(rng), unit(rng));
       }
       c.trigger = unit(rng) < 0.1f;
-      if (unit(rng) < 0.25f) o.add<RigidBody>();
+      if (unit(rng) < 0.25f) o.add<RigidBody>().kinematic = true;  // its drifter moves it
       BenchDrifter& d = engine.add_script<BenchDrifter>(o);
       const float heading = unit(rng) * 6.2831853f;
       const float speed = (0.5f + 1.5f * unit(rng)) * kDt;  // 0.5 to 2 m/s
@@ -324,7 +324,9 @@ struct ContactScene {
     }
   }
 
-  Engine engine;
+  // The contact pass over thousands of drifting colliders; the dynamics world is measured on a level of
+  // its own (bench/dynamics_bench.cpp), and here would move every solid in its broad phase as well.
+  Engine engine{without_dynamics()};
   uint64_t pairs_at_start = 0;
   uint64_t x_overlaps = 0;
   uint64_t box_overlaps = 0;

@@ -66,7 +66,10 @@ void BM_WindowFrame(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
+  s->forget_world();  // the previous run's engine is gone
   auto engine = largest_level(static_cast<int>(state.range(0)));
+  const bool full = state.range(1) != 0;
+  s->set_world_detail({.shadows = full, .particles = full});
   for (auto _ : state) {
     s->poll(*engine);
     s->draw(*engine, /*keep=*/false);
@@ -74,7 +77,15 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["draw_calls"] = static_cast<double>(s->draw_calls());
   state.counters["objects"] = static_cast<double>(engine->object_count());
 }
-BENCHMARK(BM_WindowFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Second argument: 1 with shadows and particles, 0 as --low-detail draws.
+BENCHMARK(BM_WindowFrame)
+    ->ArgNames({"boxes", "shadows"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WindowEngineStep(benchmark::State& state) {
   auto engine = largest_level(0);

@@ -31,13 +31,8 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // larger blocks come from the general allocator
 constexpr std::size_t kClasses = kLargest / kGranule;
-// A class's chunks double from 64 KiB to 2 MiB. Small programs stay small, and a big scene's objects
-// lie in a few large runs instead of 64 KiB pieces scattered among every other class's and the general
-// allocator's. Spread like that, 1,000 scripts on objects of a 100,000-object scene took two to three
-// times as long a frame for the same bytes touched; the likely cost is the walks to that many scattered
-// pages. Huge pages were tried on top (2 MiB chunks cut on a 2 MiB boundary from a mapping and
-// madvised; the kernel granted them) and measured no different at 100,000 objects, so nothing here
-// asks for them: the long runs were what mattered, not the page size.
+// A class's chunks double from 64 KiB to 2 MiB: small programs stay small, and a big scene's objects lie
+// in a few long runs rather than pieces scattered among other classes' (docs/performance.md).
 constexpr std::size_t kFirstChunk = 64 * 1024;
 constexpr std::size_t kLargestChunk = 2 * 1024 * 1024;
 
@@ -58,9 +53,8 @@ struct SizeClass {
 };
 
 // Chunks live until the program ends; freed blocks are reused by their size class. Each thread has pools
-// of its own, so taking a block needs no lock (a lock per block cost about 4 % of loading a scene of
-// 1,000 objects). A block freed on another thread than the one that made it joins the freeing thread's
-// list: chunks are never returned, so any thread may reuse any block.
+// of its own, so taking a block needs no lock. A block freed on another thread than the one that made it
+// joins the freeing thread's list: chunks are never returned, so any thread may reuse any block.
 struct Pools {
   std::array<SizeClass, kClasses> classes;
   std::vector<void*> chunks;  // never freed; kept so that leak checkers see them reachable
@@ -96,9 +90,7 @@ Pools& pools() { return __builtin_expect(t_pools != nullptr, 1) ? *t_pools : fir
 std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
 // Takes a block from a new chunk. Out of line, like first_pools, so the common allocation (a pop or a
-// bump) saves no registers: with both inlined, each of the hundred thousand allocations of a large
-// scene's build saved and restored six of them (a callgrind count of the build: 46 instructions an
-// allocation before, 26 after).
+// bump) saves no registers.
 [[gnu::noinline, gnu::cold]] void* from_new_chunk(Pools& p, SizeClass& sc, std::size_t block) {
   const std::size_t bytes = sc.chunk_bytes;
   void* chunk = ::operator new (bytes, std::align_val_t{kLine});
@@ -122,7 +114,7 @@ void* pool_allocate(std::size_t size) {
     sc.free = b->next;
     // The blocks a torn-down scene left are cold by the time the next one is built, and each pop waits
     // on the block's own link: fetching the next block now puts that wait under the work done before
-    // the class is asked again (a tenth of a 10,000-object load went to this one load).
+    // the class is asked again.
     __builtin_prefetch(sc.free, 1);
     return b;
   }

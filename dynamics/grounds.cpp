@@ -12,7 +12,7 @@ void Grounds::on_part_added(Part& part) {
 }
 
 const HeightField& Grounds::field(Entry& e) {
-  if (!e.field) e.field = std::make_unique<HeightField>(*e.terrain.get());
+  if (!e.field) e.field = std::make_shared<HeightField>(*e.terrain.get());
   return *e.field;
 }
 
@@ -20,12 +20,20 @@ void Grounds::prune() {
   std::erase_if(entries_, [](const Entry& e) { return !e.terrain.get(); });
 }
 
-const HeightField& Grounds::field_of(const Terrain& terrain) {
+Grounds::Entry& Grounds::entry_of(const Terrain& terrain) {
   for (Entry& e : entries_)
-    if (e.terrain.get() == &terrain) return field(e);
+    if (e.terrain.get() == &terrain) return e;
   const GameObject& o = terrain.game_object();
   entries_.push_back({Ref<Terrain>(const_cast<Terrain*>(&terrain), &o.world(), o.id()), nullptr});
-  return field(entries_.back());
+  return entries_.back();
+}
+
+const HeightField& Grounds::field_of(const Terrain& terrain) { return field(entry_of(terrain)); }
+
+std::shared_ptr<const HeightField> Grounds::shared_field_of(const Terrain& terrain) {
+  Entry& e = entry_of(terrain);
+  field(e);
+  return e.field;
 }
 
 std::optional<float> Grounds::height(float x, float z) {

@@ -22,13 +22,15 @@ class Grounds {
   float friction(float x, float z, float otherwise);
   // The height field of a terrain, generated now if it has none yet.
   const HeightField& field_of(const Terrain& terrain);
+  // The same, shared: the collision shape reads the heights in place, so it keeps them while it lives.
+  std::shared_ptr<const HeightField> shared_field_of(const Terrain& terrain);
   // Each shown terrain with its field, in the order they were made.
   template <class F>
   void each_shown(F&& f) {
     prune();
     for (Entry& e : entries_) {
       const Terrain* t = e.terrain.get();
-      if (t && t->game_object().shown()) f(*t, field(e));
+      if (t && t->game_object().shown() && !t->game_object().destroy_pending()) f(*t, field(e));
     }
   }
   std::size_t memory_bytes() const;
@@ -36,9 +38,10 @@ class Grounds {
  private:
   struct Entry {
     Ref<Terrain> terrain;
-    std::unique_ptr<HeightField> field;
+    std::shared_ptr<HeightField> field;
   };
   const HeightField& field(Entry& e);
+  Entry& entry_of(const Terrain& terrain);
   void prune();
   std::vector<Entry> entries_;
 };

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

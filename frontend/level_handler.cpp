@@ -5,6 +5,7 @@
 
 #include "play/progress.h"
 #include "play/scene_names.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "play/level_choice.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

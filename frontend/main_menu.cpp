@@ -5,6 +5,7 @@
 #include "ads/ads_manager.h"
 #include "play/progress.h"
 #include "play/scene_names.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -4,6 +4,7 @@
 
 #include "frontend/main_menu.h"
 #include "play/level_choice.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -9,7 +9,7 @@
 
 #include "play/progress.h"
 #include "play/scene_names.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -4,6 +4,7 @@
 
 #include "play/progress.h"
 #include "play/scene_names.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
@@ -125,5 +126,14 @@ void ModeManager::choose(int32_t env) {
   store().set_int(keys::kEnv, env);
   log(fmt::format("Env selected = {}", store().get_int(keys::kEnv)));
 }
+
+template <class Self, int kAxis>
+void Turntable<Self, kAxis>::on_frame() {
+  Vec3 turn(0.0f);
+  turn[kAxis] = delta_time() * static_cast<float>(rotspeed);
+  game_object().rotate_self(turn);
+}
+template class Turntable<CarRotation, 1>;
+template class Turntable<CarRotation1, 2>;
 
 }  // namespace convoy

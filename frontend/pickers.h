@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 
@@ -41,15 +41,14 @@ class Turntable : public Script {
  public:
   int32_t rotspeed = 0;
   static void describe(ClassBuilder<Self>& c) { c.field("rotspeed", &Turntable::rotspeed); }
-  void on_frame() {
-    Vec3 turn(0.0f);
-    turn[kAxis] = delta_time() * static_cast<float>(rotspeed);
-    game_object().rotate_self(turn);
-  }
+  void on_frame();
 };
 
 class CarRotation : public Turntable<CarRotation, 1> {};
 class CarRotation1 : public Turntable<CarRotation1, 2> {};
+// Both turntables' frames are made with the engine, in pickers.cpp.
+extern template class Turntable<CarRotation, 1>;
+extern template class Turntable<CarRotation1, 2>;
 
 class Character_Sel : public Script {
  public:

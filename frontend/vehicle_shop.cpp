@@ -6,6 +6,7 @@
 
 #include "play/coin_counter.h"
 #include "play/scene_names.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "play/progress.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 
@@ -32,8 +32,24 @@ inline constexpr std::array<const char*, 6> kShopShortLines{nullptr,  "ok 111", 
                                                             "ok 131", "ok 131", "ok 131"};
 inline constexpr std::array<int32_t, 9> kShop1Prices{0, 1500, 2000, 2500, 3000, 4000, 4500, 5000, 5500};
 
-inline constexpr ShopTable kShop{"Jeeps", 2, kShopPrices, false, kShopShortLines, false, true, nullptr, true};
-inline constexpr ShopTable kShop1{"Cars", 7, kShop1Prices, true, {}, true, false, "dsdfsdf", false};
+inline constexpr ShopTable kShop{.vehicles_field = "Jeeps",
+                                 .last_shown = 2,
+                                 .prices = kShopPrices,
+                                 .key_per_position = false,
+                                 .short_lines = kShopShortLines,
+                                 .balance_at_purchase = false,
+                                 .own_coin_label = true,
+                                 .left_line = nullptr,
+                                 .select_goes_on = true};
+inline constexpr ShopTable kShop1{.vehicles_field = "Cars",
+                                  .last_shown = 7,
+                                  .prices = kShop1Prices,
+                                  .key_per_position = true,
+                                  .short_lines = {},
+                                  .balance_at_purchase = true,
+                                  .own_coin_label = false,
+                                  .left_line = "dsdfsdf",
+                                  .select_goes_on = false};
 
 class VehicleShop : public Script {
  public:

@@ -4,6 +4,7 @@
 #include "missions/player_vehicle.h"
 #include "play/level_controller.h"
 #include "play/mission_timer.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -5,7 +5,7 @@
 // (play/loader_button.h).
 
 #include "play/loader_button.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

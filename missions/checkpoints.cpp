@@ -4,6 +4,7 @@
 
 #include "missions/failure_triggers.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -3,16 +3,26 @@
 #include "missions/player_vehicle.h"
 #include "play/mission_timer.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 
-const OnceOnlyRule kFailedRule{"Item", "Level Failed", "LevelFailedCall", &live_level_controller,
-                               &LevelController::Levelfailed};
+const OnceOnlyRule kFailedRule{.tag = "Item",
+                               .line = "Level Failed",
+                               .op = "LevelFailedCall",
+                               .controller = &live_level_controller,
+                               .failed_call = &LevelController::Levelfailed};
 // Its tag test reads "not Vehicle and Car", which is just "Car".
-const OnceOnlyRule kFailed1Rule{"Car", "Level pass", "LevelCOmpleteCall", &live_level_controller,
-                                &LevelController::VdeoADInstuction};
-const OnceOnlyRule kFailed2Rule{"Item", "Level Failed", "LevelFailedCall", &live_snow_level_controller,
-                                &LevelController::Levelfailed};
+const OnceOnlyRule kFailed1Rule{.tag = "Car",
+                                .line = "Level pass",
+                                .op = "LevelCOmpleteCall",
+                                .controller = &live_level_controller,
+                                .failed_call = &LevelController::VdeoADInstuction};
+const OnceOnlyRule kFailed2Rule{.tag = "Item",
+                                .line = "Level Failed",
+                                .op = "LevelFailedCall",
+                                .controller = &live_snow_level_controller,
+                                .failed_call = &LevelController::Levelfailed};
 
 void OnceOnlyTrigger::enter(GameObject& other, int32_t& count) {
   if (other.tag() != rule_.tag) return;
@@ -46,11 +56,16 @@ void FailedCrashBomb::on_trigger_enter(GameObject& other) {
   call_later("LevelFailedCall", 3.0);
 }
 
+void FailedCrashBomb::LevelFailedCall() { live_level_controller(engine()).Levelfailed(); }
+void FailedCrashBomb::LevelCOmpleteCall() { live_level_controller(engine()).WinLevel(); }
+
 void FailedHeadCrash::on_trigger_enter(GameObject& other) {
   if (other.tag() != "Ulti") return;
   log("Level Failed by Head Crash");
   call_later("LevelFailedCall", 1.0);
 }
+
+void FailedHeadCrash::LevelFailedCall() { live_level_controller(engine()).VdeoADInstuction(); }
 
 void lose::loseGame() {
   temp = find_with_tag("Win");

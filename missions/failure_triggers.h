@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "play/level_controller.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 
@@ -72,8 +72,8 @@ class FailedCrashBomb : public Script {
   static void describe(ClassBuilder<FailedCrashBomb>& c);
   void on_start() { values<FailedCrashBomb>().count = 0; }
   void on_trigger_enter(GameObject& other);
-  void LevelFailedCall() { live_level_controller(engine()).Levelfailed(); }
-  void LevelCOmpleteCall() { live_level_controller(engine()).WinLevel(); }
+  void LevelFailedCall();
+  void LevelCOmpleteCall();
 };
 
 // A head crash ("Ulti") offers the video one second later; every entry schedules one more offer.
@@ -83,7 +83,7 @@ class FailedHeadCrash : public Script {
     c.op("LevelFailedCall", &FailedHeadCrash::LevelFailedCall);
   }
   void on_trigger_enter(GameObject& other);
-  void LevelFailedCall() { live_level_controller(engine()).VdeoADInstuction(); }
+  void LevelFailedCall();
 };
 
 // A fall: a collision with ground tagged "Finish" shows the `lose` object, which fails the level.

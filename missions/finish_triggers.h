@@ -3,7 +3,7 @@
 // of game time and then win the level through the controller on the object tagged "Win".
 
 #include "play/level_controller.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -1,6 +1,7 @@
 #include "missions/level_events.h"
 
 #include "missions/player_vehicle.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -2,7 +2,7 @@
 // Scripted level events: three scripts, named after the levels that carry them, that stage a timed
 // event when their level begins; two also serve the drop point at the end of the mission.
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

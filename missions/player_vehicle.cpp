@@ -1,5 +1,7 @@
 #include "missions/player_vehicle.h"
 
+#include "runtime/engine.h"
+
 namespace convoy {
 
 void set_player_frozen(Engine& engine, bool frozen) {

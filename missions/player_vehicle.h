@@ -2,7 +2,7 @@
 // What mission scripts do to the player's vehicle and to volumes: the vehicle is the shown object
 // tagged "Player", frozen by making its rigid body kinematic and released by making it dynamic.
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

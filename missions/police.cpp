@@ -5,6 +5,7 @@
 #include "missions/player_vehicle.h"
 #include "play/level_controller.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

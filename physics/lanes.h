@@ -3,7 +3,7 @@
 // one interface: `Halves`, two four-lane halves in the compilers' vector extension (SIMD on every
 // target, SSE2 on baseline x86-64), and `Wide`, one AVX2 compare of all eight, for a sweep compiled for
 // AVX2 and chosen at run time (`wide_lanes_available`). The sweep is written once as a template over
-// the form; see ContactWorld::sweep. Used by physics/contacts.cpp only.
+// the form; see ContactWorld::sweep. Used by the contact world's gather and sweep only.
 //
 // Why not build for AVX2 outright: the game must run on any x86-64 machine. Why not a second source
 // file built with -mavx2: the inline functions both files use (the standard library's, glm's) would be

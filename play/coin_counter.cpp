@@ -3,6 +3,7 @@
 #include <string>
 
 #include "play/progress.h"
+#include "runtime/engine.h"
 #include "store/progress_store.h"
 
 namespace convoy {

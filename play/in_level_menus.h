@@ -2,7 +2,7 @@
 // The in-level button panel (pause, resume, restart, next level, home) and the instruction overlay
 // that removes itself.
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -7,6 +7,7 @@
 #include "play/level_choice.h"
 #include "play/progress.h"
 #include "play/scene_names.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

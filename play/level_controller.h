@@ -10,7 +10,7 @@
 #include "play/coin_counter.h"
 #include "play/mission_timer.h"
 #include "play/progress.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "play/progress.h"
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -1,5 +1,7 @@
 #include "play/loader_button.h"
 
+#include "runtime/engine.h"
+
 namespace convoy {
 
 void LoaderBtn::describe(ClassBuilder<LoaderBtn>& c) {

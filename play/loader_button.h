@@ -2,7 +2,7 @@
 // The load button holder of cargo missions: shows the load button when first activated and is the
 // `instance` through which the mission timer's cargo operations hide it again.
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

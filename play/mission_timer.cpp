@@ -5,6 +5,7 @@
 #include "play/level_controller.h"
 #include "play/loader_button.h"
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

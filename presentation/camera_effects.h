@@ -2,7 +2,7 @@
 // Camera and time effects: a timed two-camera cut-scene, a camera path that goes away, objects that
 // keep facing a target, a flip-back button, slow motion and the nitro button.
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "play/progress.h"
+#include "runtime/engine.h"
 
 namespace convoy {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -1,5 +1,7 @@
 #include "presentation/props.h"
 
+#include "runtime/engine.h"
+
 #include <algorithm>
 
 namespace convoy {

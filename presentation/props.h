@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/engine.h"
+#include "runtime/script.h"
 
 namespace convoy {
 

@@ -18,6 +18,7 @@ Engine::Engine(EngineOptions options)
       app_(options.app ? std::move(options.app) : std::make_unique<AppServices>()),
       random_(options.seed),
       config_(std::move(options.config)) {
+  dynamics_on_ = options.dynamics;
   app_->set_log(&log_);
 }
 
@@ -43,7 +44,6 @@ void Engine::reserve_objects(std::size_t count) {
   // An object of a level carries a collider or none, seldom more; a guess too high costs only address
   // space, since the pages past the colliders actually added are never touched.
   contacts_.reserve(count);
-  vehicles_.reserve(count);
 }
 
 void Engine::on_object_created(GameObject& o) { under_construction_.push_back(&o); }
@@ -54,7 +54,7 @@ void Engine::on_part_added(Part& part, const ClassInfo* info) {
   if (part.type_key() == part_type_key<Camera>()) cameras_.push_back(&static_cast<Camera&>(part));
   if (part.type_key() == part_type_key<SoundSource>()) ++sound_sources_;
   vehicles_.on_part_added(part);
-  grounds_.on_part_added(part);
+  dynamics_.on_part_added(part);
   if (info && info->kind == PartKind::kScript) {
     auto& s = static_cast<Script&>(part);
     s.info_ = info;
@@ -67,14 +67,12 @@ void Engine::on_script_added(Script& s) {
   // Attaching a script to an older object puts it out of creation order; the lists are re-sorted
   // before the next frame calls rather than shifted here, which may be mid-loop.
   const uint64_t seq = s.game_object().sequence();
-  if ((s.info_->on_frame || s.info_->on_late_frame) && seq < last_hook_seq_) hooks_unsorted_ = true;
+  static constexpr FrameHooks kNone;
+  const FrameHooks& hooks = s.info_->frame_hooks ? *s.info_->frame_hooks : kNone;
+  if ((hooks.on_frame || hooks.on_late_frame) && seq < last_hook_seq_) hooks_unsorted_ = true;
   last_hook_seq_ = std::max(last_hook_seq_, seq);
-  if (s.info_->on_frame) {
-    s.frame_index_ = frame_hooks_.add(s, s.info_->on_frame);
-  }
-  if (s.info_->on_late_frame) {
-    s.late_index_ = late_hooks_.add(s, s.info_->on_late_frame);
-  }
+  if (hooks.on_frame) s.frame_index_ = frame_hooks_.add(s, hooks.on_frame);
+  if (hooks.on_late_frame) s.late_index_ = late_hooks_.add(s, hooks.on_late_frame);
   GameObject& o = s.game_object();
   if (s.info_->on_trigger_enter || s.info_->on_collision_enter) o.hears_contacts_ = true;
   if (o.shown_) {
@@ -210,6 +208,7 @@ void Engine::on_active_changed(GameObject& o) { propagate_shown(o, o.parent_ ? o
 
 void Engine::on_parent_changed(GameObject& o) {
   contacts_.structure_changed();
+  dynamics_.structure_changed();
   // Moved under another parent, it and its subtree now belong where the parent does: a kept object
   // moved under a scene object goes with that scene, and the other way round.
   if (o.parent_) {

@@ -5,6 +5,7 @@
 //   1. apply a pending scene load (creation hooks of the new scene run here);
 //   2. frame time = real time x time scale; the game clock advances by it;
 //   3. on_start of every shown, enabled script that has not started, in creation order;
+//      then the vehicles' controls and the dynamics world's fixed steps (while the frame time is above 0);
 //   4. contacts, only when the frame time is above 0;
 //   5. on_frame of every shown, enabled, started script, in creation order;
 //   6. due delayed calls, then due routines, each in due-time order (ties: scheduling order); what is
@@ -24,7 +25,7 @@
 
 #include "core/handle.h"
 #include "core/log.h"
-#include "dynamics/grounds.h"
+#include "dynamics/dynamics_world.h"
 #include "physics/contacts.h"
 #include "runtime/class_values.h"
 #include "runtime/fault_log.h"
@@ -51,7 +52,16 @@ struct EngineOptions {
   std::unique_ptr<AdsSdk> ads;                 // a SimulatedAds when empty
   std::unique_ptr<AppServices> app;            // headless app services when empty
   Config config;
+  // Off: bodies are never simulated and vehicles never move (benchmarks of the frame and the contact
+  // pass over thousands of script-moved colliders, which the dynamics world would also move).
+  bool dynamics = true;
 };
+
+inline EngineOptions without_dynamics() {
+  EngineOptions options;
+  options.dynamics = false;
+  return options;
+}
 
 class Engine final : public World {
  public:
@@ -145,14 +155,17 @@ class Engine final : public World {
   typename T::ClassValues& class_values() {
     return class_values_.get<T>();
   }
+  ClassValueTable& value_table() { return class_values_; }
   void report_fault(const Script* script, std::string_view op, std::string_view what);
   uint64_t fault_count() const { return faults_.total(); }
 
   // ---- the ground ----
   // The height of the shown terrain at a world (x, z), on the surface bodies rest on; 0 where no shown
   // terrain lies (the flat ground of a level without one).
-  float ground_height(float x, float z) { return grounds_.height(x, z).value_or(0.0f); }
-  Grounds& grounds() { return grounds_; }
+  float ground_height(float x, float z) { return dynamics_.grounds().height(x, z).value_or(0.0f); }
+  Grounds& grounds() { return dynamics_.grounds(); }
+  // Rigid bodies, the ground and the vehicles, stepped at 60 Hz in the frame (dynamics_world.h).
+  DynamicsWorld& dynamics() { return dynamics_; }
 
   // ---- services ----
   // The driving controls of the keyboard and scenarios, and the vehicle step.
@@ -210,8 +223,8 @@ class Engine final : public World {
   bool guarded(const Script* script, std::string_view op, F&& f);
 
   std::vector<GameObject*> under_construction_;
-  HookList frame_hooks_{&ClassInfo::on_frame};
-  HookList late_hooks_{&ClassInfo::on_late_frame};
+  HookList frame_hooks_{&FrameHooks::on_frame};
+  HookList late_hooks_{&FrameHooks::on_late_frame};
   std::vector<StartEntry> start_queue_;
   bool hooks_dirty_ = false;     // destroyed scripts left null entries to compact
   bool hooks_unsorted_ = false;  // a script was attached to an object older than the newest hooked one
@@ -221,7 +234,7 @@ class Engine final : public World {
   Scheduler scheduler_{*this};
   ContactWorld contacts_;
   Vehicles vehicles_;
-  Grounds grounds_;
+  DynamicsWorld dynamics_;
   std::vector<ObjectId> destroy_queue_;
   std::vector<Camera*> cameras_;  // every camera part, in creation order: a scene has a handful
   // Sound sources among the parts: with none, showing an object need not visit each of its parts.
@@ -238,6 +251,7 @@ class Engine final : public World {
   double real_clock_ = 0.0;
   uint64_t frames_ = 0;
   float listener_volume_ = 1.0f;
+  bool dynamics_on_ = true;
 
   Log log_;
   FaultLog faults_{log_.error};

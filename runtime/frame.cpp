@@ -32,7 +32,14 @@ void Engine::step(float real_dt) {
   // 3. First activations.
   run_starts();
 
-  vehicles_.step(delta_time_);  // before contacts, so triggers see where the vehicles drove to
+  // Before contacts, so triggers see where the vehicles drove to and the bodies fell.
+  vehicles_.step(delta_time_);
+  if (dynamics_on_) dynamics_.step(delta_time_);
+  for (const DynamicsWorld::Touch& t : dynamics_.touches()) {
+    GameObject* vehicle = get(t.vehicle);
+    GameObject* ground = get(t.ground);
+    if (vehicle && ground) deliver_contact(*vehicle, *ground, false);
+  }
 
   // 4. Contacts.
   if (delta_time_ > 0.0f) {

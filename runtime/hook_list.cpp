@@ -42,7 +42,7 @@ void HookList::compact(bool sort) {
 void HookList::rebuild_spans() {
   spans_.clear();
   for (std::size_t i = 0; i < scripts_.size(); ++i) {
-    const HookRun loop = static_cast<const Script&>(*scripts_[i]).class_info().*hook_;
+    const HookRun loop = static_cast<const Script&>(*scripts_[i]).class_info().frame_hooks->*hook_;
     const auto at = static_cast<uint32_t>(i);
     if (!spans_.empty() && spans_.back().run == loop)
       ++spans_.back().end;

@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "core/fault.h"
-#include "scene/registry.h"
+#include "runtime/hook_run.h"
+#include "scene/part.h"
 
 namespace convoy {
 
 class HookList {
  public:
-  // `hook` picks the class's loop for this list out of its ClassInfo.
-  explicit HookList(HookRun ClassInfo::*hook) : hook_(hook) {}
+  // `hook` picks the class's loop for this list out of its FrameHooks.
+  explicit HookList(HookRun FrameHooks::*hook) : hook_(hook) {}
 
   std::size_t size() const { return slots_.size(); }
   // Appends the script (not runnable yet) and returns its place.
@@ -52,7 +53,7 @@ class HookList {
   void compact(bool sort);
   void rebuild_spans();
 
-  HookRun ClassInfo::*hook_;
+  HookRun FrameHooks::*hook_;
   // What the loops read: 16 bytes an entry, four to a cache line.
   std::vector<HookSlot> slots_;
   // Every entry's script, runnable or not (nullptr once it went), for everything but the loops.

@@ -11,6 +11,8 @@ void Script::set_enabled(bool enabled) {
   if (info_) engine().on_script_enabled_changed(*this);
 }
 
+ClassValueTable& Script::value_table() const { return engine().value_table(); }
+
 void Script::call_later(std::string_view op, double seconds) { engine().call_later(*this, op, seconds); }
 void Script::start_routine(std::string_view name, Routine routine) {
   engine().start_routine(*this, name, std::move(routine));

@@ -1,18 +1,28 @@
 #pragma once
-// The base of every game script. Hooks are plain member functions found by the class registration
-// (on_create, on_show, on_hide, on_start, on_frame, on_late_frame, on_trigger_enter, on_collision_enter);
-// a class pays per frame only for the hooks it has. The protected shorthands are what scripts use all
-// the time; everything else is reached through engine().
+// The base of every game script, and all a script's header needs: the objects, the built-in parts, the
+// class description and its registration, routines and class-wide values, without the engine. Hooks
+// are plain member functions found by the class registration (on_create, on_show, on_hide, on_start,
+// on_frame, on_late_frame, on_trigger_enter, on_collision_enter); a class pays per frame only for the
+// hooks it has. The protected shorthands are what scripts use all the time; everything else is reached
+// through engine(). The shorthands marked inline read the engine and are defined with it
+// (runtime/script_inl.h, through runtime/engine.h): a source that calls them includes the engine.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
+#include "core/fault.h"
 #include "core/handle.h"
 #include "core/list.h"
+#include "runtime/class_values.h"
+#include "runtime/hook_run.h"
 #include "runtime/routine.h"
+#include "scene/class_builder.h"
 #include "scene/object.h"
 #include "scene/part.h"
+#include "scene/parts.h"
 #include "scene/registry.h"
 
 namespace convoy {
@@ -22,7 +32,7 @@ class ProgressStore;
 
 class Script : public Part {
  public:
-  Engine& engine() const;  // this and the per-frame shorthands are inline, in script_inl.h
+  inline Engine& engine() const;
   const ClassInfo& class_info() const { return *info_; }
   // A disabled script gets no start or frame calls but still hears contacts.
   bool enabled() const { return enabled_; }
@@ -36,10 +46,10 @@ class Script : public Part {
   void start_routine(std::string_view name, Routine routine);
 
  protected:
-  ProgressStore& store() const;
+  inline ProgressStore& store() const;
   void log(std::string_view line) const;
-  float delta_time() const;
-  float time_scale() const;
+  inline float delta_time() const;
+  inline float time_scale() const;
   void set_time_scale(float scale) const;
   void set_listener_volume(float volume) const;
   GameObject* find_with_tag(std::string_view tag) const;
@@ -47,10 +57,11 @@ class Script : public Part {
   void load_scene(int build_index) const;
   const std::string& scene_name() const;
   int scene_index() const;
-  // The class-wide values of class T in this run of the game (see runtime/class_values.h); defined
-  // with the engine.
+  // The class-wide values of class T in this run of the game (see runtime/class_values.h).
   template <class T>
-  typename T::ClassValues& values() const;
+  typename T::ClassValues& values() const {
+    return value_table().get<T>();
+  }
   // Runs one step of an operation that its later steps do not depend on: a fault in it is logged
   // against `op` and the operation goes on, so a missing label never stalls a mission. Anything the
   // later steps need is not run this way, so a fault there still ends the operation.
@@ -59,6 +70,7 @@ class Script : public Part {
 
  private:
   friend class Engine;
+  ClassValueTable& value_table() const;  // the engine's, out of line so this header needs no engine
   const ClassInfo* info_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
@@ -71,11 +83,18 @@ class Script : public Part {
 template <class T>
 const ClassInfo& register_class(Registry& registry, std::string name) {
   static_assert(std::is_base_of_v<Script, T>, "register_class is for scripts");
-  return registry.add<T>(std::move(name), PartKind::kScript);
+  return registry.add<T>(std::move(name), PartKind::kScript, &kFrameHooks<T>);
 }
 template <class T>
 const ClassInfo& register_class(std::string name) {
   return register_class<T>(Registry::global(), std::move(name));
+}
+
+// The script a class-wide `instance` names; a fault naming the class when none is live.
+template <class T>
+T& live(const Ref<T>& instance) {
+  if (T* p = instance.get()) return *p;
+  throw_fault("no live " + Registry::global().of<T>().name + " in this scene");
 }
 
 }  // namespace convoy

@@ -1,11 +1,9 @@
 #pragma once
-// The vehicle step: every shown vehicle moves from its controls once a frame, before contacts, so a
-// finish volume sees the vehicle where it drove to in the same frame. A vehicle whose rigid body is
-// kinematic stays where it is; one that would run into a solid collider stops short of it (one that
-// is already inside a solid may drive out).
-//
-// The controls are the keyboard's (or a scenario's `hold`), shared by every vehicle, and each
-// vehicle's own on-screen buttons while they are held down.
+// The vehicle step: once a frame, before the dynamics step, every shown vehicle takes what its
+// controls ask for (steering, gas, brake) from the keyboard's (or a scenario's `hold`), shared by every
+// vehicle, and from its own on-screen buttons while they are held down. The dynamics world
+// (dynamics/vehicle_rig.h) eases towards them and drives; a vehicle whose rigid body is kinematic asks
+// for nothing.
 
 #include <array>
 #include <cstdint>
@@ -14,14 +12,10 @@
 #include <vector>
 
 #include "core/handle.h"
-#include "core/math.h"
-#include "physics/overlap.h"
 
 namespace convoy {
 
 class Part;
-class Collider;
-class GameObject;
 class Vehicle;
 
 enum class DriveControl : uint8_t { kSteerLeft, kSteerRight, kAccelerate, kBrake, kCount };
@@ -31,10 +25,8 @@ std::optional<DriveControl> control_by_name(std::string_view name);
 
 class Vehicles {
  public:
-  // Vehicles and colliders are noted as they are added; weak handles, so a destroyed one drops out.
+  // Vehicles are noted as they are added; weak handles, so a destroyed one drops out.
   void on_part_added(Part& part);
-  // Room for that many more colliders (a scene about to be built).
-  void reserve(std::size_t colliders);
   void step(float dt);
 
   void set_held(DriveControl control, bool held) { held_[static_cast<std::size_t>(control)] = held; }
@@ -42,17 +34,9 @@ class Vehicles {
   void release_all() { held_.fill(false); }
 
  private:
-  void drive(Vehicle& vehicle, float dt);
-  // Whether the move from the old placement put one of the vehicle's solid colliders into another.
-  bool blocked(Vehicle& vehicle, Vec3 old_position, Quat old_rotation);
-  void collect_own(const GameObject& object);
+  void ask(Vehicle& vehicle);
 
   std::vector<Ref<Vehicle>> vehicles_;
-  std::vector<Ref<Collider>> colliders_;
-  // Reused by `blocked`, so a frame allocates nothing once they have room.
-  std::vector<const Collider*> own_;
-  std::vector<ShapeInWorld> own_shapes_;
-  std::vector<ShapeInWorld> old_shapes_;
   std::array<bool, static_cast<std::size_t>(DriveControl::kCount)> held_{};
 };
 

@@ -1,11 +1,11 @@
 #pragma once
-// A value of a parsed scene file as field readers see it: a view into simdjson's document, which the
-// scene file keeps, so reading builds no tree of its own and copies no string.
+// A value of a parsed scene file as field readers see it: a view into simdjson's document (through its
+// public DOM interface), which the scene file keeps, so reading builds no tree of its own and copies no
+// string.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -48,41 +48,27 @@ class JsonView {
   int64_t int64() const { return e_.get_int64().value_unsafe(); }
   uint64_t uint64() const { return e_.get_uint64().value_unsafe(); }
   double number() const;
-  // A number's value, read with one look at its type; false (and `out` untouched) for anything else.
+  // A number's value; false (and `out` untouched) for anything else. simdjson's own reader, which tries
+  // a double first and the integers after, is short enough to inline into the vector reader.
   bool to_number(double& out) const {
-    const Place at = tape_place();
-    switch (at.tape_ref_type()) {
-      case simdjson::internal::tape_type::INT64:
-        out = static_cast<double>(at.next_tape_value<int64_t>());
-        return true;
-      case simdjson::internal::tape_type::UINT64:
-        out = static_cast<double>(at.next_tape_value<uint64_t>());
-        return true;
-      case simdjson::internal::tape_type::DOUBLE:
-        out = at.next_tape_value<double>();
-        return true;
-      default:
-        return false;
-    }
+    const auto v = e_.get_double();
+    if (v.error()) return false;
+    out = v.value_unsafe();
+    return true;
   }
   std::size_t size() const;  // of an array or an object
 
-  // Arrays and objects, in file order. Both walk the document's tape as simdjson's iterators do, but
-  // inline: through the iterators each step was a call, a few tens of instructions per value, and the
-  // loader steps through every value of a scene.
+  // Arrays and objects, in file order (each holds only for a value of its kind).
   template <class F>
   void each_element(F&& f) const {
-    const Place at = tape_place();
-    const std::size_t end = at.matching_brace_index() - 1;
+    const simdjson::dom::array a = e_.get_array().value_unsafe();
     std::size_t n = 0;
-    for (std::size_t i = at.json_index + 1; i < end; i = after(at.doc, i)) f(n++, JsonView(at.doc, i));
+    for (simdjson::dom::element e : a) f(n++, JsonView(e));
   }
   template <class F>
   void each_member(F&& f) const {
-    const Place at = tape_place();
-    const std::size_t end = at.matching_brace_index() - 1;
-    for (std::size_t i = at.json_index + 1; i < end; i = after(at.doc, i + 1))
-      f(Place(at.doc, i).get_string_view(), JsonView(at.doc, i + 1));
+    const simdjson::dom::object o = e_.get_object().value_unsafe();
+    for (auto it = o.begin(), end = o.end(); it != end; ++it) f(it.key(), JsonView(it.value()));
   }
   // The members of an object named in `names` into `out` (the last of a repeated key counts); returns
   // what other key it has.
@@ -104,44 +90,8 @@ class JsonView {
   std::optional<JsonView> find(std::string_view key) const;
 
   simdjson::dom::element element() const { return e_; }
-  // Where the value starts in the parsed document, for a reader that fetches the document ahead of
-  // coming back to it; reads nothing of the document itself.
-  const char* place() const {
-    const Place at = tape_place();
-    return reinterpret_cast<const char*>(at.doc->tape.get() + at.json_index);
-  }
 
  private:
-  // The element's place (its document and index) is its only member, which simdjson keeps to itself.
-  using Place = simdjson::internal::tape_ref;
-  static_assert(sizeof(simdjson::dom::element) == sizeof(Place) && offsetof(Place, doc) == 0 &&
-                offsetof(Place, json_index) == sizeof(Place::doc));
-  Place tape_place() const {
-    Place at;
-    std::memcpy(static_cast<void*>(&at), static_cast<const void*>(&e_), sizeof at);
-    return at;
-  }
-  JsonView(const simdjson::dom::document* doc, std::size_t index) {
-    const Place at(doc, index);
-    std::memcpy(static_cast<void*>(&e_), static_cast<const void*>(&at), sizeof at);
-  }
-  // The index of the value after the one at `i` (simdjson's own rule: a container ends past its closing
-  // brace, a number takes two words, anything else one).
-  static std::size_t after(const simdjson::dom::document* doc, std::size_t i) {
-    const Place at(doc, i);
-    switch (at.tape_ref_type()) {
-      case simdjson::internal::tape_type::START_ARRAY:
-      case simdjson::internal::tape_type::START_OBJECT:
-        return at.matching_brace_index();
-      case simdjson::internal::tape_type::INT64:
-      case simdjson::internal::tape_type::UINT64:
-      case simdjson::internal::tape_type::DOUBLE:
-        return i + 2;
-      default:
-        return i + 1;
-    }
-  }
-
   simdjson::dom::element e_;
 };
 

@@ -393,6 +393,15 @@ bool Database::upsert(std::span<const Row> rows) {
   return step(statement);
 }
 
+bool Database::pages_sound() {
+  sqlite3_stmt* check = nullptr;
+  bool sound = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+               sqlite3_step(check) == SQLITE_ROW && column_text(check, 0) == "ok" &&
+               sqlite3_step(check) == SQLITE_DONE;
+  sqlite3_finalize(check);
+  return sound;
+}
+
 void Database::checkpoint() {
   // A failed checkpoint loses nothing (the WAL keeps the data) and a broken disk shows up on the next commit.
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

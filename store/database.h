@@ -77,6 +77,8 @@ class Database {
   // columns, read by position (the checksummed ones are the ones to trust).
   TableRead salvage(const std::filesystem::path& file);
   const char* error() const { return sqlite3_errmsg(db_); }
+  // SQLite's own check of every page and index of the file finds nothing wrong.
+  bool pages_sound();
 
   // Writes every record that for_each passes to its callback (key, key_sum(key), bits, is_float) in one
   // transaction; on failure nothing is written and error says why.

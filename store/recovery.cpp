@@ -318,6 +318,13 @@ Attempt try_open(const fs::path& file, bool read_values) {
       attempt.detail = attempt.read.failed == 1
                            ? std::string("a stored value fails its checksum")
                            : fmt::format("{} stored values fail their checksum", attempt.read.failed);
+      // A version of the game from before the checksums rewrites values and leaves their checksums as
+      // they were; nothing on the page tells that from a value changed on disk, so both are named.
+      if (db.pages_sound()) {
+        attempt.detail +=
+            " while every page is sound: the file was most likely last written by an older version of the "
+            "game, which does not keep the checksums, or those values were changed on disk";
+      }
     }
   }
   if (attempt.problem == Problem::kNone) {

@@ -15,10 +15,10 @@ constexpr unsigned kCheckpointEveryCommits = 128;
 constexpr auto kIdleCheckpoint = std::chrono::milliseconds(200);
 // ...and regardless of waiting frames at this many, so a game that never leaves a gap still bounds the WAL.
 constexpr unsigned kCheckpointLimit = 1024;
-// While frames keep coming the writer looks for them this often (so a commit starts at most this late)...
-constexpr auto kPoll = std::chrono::milliseconds(4);
-// ...and goes to sleep after this many looks found nothing (200 ms of quiet).
-constexpr unsigned kPollsBeforeSleep = 50;
+// After a commit, the frames handed over within this long go out together in one commit at its end, so
+// a game changing values every frame costs one commit and one wake-up of the writer per window (and
+// none of the game thread's), and a crash loses at most this much of its progress.
+constexpr auto kGather = std::chrono::milliseconds(20);
 // A failed commit is retried this often even if the game changes nothing more.
 constexpr auto kRetryDelay = std::chrono::seconds(1);
 
@@ -39,12 +39,12 @@ std::string unsaved_message(const std::filesystem::path& file, const std::string
 }
 
 ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Database> db,
-                              const std::vector<StoredValue>& unsaved, bool file_read)
+                              const std::vector<StoredValue>& unsaved, bool file_read, bool own_thread)
     : file_(std::move(file)), db_(std::move(db)), file_read_(file_read) {
   for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
   failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
   spots_.reserve(64);
-  if (kWriterThread) thread_ = std::thread([this] { run(); });
+  if (own_thread && kWriterThread) thread_ = std::thread([this] { run(); });
 }
 
 ProgressStore::Writer::~Writer() { stop(); }
@@ -91,7 +91,7 @@ void ProgressStore::Writer::hand_over() {
   }
   frame_.clear();
   spots_.clear();
-  if (!kWriterThread) flush();
+  if (!thread_.joinable()) flush();  // no writer thread: this thread commits
 }
 
 void ProgressStore::Writer::flush() {
@@ -105,22 +105,36 @@ void ProgressStore::Writer::flush() {
     taken_ = handed_;
     std::swap(queue_, work_);
     lock.unlock();
-    // A frame committed here counts as one the writer took: frames are coming, so it keeps polling and the
-    // next frame's hand-over need not wake it (waking it would cost this thread more than the rest).
-    if (!work_.empty()) polls_left_ = kPollsBeforeSleep;
     commit();
     work_.clear();
-    if (!kWriterThread && db_ && since_checkpoint_ >= kCheckpointEveryCommits) {
-      db_->checkpoint();
-      since_checkpoint_ = 0;
-    }
     lock.lock();
     busy_ = false;
     done_ = target;
     done_changed_.notify_all();
-    if (writer_waits_) wake_.notify_one();
+    // Frames committed here never reach the checkpoint after a commit of the writer's own, so the writer
+    // is woken for theirs once enough of them are in the WAL; a game that leaves it no gap for that long,
+    // or a store without a writer thread, checkpoints here, so the WAL stays bounded.
+    const bool alone = !thread_.joinable();
+    if (db_ &&
+        (since_checkpoint_ >= kCheckpointLimit || (alone && since_checkpoint_ >= kCheckpointEveryCommits))) {
+      busy_ = true;
+      lock.unlock();
+      db_->checkpoint();
+      lock.lock();
+      busy_ = false;
+      since_checkpoint_ = 0;
+    }
+    if (alone) return;
+    const bool checkpoint = since_checkpoint_ >= kCheckpointEveryCommits && !checkpoint_wanted_;
+    checkpoint_wanted_ = checkpoint_wanted_ || checkpoint;
+    // A game that flushes after its frames keeps the writer gathering as its own commits do, so the next
+    // frame's hand-over need not wake it; a sleeping writer is woken once to start gathering.
+    const bool start_gathering = asleep_ && !flushed_;
+    flushed_ = true;
+    if (checkpoint || start_gathering) wake_.notify_one();
     return;
   }
+  flush_waits_ = true;
   wake_.notify_one();
   done_changed_.wait(lock, [&] { return done_ >= target; });
 }
@@ -145,41 +159,45 @@ std::vector<std::string> ProgressStore::Writer::take_messages() {
 
 void ProgressStore::Writer::run() {
   std::unique_lock lock(mutex_);
+  bool gathering = false;  // a commit has just ended: let the next frames gather
   for (;;) {
     if (busy_) {
-      // flush() is committing on the game thread and owns the writer side until it is done.
-      writer_waits_ = true;
-      wake_.wait(lock, [&] { return !busy_; });
-      writer_waits_ = false;
+      // flush() is committing on the game thread and owns the writer side until it is done. A game that
+      // flushes every frame leaves few gaps, and asking each flush to wake the writer would cost it a
+      // wake-up a frame: the writer looks again a window later.
+      wake_.wait_for(lock, kGather, [&] { return !busy_ && (stop_ || flush_waits_ || checkpoint_wanted_); });
+      continue;
     }
     // Not while flush() commits on the game thread: the batch and the connection are its meanwhile.
-    auto ready = [&] { return !busy_ && (stop_ || handed_ != taken_); };
-    // While frames keep coming the writer polls for them, so the game thread need not wake it (a wake-up
-    // costs the game thread microseconds). Once the game has gone quiet it sleeps and is woken.
-    if (unsaved_.empty() && polls_left_ > 0) {
+    auto ready = [&] { return !busy_ && (stop_ || handed_ != taken_ || checkpoint_wanted_ || flushed_); };
+    bool quiet = false;  // the game has handed nothing over for kIdleCheckpoint
+    if (gathering || flushed_) {
+      // Right after a commit, frames that follow are left to gather: the game thread hands them over
+      // without waking the writer (a wake-up costs it microseconds a frame), and they go out together
+      // when the window ends. A game that has gone quiet leaves the window empty, and the writer sleeps.
+      gathering = false;
+      flushed_ = false;
       asleep_ = false;
-      if (!wake_.wait_for(lock, kPoll, ready)) {
-        if (busy_) continue;  // flush() is committing, and owns the counts meanwhile
-        --polls_left_;
-        // Frames committed by flush() never reach the checkpoint below a commit of the writer's own, so
-        // a gap between them is where their checkpoint runs.
-        if (since_checkpoint_ < kCheckpointEveryCommits) continue;
-      }
+      wake_.wait_for(lock, kGather, [&] { return stop_ || checkpoint_wanted_ || flush_waits_; });
     } else {
+      // Asleep until a hand-over wakes it. The only timed waits are the retry of a failed commit and, once
+      // the game has gone quiet, the checkpoint of what is in the WAL.
       asleep_ = true;
       if (!unsaved_.empty()) {
         wake_.wait_for(lock, kRetryDelay, ready);
       } else if (since_checkpoint_ > 0) {
-        wake_.wait_for(lock, kIdleCheckpoint, ready);
+        quiet = !wake_.wait_for(lock, kIdleCheckpoint, ready);
       } else {
         wake_.wait(lock, ready);
       }
       asleep_ = false;
     }
-    if (busy_) continue;  // a timed wait ran out while flush() was committing
+    if (busy_) continue;  // a wait ran out while flush() was committing
     const bool request = handed_ != taken_;
-    if (request) polls_left_ = kPollsBeforeSleep;
     if (!request && stop_) break;
+    const bool checkpoint_wanted = checkpoint_wanted_;
+    checkpoint_wanted_ = false;
+    flush_waits_ = false;
     const uint64_t target = handed_;
     taken_ = handed_;
     std::swap(queue_, work_);
@@ -191,11 +209,11 @@ void ProgressStore::Writer::run() {
     if (request) {
       done_ = target;
       done_changed_.notify_all();
+      gathering = true;
     }
     // Checkpointing only when no frame is waiting keeps its disk syncs out of the commit latency.
     const bool waiting = handed_ != taken_;
-    const bool due =
-        !request /* a timer fired: the game has been quiet */ || since_checkpoint_ >= kCheckpointEveryCommits;
+    const bool due = quiet || checkpoint_wanted || since_checkpoint_ >= kCheckpointEveryCommits;
     if (db_ && since_checkpoint_ > 0 && ((due && !waiting) || since_checkpoint_ >= kCheckpointLimit)) {
       lock.unlock();
       db_->checkpoint();

@@ -72,8 +72,10 @@ class ProgressStore::Writer {
   // have to reach the file.
   // file_read is false when the file may hold values open() could not read: once it can be reached, the
   // writer leaves the keys it holds as they are.
+  // Without own_thread there is no thread: each hand-over is committed on the game thread as flush()
+  // commits when the writer is idle, and a failed commit is retried at the next hand-over or flush.
   Writer(std::filesystem::path file, std::unique_ptr<Database> db, const std::vector<StoredValue>& unsaved,
-         bool file_read);
+         bool file_read, bool own_thread);
   ~Writer();
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -113,11 +115,13 @@ class ProgressStore::Writer {
   uint64_t taken_ = 0;                    // requests the writer has taken
   uint64_t done_ = 0;                     // requests the writer has finished
   bool stop_ = false;
-  bool asleep_ = true;  // the writer waits to be woken rather than polling
+  bool asleep_ = true;              // the writer waits to be woken: a hand-over must wake it
+  bool checkpoint_wanted_ = false;  // flush() has committed enough frames for a checkpoint
+  bool flushed_ = false;            // flush() has committed frames since the writer last looked
   // A thread is committing or checkpointing: the writer, or the game thread in flush() while the writer
   // was idle. Whoever sets it owns the fields below "Writer side" until it clears it.
   bool busy_ = false;
-  bool writer_waits_ = false;  // the writer waits for flush() to clear busy_
+  bool flush_waits_ = false;  // flush() waits for the writer to commit what it handed over
   std::vector<std::string> messages_;
   std::atomic<bool> has_messages_{false};  // lets end_frame skip the lock when there is nothing to report
   std::atomic<uint64_t> commits_{0};
@@ -128,7 +132,6 @@ class ProgressStore::Writer {
   uint64_t queued_batch_ = 0;      // counts batches swapped into the queue; names the one in it, if any
 
   // Writer side: the writer thread, or flush() while it holds busy_ (set up before the thread starts).
-  unsigned polls_left_ = 0;
   Batch work_;
   // Every key handed over so far, by id, with its part of the row checksum.
   struct Key {

@@ -1,9 +1,9 @@
 #pragma once
 // A TrueType font baked once into a one-channel atlas (printable ASCII; anything else shows as '?'),
-// and the glyph quads of a line of text at any size. The atlas keeps a white corner so solid
-// rectangles and text share one texture and one draw.
+// the interface's icons from an icon font beside it, and the glyph quads of a line of text or of an
+// icon at any size. The atlas keeps a white corner so solid shapes, text and icons share one texture
+// and one draw.
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +19,19 @@ struct GlyphQuad {
 
 class Font {
  public:
-  static constexpr int kAtlasSize = 512;
-  static constexpr float kBakeSize = 40.0f;
+  static constexpr int kAtlasSize = 1024;
+  static constexpr float kBakeSize = 48.0f;
+  static constexpr float kIconBakeSize = 56.0f;
   static constexpr int kFirst = 32, kCount = 95;
 
-  // The first of the files that reads and bakes; false with the reason otherwise.
-  bool load(const std::vector<std::string>& files, std::string& error);
+  // The first of the text files that reads and bakes (false with the reason otherwise), and the
+  // icons from the first icon file that reads; without one, icons() is false and icons draw nothing.
+  bool load(const std::vector<std::string>& files, const std::vector<std::string>& icon_files,
+            std::string& error);
+  // Text alone, without icons.
+  bool load(const std::vector<std::string>& files, std::string& error) { return load(files, {}, error); }
   const std::vector<unsigned char>& atlas() const { return atlas_; }
+  bool icons() const { return !icon_glyphs_.empty(); }
   // Texture coordinates of a solid white texel.
   float white_u() const { return 2.0f / kAtlasSize; }
   float white_v() const { return (kAtlasSize - 2.0f) / kAtlasSize; }
@@ -37,27 +43,23 @@ class Font {
     const float scale = size / kBakeSize;
     float pen = 0.0f;
     for (char ch : text) {
-      const stbtt_bakedchar& g = glyph(ch);
-      GlyphQuad q;
-      q.x0 = pen + g.xoff * scale;
-      q.y0 = g.yoff * scale;
-      q.x1 = q.x0 + static_cast<float>(g.x1 - g.x0) * scale;
-      q.y1 = q.y0 + static_cast<float>(g.y1 - g.y0) * scale;
-      q.u0 = static_cast<float>(g.x0) / kAtlasSize;
-      q.v0 = static_cast<float>(g.y0) / kAtlasSize;
-      q.u1 = static_cast<float>(g.x1) / kAtlasSize;
-      q.v1 = static_cast<float>(g.y1) / kAtlasSize;
-      out(q);
+      const stbtt_packedchar& g = glyph(ch);
+      out(quad_of(g, pen, scale));
       pen += g.xadvance * scale;
     }
   }
+  // An icon (an index of icon_glyphs()) set `size` pixels high, its box's left edge at the pen start
+  // and its middle on the line `size / 2` above the baseline; false when there is no such icon.
+  bool icon(int index, float size, GlyphQuad& out) const;
+  float icon_width(int index, float size) const;
   // The height above the baseline of capital letters at `size`, to centre a line.
   float cap_height(float size) const { return 0.72f * size; }
 
  private:
-  const stbtt_bakedchar& glyph(char ch) const;
+  const stbtt_packedchar& glyph(char ch) const;
+  static GlyphQuad quad_of(const stbtt_packedchar& g, float pen, float scale);
   std::vector<unsigned char> atlas_;
-  std::array<stbtt_bakedchar, kCount> glyphs_{};
+  std::vector<stbtt_packedchar> glyphs_, icon_glyphs_;
 };
 
 }  // namespace convoy

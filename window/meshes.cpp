@@ -29,6 +29,17 @@ void flat(MeshData& m, std::initializer_list<Vec3> corners) {
   for (uint16_t i = 2; i < corners.size(); ++i) tri(m, a, uint16_t(a + i - 1), uint16_t(a + i));
 }
 
+// Two triangles per cell of a grid of (rows + 1) x (columns + 1) vertices laid row by row.
+void grid(MeshData& m, int rows, int columns) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const auto a = static_cast<uint16_t>(r * (columns + 1) + c);
+      const auto b = static_cast<uint16_t>(a + columns + 1);
+      tri(m, a, b, uint16_t(a + 1));
+      tri(m, uint16_t(a + 1), b, uint16_t(b + 1));
+    }
+}
+
 // One face of the box: the normal and two in-face axes; `inset` leaves room for a bevel.
 void face(MeshData& m, Vec3 n, Vec3 u, Vec3 v, float inset = 0.0f) {
   const uint16_t a = next(m);
@@ -102,11 +113,11 @@ MeshData wedge() {
 constexpr int kSegments = 20;
 
 // Along y, radius 0.5 at the bottom and `top` at the top; capped.
-MeshData cylinder(float top) {
+MeshData cylinder(float top, int segments) {
   MeshData m;
-  const float step = 2.0f * kPi / kSegments;
+  const float step = 2.0f * kPi / static_cast<float>(segments);
   const float slope = 0.5f - top;  // the side's normal leans up by the taper
-  for (int i = 0; i < kSegments; ++i) {
+  for (int i = 0; i < segments; ++i) {
     const float a0 = step * static_cast<float>(i), a1 = step * static_cast<float>(i + 1);
     const Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
     const Vec3 n0 = glm::normalize(d0 + Vec3(0, slope, 0)), n1 = glm::normalize(d1 + Vec3(0, slope, 0));
@@ -140,13 +151,7 @@ MeshData sphere(int rings, int segments) {
       vertex(m, n * 0.5f, n);
     }
   }
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s) {
-      const auto a = static_cast<uint16_t>(r * (segments + 1) + s);
-      const auto b = static_cast<uint16_t>(a + segments + 1);
-      tri(m, a, b, uint16_t(a + 1));
-      tri(m, uint16_t(a + 1), b, uint16_t(b + 1));
-    }
+  grid(m, rings, segments);
   return m;
 }
 
@@ -163,13 +168,7 @@ MeshData ring() {
       vertex(m, out * 0.4f + n * 0.1f, n);
     }
   }
-  for (int i = 0; i < kAround; ++i)
-    for (int j = 0; j < kTube; ++j) {
-      const auto a = static_cast<uint16_t>(i * (kTube + 1) + j);
-      const auto b = static_cast<uint16_t>(a + kTube + 1);
-      tri(m, a, b, uint16_t(a + 1));
-      tri(m, uint16_t(a + 1), b, uint16_t(b + 1));
-    }
+  grid(m, kAround, kTube);
   return m;
 }
 
@@ -198,9 +197,10 @@ MeshData rock() {
 MeshData make_mesh(MeshKind kind) {
   switch (kind) {
     case MeshKind::kCylinder:
-      return cylinder(0.5f);
+      return cylinder(0.5f, kSegments);
     case MeshKind::kSphere:
-      return sphere(12, kSegments);
+      // Heads, bushes and tank ends: small on screen, and bushes come by the hundred.
+      return sphere(8, 12);
     case MeshKind::kPlane:
       return plane();
     case MeshKind::kBevelBox:
@@ -208,7 +208,8 @@ MeshData make_mesh(MeshKind kind) {
     case MeshKind::kWedge:
       return wedge();
     case MeshKind::kCone:
-      return cylinder(0.0f);
+      // Tree tops by the hundred: a few facets read better on a low-poly tree than a smooth cone.
+      return cylinder(0.0f, 9);
     case MeshKind::kRing:
       return ring();
     case MeshKind::kRock:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
@@ -22,6 +23,15 @@ const Color kAdFill{0.13f, 0.13f, 0.16f, 0.95f};
 const Color kAdInk{1.0f, 0.85f, 0.2f, 1.0f};
 
 Screen* self(GLFWwindow* w) { return static_cast<Screen*>(glfwGetWindowUserPointer(w)); }
+
+// Mesa's llvmpipe, softpipe or swrast: the GL of a machine without a GPU (and of Xvfb).
+bool software_renderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+    if (renderer.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -54,6 +64,18 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
     return nullptr;
   }
   glfwMakeContextCurrent(s->window_);
+  // A renderer in software shades every sample on the CPU: four samples cost it about as much as the
+  // rest of the frame, so there the window opens again with one.
+  if (software_renderer()) {
+    glfwDestroyWindow(s->window_);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    s->window_ = glfwCreateWindow(width, height, "Convoy", nullptr, nullptr);
+    if (!s->window_) {
+      error = "no OpenGL 3.3 core context on the software renderer";
+      return nullptr;
+    }
+    glfwMakeContextCurrent(s->window_);
+  }
   glfwSwapInterval(0);  // the loop paces itself by real time; a blocking swap would hide slow frames
   glfwSetWindowUserPointer(s->window_, s.get());
   glfwSetKeyCallback(s->window_,
@@ -169,10 +191,16 @@ void Screen::draw(Engine& engine, bool keep) {
   glfwGetFramebufferSize(window_, &width_, &height_);
   ui_.layout(engine, width_, height_);
   const double start = now();
-  world_.draw(engine, current_camera(engine), width_, height_);
+  // The chase camera eases by game time: it holds still while the game is paused.
+  const double t = engine.game_time();
+  const float dt = last_game_time_ < 0.0 || t < last_game_time_
+                       ? 0.0f
+                       : static_cast<float>(std::min(t - last_game_time_, 0.25));
+  last_game_time_ = t;
+  world_.draw(engine, current_camera(engine, chase_, dt), width_, height_);
   const float scale = ui_scale(width_, height_);
   ui_draw_.begin(width_, height_);
-  ui_draw_.items(ui_, scale);
+  ui_draw_.items(ui_, engine, scale);
   draw_ads(engine, scale);
   if (interstitial_open_) draw_interstitial(scale);
   if (!notice_.empty()) {
@@ -223,7 +251,7 @@ void Screen::draw_ads(Engine& engine, float scale) {
 
 void Screen::draw_interstitial(float scale) {
   const PixelRect all{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-  ui_draw_.rect(all, Color(0.08f, 0.08f, 0.1f, 0.97f));
+  ui_draw_.rect(all, Color(0.08f, 0.08f, 0.1f, 1.0f));
   ui_draw_.text(all, "Advertisement", 48.0f * scale, kAdInk);
   const PixelRect close{static_cast<float>(width_) - 150.0f * scale, 20.0f * scale, 130.0f * scale,
                         50.0f * scale};

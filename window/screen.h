@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/vehicles.h"
+#include "window/camera.h"
 #include "window/ui.h"
 #include "window/ui_draw.h"
 #include "window/world_draw.h"
@@ -63,9 +64,22 @@ class Screen {
   // A line on screen that stays until replaced (a scene error after a reload), or "" for none.
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
+  // Drops everything kept of the engine drawn so far, for a tool that draws one engine after another
+  // in the same window (the gallery, the benchmarks): caches keyed by object ids and handles into the
+  // old engine's world must not meet the next one's.
+  void forget_world() {
+    world_.forget_world();
+    ui_draw_.forget_world();
+    ui_.cancel();
+    chase_.reset();
+    last_game_time_ = -1.0;
+    engine_ = nullptr;
+  }
   // Shadows and particles on, or off for a slow device.
   void set_world_detail(WorldDraw::Detail detail) { world_.set_detail(detail); }
   static double now();
+  // The interface's pointer state, for tests that press through it as the pointer does.
+  Ui& ui() { return ui_; }
   // The framebuffer's size at the last poll or draw.
   int width() const { return width_; }
   int height() const { return height_; }
@@ -89,6 +103,8 @@ class Screen {
   GLFWwindow* window_ = nullptr;
   int width_ = 0, height_ = 0;
   WorldDraw world_;
+  ChaseCamera chase_;
+  double last_game_time_ = -1.0;
   UiDraw ui_draw_;
   Ui ui_;
   Listener listener_;

@@ -43,10 +43,13 @@ PixelRect banner_rect(const AdSize& size, AdPosition position, int width, int he
 
 void Ui::layout(const Engine& engine, int width, int height) {
   items_.clear();  // keeps its capacity: no allocation once the largest screen was seen
+  // While a cut-scene's camera shows a level, its driving interface (heads-up display and controls)
+  // steps aside, to the eye and to the pointer; panels over it, and labels of the cut-scene, stay.
+  const bool cut_scene = engine.current_camera() && engine.find_with_tag("Player");
   engine.for_each_object([&](GameObject& o) {
     if (!o.shown()) return;
     const ScreenRect* rect = o.find<ScreenRect>();
-    if (!rect) return;
+    if (!rect || (cut_scene && rect->hud)) return;
     items_.push_back(
         {&o, rect, layout_rect(*rect, width, height), o.find<Text>(), o.find<Button>(), o.find<Slider>()});
   });
@@ -54,9 +57,9 @@ void Ui::layout(const Engine& engine, int width, int height) {
     if (a.rect->layer != b.rect->layer) return a.rect->layer < b.rect->layer;
     return a.object->sequence() < b.object->sequence();
   });
-  // A held button that went away (hidden, destroyed) lets go.
+  // A held button that went away (hidden, destroyed, or gone with the driving interface) lets go.
   for (Pointer& p : pointers_)
-    if (Button* b = p.button.get(); b && !b->game_object().shown()) let_go(p, nullptr);
+    if (Button* b = p.button.get(); b && !rect_of(b)) let_go(p, nullptr);
 }
 
 const UiItem* Ui::top_at(float x, float y) const {

@@ -41,7 +41,7 @@ struct UiItem {
 class Ui {
  public:
   // Rebuilds the item list from the world (shown objects with a ScreenRect, by layer, then in creation
-  // order).
+  // order; the driving interface's only while no cut-scene camera is current).
   void layout(const Engine& engine, int width, int height);
   const std::vector<UiItem>& items() const { return items_; }
 

@@ -1,12 +1,16 @@
 #include "window/world_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "dynamics/height_field.h"
 #include "runtime/engine.h"
+#include "scene/parts/route.h"
+#include "window/terrain_mesh.h"
 #include "window/world_shaders.h"
 
 namespace convoy {
@@ -15,6 +19,8 @@ namespace {
 
 constexpr float kNear = 0.3f, kFar = 2500.0f;
 
+Vec3 to_linear(Vec3 c) { return glm::pow(c, Vec3(2.2f)); }
+
 }  // namespace
 
 bool WorldDraw::init(std::string& error) {
@@ -22,41 +28,184 @@ bool WorldDraw::init(std::string& error) {
   sky_program_ = program_ ? gl::make_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
   if (!program_ || !sky_program_) return false;
   auto at = [&](const char* name) { return glGetUniformLocation(program_, name); };
-  u_ = {at("u_view_proj"), at("u_light_view_proj"), at("u_eye"),       at("u_zenith"),  at("u_horizon"),
-        at("u_sun_dir"),   at("u_sun_color"),       at("u_ground"),    at("u_ambient"), at("u_fog"),
-        at("u_snow"),      at("u_shadows"),         at("u_shadow_map")};
-  if (!init_shadows(error)) return false;
+  u_ = {at("u_view_proj"), at("u_light_view_proj"), at("u_eye"),       at("u_zenith"),
+        at("u_horizon"),   at("u_sun_dir"),         at("u_sun_color"), at("u_ground"),
+        at("u_sky_light"), at("u_ambient"),         at("u_fog"),       at("u_snow"),
+        at("u_shadows"),   at("u_shadow_map")};
+  if (!init_shadows(error) || !init_particles(error)) return false;
   glGenVertexArrays(1, &sky_vao_);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
     const MeshData data = make_mesh(static_cast<MeshKind>(k));
     Mesh& m = meshes_[k];
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
                  data.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glGenBuffers(1, &m.indices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    m.count = static_cast<GLsizei>(data.indices.size());
+    make_vao(m, m.view);
+    // The element buffer is bound while the first VAO records it; the second records it too.
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    m.count = static_cast<GLsizei>(data.indices.size());
-    glGenBuffers(1, &m.instances);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    for (GLuint i = 0; i < 6; ++i) {
-      glEnableVertexAttribArray(2 + i);
-      glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
-      glVertexAttribDivisor(2 + i, 1);
-    }
+    glBindVertexArray(0);
+    make_vao(m, m.casters);
     glBindVertexArray(0);
   }
   return true;
+}
+
+// Leaves the VAO bound, so the caller may fill the element buffer it recorded.
+void WorldDraw::make_vao(const Mesh& mesh, Batch& batch) {
+  glGenVertexArrays(1, &batch.vao);
+  glBindVertexArray(batch.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+  glGenBuffers(1, &batch.instances);
+  glBindBuffer(GL_ARRAY_BUFFER, batch.instances);
+  for (GLuint i = 0; i < 6; ++i) {
+    glEnableVertexAttribArray(2 + i);
+    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
+    glVertexAttribDivisor(2 + i, 1);
+  }
+}
+
+void WorldDraw::prepare_terrains(Engine& engine) {
+  for (TerrainGpu& t : terrains_) t.shown = false;
+  float floor = 0.0f;
+  bool any = false;
+  list_.set_route(nullptr, 0.0f);
+  list_.set_level_seed(0);
+  engine.grounds().each_shown([&](const Terrain& terrain, const HeightField& field) {
+    const ObjectId id = terrain.game_object().id();
+    auto it =
+        std::find_if(terrains_.begin(), terrains_.end(), [&](const TerrainGpu& t) { return t.id == id; });
+    if (it == terrains_.end()) {
+      // Once per terrain: the road's middle line and the mesh, then the buffers.
+      std::vector<Vec3> road;
+      float width = 0.0f;
+      if (const Route* route = terrain.route.get()) {
+        road = route->world_points();
+        width = route->width;
+      }
+      const TerrainMesh mesh = make_terrain_mesh(field, terrain, road, width);
+      TerrainGpu t;
+      t.road = std::move(road);
+      t.road_width = width;
+      t.id = id;
+      t.lowest = mesh.lowest;
+      t.count = static_cast<GLsizei>(mesh.indices.size());
+      glGenVertexArrays(1, &t.vao);
+      glBindVertexArray(t.vao);
+      glGenBuffers(1, &t.vertices);
+      glBindBuffer(GL_ARRAY_BUFFER, t.vertices);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(float)),
+                   mesh.vertices.data(), GL_STATIC_DRAW);
+      constexpr GLsizei stride = TerrainMesh::kFloats * sizeof(float);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(8);
+      glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(6 * sizeof(float)));
+      glGenBuffers(1, &t.indices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.indices);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+      glBindVertexArray(0);
+      terrains_.push_back(t);
+      it = terrains_.end() - 1;
+    }
+    it->shown = true;
+    if (!any) {
+      if (!it->road.empty()) list_.set_route(&it->road, it->road_width);
+      list_.set_level_seed(static_cast<uint32_t>(terrain.seed));
+    }
+    floor = any ? std::min(floor, it->lowest) : it->lowest;
+    any = true;
+  });
+  // The flat ground beyond a terrain lies under its lowest point, so it never shows through a hollow.
+  list_.set_ground_floor(any ? std::min(floor - 0.3f, -0.02f) : -0.02f);
+}
+
+void WorldDraw::draw_terrains() {
+  // One terrain is one draw with a single instance: its placement is in its vertices.
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const TerrainGpu& t : terrains_) {
+    if (!t.shown) continue;
+    glBindVertexArray(t.vao);
+    for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(2 + i, identity + 4 * i);
+    glVertexAttrib4f(6, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib4f(7, static_cast<float>(shaders::kGround), 0.0f, 0.0f, 0.0f);
+    glDrawElements(GL_TRIANGLES, t.count, GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
+  }
+}
+
+void WorldDraw::forget_world() {
+  for (TerrainGpu& t : terrains_) {
+    glDeleteVertexArrays(1, &t.vao);
+    glDeleteBuffers(1, &t.vertices);
+    glDeleteBuffers(1, &t.indices);
+  }
+  terrains_.clear();
+  snow_scene_.clear();
+  snow_env_ = ObjectId{};
+  list_.forget_world();
+  list_.set_route(nullptr, 0.0f);
+  particles_ = Particles{};
+}
+
+bool WorldDraw::init_particles(std::string& error) {
+  particle_program_ = gl::make_program(shaders::kParticleVertex, shaders::kParticleFragment, error);
+  if (!particle_program_) return false;
+  glGenVertexArrays(1, &particle_vao_);
+  glBindVertexArray(particle_vao_);
+  const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glGenBuffers(1, &particle_corners_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_corners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &particle_instances_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_instances_);
+  for (GLuint i = 0; i < 2; ++i) {
+    glEnableVertexAttribArray(1 + i);
+    glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Particles::Drawn),
+                          reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
+    glVertexAttribDivisor(1 + i, 1);
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void WorldDraw::draw_particles(const glm::mat4& view_proj, const CameraView& camera, const SkyLook& look) {
+  const std::size_t n = particles_.drawn(puffs_);
+  if (n == 0) return;
+  glUseProgram(particle_program_);
+  auto at = [&](const char* name) { return glGetUniformLocation(particle_program_, name); };
+  glUniformMatrix4fv(at("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+  // Facing the camera: its right and up in the world.
+  const Vec3 forward = glm::normalize(camera.target - camera.eye);
+  const Vec3 right = glm::normalize(glm::cross(forward, kUp)), up = glm::cross(right, forward);
+  glUniform3f(at("u_right"), right.x, right.y, right.z);
+  glUniform3f(at("u_up"), up.x, up.y, up.z);
+  glUniform3f(at("u_eye"), camera.eye.x, camera.eye.y, camera.eye.z);
+  glUniform1f(at("u_fog"), look.fog);
+  set_sky_uniforms(particle_program_, look, camera.eye);
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Particles::Drawn)), puffs_.data(),
+               GL_STREAM_DRAW);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(n));
+  ++draw_calls_;
 }
 
 bool WorldDraw::init_shadows(std::string& error) {
@@ -107,9 +256,7 @@ void WorldDraw::draw_shadow_map(const glm::mat4& light) {
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(depth_program_);
   glUniformMatrix4fv(depth_light_, 1, GL_FALSE, glm::value_ptr(light));
-  // What stands casts; the flat ground and roads only receive.
-  for (std::size_t k = 0; k < kMeshKinds; ++k)
-    if (static_cast<MeshKind>(k) != MeshKind::kPlane) draw_uploaded(meshes_[k]);
+  for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k], meshes_[k].casters);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -126,28 +273,42 @@ bool WorldDraw::snow_ground(Engine& engine, const SkyLook& look) {
   return env && env->shown();
 }
 
-void WorldDraw::upload(Mesh& mesh, const std::vector<Instance>& list) {
-  mesh.uploaded = static_cast<GLsizei>(list.size());
+void WorldDraw::upload(Batch& batch, const std::vector<Instance>& list) {
+  batch.uploaded = static_cast<GLsizei>(list.size());
   if (list.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+  glBindBuffer(GL_ARRAY_BUFFER, batch.instances);
   // Orphaned and refilled each frame: the driver need not wait for last frame's draw to finish.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data(),
                GL_STREAM_DRAW);
 }
 
-void WorldDraw::draw_uploaded(const Mesh& mesh) {
-  if (mesh.uploaded == 0) return;
-  glBindVertexArray(mesh.vao);
-  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, mesh.uploaded);
+void WorldDraw::draw_uploaded(const Mesh& mesh, const Batch& batch) {
+  if (batch.uploaded == 0) return;
+  glBindVertexArray(batch.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, batch.uploaded);
   ++draw_calls_;
+}
+
+void WorldDraw::gather_casters(Vec3 centre) {
+  // Only what stands within the map's reach (and a margin for tall things) casts; the flat ground and
+  // roads only receive.
+  const float reach = kShadowReach + 12.0f;
+  for (std::size_t k = 0; k < kMeshKinds; ++k) {
+    std::vector<Instance>& out = casters_[k];
+    out.clear();
+    if (static_cast<MeshKind>(k) == MeshKind::kPlane) continue;
+    for (const Instance& i : list_.opaque(static_cast<MeshKind>(k)))
+      if (std::abs(i.model[12] - centre.x) < reach && std::abs(i.model[14] - centre.z) < reach)
+        out.push_back(i);
+  }
 }
 
 void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) {
   auto v3 = [&](const char* name, Vec3 v) {
     glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
   };
-  v3("u_zenith", look.zenith);
-  v3("u_horizon", look.horizon);
+  v3("u_zenith", to_linear(look.zenith));
+  v3("u_horizon", to_linear(look.horizon));
   v3("u_sun_dir", look.sun_dir);
   v3("u_sun_color", look.sun_color);
   v3("u_eye", eye);
@@ -156,7 +317,8 @@ void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) 
 void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int height) {
   SkyLook look = sky_look(engine.sky().get());
   look.snow = snow_ground(engine, look);
-  list_.collect(engine, camera, look.snow);
+  if (camera.ground) prepare_terrains(engine);
+  list_.collect(engine, camera, look.snow, detail_.particles ? &particles_ : nullptr);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *
                               glm::lookAt(camera.eye, camera.target, kUp);
@@ -164,33 +326,30 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   instances_ = 0;
 
   const bool shadows = detail_.shadows && camera.ground;
-  const glm::mat4 light = light_view_proj(list_.has_player() ? list_.player() : camera.target, look.sun_dir);
-  // The opaque lists go up once and serve the shadow map and the view.
-  for (std::size_t k = 0; k < kMeshKinds; ++k) upload(meshes_[k], list_.opaque(static_cast<MeshKind>(k)));
-  if (shadows) draw_shadow_map(light);
+  const Vec3 centre = list_.has_player() ? list_.player() : camera.target;
+  const glm::mat4 light = light_view_proj(centre, look.sun_dir);
+  if (shadows) {
+    gather_casters(centre);
+    for (std::size_t k = 0; k < kMeshKinds; ++k) upload(meshes_[k].casters, casters_[k]);
+    draw_shadow_map(light);
+  }
+  for (std::size_t k = 0; k < kMeshKinds; ++k)
+    upload(meshes_[k].view, list_.opaque(static_cast<MeshKind>(k)));
 
   glViewport(0, 0, width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  // The sky first, without depth, so everything drawn after stands in front of it.
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glUseProgram(sky_program_);
-  set_sky_uniforms(sky_program_, look, camera.eye);
-  const glm::mat4 inverse = glm::inverse(view_proj);
-  glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_proj"), 1, GL_FALSE,
-                     glm::value_ptr(inverse));
-  glBindVertexArray(sky_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++draw_calls_;
-  glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
 
   glUseProgram(program_);
   glUniformMatrix4fv(u_.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
   set_sky_uniforms(program_, look, camera.eye);
-  glUniform3f(u_.ground, look.ground.x, look.ground.y, look.ground.z);
+  const Vec3 ground = to_linear(look.ground),
+             sky_light = to_linear(glm::mix(look.horizon, look.zenith, 0.5f));
+  glUniform3f(u_.ground, ground.x, ground.y, ground.z);
+  glUniform3f(u_.sky_light, sky_light.x, sky_light.y, sky_light.z);
   glUniform1f(u_.ambient, look.ambient);
   glUniform1f(u_.fog, look.fog);
   glUniform1i(u_.snow, look.snow ? 1 : 0);
@@ -200,15 +359,28 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
   glActiveTexture(GL_TEXTURE0);
-  for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k]);
+  for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k], meshes_[k].view);
+  if (camera.ground) draw_terrains();
+  // The sky after the opaque world, at the far plane: it shades only what nothing covered.
+  glDepthMask(GL_FALSE);
+  glUseProgram(sky_program_);
+  set_sky_uniforms(sky_program_, look, camera.eye);
+  const glm::mat4 inverse = glm::inverse(view_proj);
+  glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_proj"), 1, GL_FALSE,
+                     glm::value_ptr(inverse));
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++draw_calls_;
+  glUseProgram(program_);
   // See-through shapes (finish volumes, glass) over the opaque ones, without hiding each other.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
-    upload(meshes_[k], list_.clear(static_cast<MeshKind>(k)));
-    draw_uploaded(meshes_[k]);
+    upload(meshes_[k].view, list_.clear(static_cast<MeshKind>(k)));
+    draw_uploaded(meshes_[k], meshes_[k].view);
   }
+  if (detail_.particles) draw_particles(view_proj, camera, look);
   instances_ = list_.instances();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

@@ -13,6 +13,7 @@
 #include "window/camera.h"
 #include "window/gl.h"
 #include "window/meshes.h"
+#include "window/particles.h"
 #include "window/sky.h"
 #include "window/world_list.h"
 
@@ -29,6 +30,9 @@ class WorldDraw {
   };
   bool init(std::string& error);
   void set_detail(Detail detail) { detail_ = detail; }
+  // Drops what was kept of the engine drawn so far (terrain meshes, the snow lookup, the objects'
+  // motion): another engine comes next, whose ids mean other objects.
+  void forget_world();
   Detail detail() const { return detail_; }
   void draw(Engine& engine, const CameraView& camera, int width, int height);
   // Draw calls the last frame made, for the overlay and the benchmark.
@@ -36,21 +40,35 @@ class WorldDraw {
   std::size_t instances() const { return instances_; }
 
  private:
-  struct Mesh {
-    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
-    GLsizei count = 0;
+  // Instances of one mesh drawn together, in a buffer of their own.
+  struct Batch {
+    GLuint vao = 0, instances = 0;
     GLsizei uploaded = 0;  // instances in its buffer now
+  };
+  struct Mesh {
+    GLuint vertices = 0, indices = 0;
+    GLsizei count = 0;
+    Batch view, casters;  // what the view sees; what casts into the shadow map
   };
   struct Uniforms {
     GLint view_proj = -1, light_view_proj = -1, eye = -1, zenith = -1, horizon = -1, sun_dir = -1,
-          sun_color = -1, ground = -1, ambient = -1, fog = -1, snow = -1, shadows = -1, shadow_map = -1;
+          sun_color = -1, ground = -1, sky_light = -1, ambient = -1, fog = -1, snow = -1, shadows = -1,
+          shadow_map = -1;
   };
   // Snow under a snow sky, or where the scene's snow environment is shown.
   bool snow_ground(Engine& engine, const SkyLook& look);
-  void upload(Mesh& mesh, const std::vector<Instance>& list);
-  void draw_uploaded(const Mesh& mesh);
+  void make_vao(const Mesh& mesh, Batch& batch);
+  void upload(Batch& batch, const std::vector<Instance>& list);
+  void draw_uploaded(const Mesh& mesh, const Batch& batch);
+  void gather_casters(Vec3 centre);
   void set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye);
   bool init_shadows(std::string& error);
+  bool init_particles(std::string& error);
+  void draw_particles(const glm::mat4& view_proj, const CameraView& camera, const SkyLook& look);
+  // The shown terrains' meshes, made and uploaded the first frame each is shown; the world list hears
+  // their roads and lowest ground.
+  void prepare_terrains(Engine& engine);
+  void draw_terrains();
   // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
   // of still things do not crawl as the vehicle moves.
   glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
@@ -66,6 +84,20 @@ class WorldDraw {
   Uniforms u_;
   std::array<Mesh, kMeshKinds> meshes_{};
   WorldList list_;
+  std::array<std::vector<Instance>, kMeshKinds> casters_;  // reused every frame
+  struct TerrainGpu {
+    ObjectId id;
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei count = 0;
+    float lowest = 0.0f;
+    std::vector<Vec3> road;  // its route's middle line, world placement
+    float road_width = 0.0f;
+    bool shown = false;  // this frame
+  };
+  std::vector<TerrainGpu> terrains_;
+  Particles particles_;
+  std::array<Particles::Drawn, Particles::kPool> puffs_{};
+  GLuint particle_program_ = 0, particle_vao_ = 0, particle_corners_ = 0, particle_instances_ = 0;
   std::string snow_scene_;
   ObjectId snow_env_;
   int draw_calls_ = 0;

@@ -7,7 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/bit_mix.h"
 #include "runtime/engine.h"
+#include "scene/parts/route.h"
 #include "window/models.h"
 #include "window/scatter.h"
 #include "window/world_shaders.h"
@@ -19,7 +21,7 @@ namespace {
 // Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
 constexpr float kGroundSize = 3000.0f;
 // Scattered plants as far as the fog lets one see them, and never on or beside a road.
-constexpr float kScatterRadius = 230.0f;
+constexpr float kScatterRadius = 200.0f;
 constexpr float kRoadMargin = 5.0f;
 constexpr float kMarkClear = 12.0f;   // around a mission's thing
 constexpr float kWayClear = 9.0f;     // beside the way from one to the next
@@ -29,6 +31,9 @@ constexpr float kSwingDegrees = 32.0f;
 constexpr float kStride = 0.9f;  // metres of walking per swing of a leg
 // A jump further than this in one frame is a placement (a respawn), not motion.
 constexpr float kTeleport = 8.0f;
+// Wheels throw dust once faster than this (m/s), a puff per rear wheel every few metres.
+constexpr float kDustSpeed = 2.5f;
+constexpr float kDustPerMetre = 0.6f;
 
 glm::mat4 placed(Vec3 position, Quat rotation, Vec3 size) {
   return glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation), size);
@@ -59,9 +64,9 @@ void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, i
 }
 
 void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
-                          float moved, float steer, bool snow) {
+                          float moved, float steer_degrees, bool snow, const Springs* springs) {
   const float swing = std::sin(moved / kStride * 3.14159265f) * kSwingDegrees;
-  for (const Piece& piece : model_pieces(kind)) {
+  for (const ModelPiece& piece : model_pieces(kind)) {
     Color c;
     switch (piece.paint) {
       case Paint::kMain:
@@ -85,9 +90,10 @@ void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, 
       case PieceMotion::kSteers:
       case PieceMotion::kRolls: {
         const float spin = glm::degrees(moved / std::max(piece.radius, 0.05f));
-        const float yaw = piece.motion == PieceMotion::kSteers ? steer * kSteerDegrees : 0.0f;
-        local =
-            glm::translate(glm::mat4(1.0f), piece.pivot) * turn(kUp, yaw) * turn(kRight, spin) * piece.local;
+        const float yaw = piece.motion == PieceMotion::kSteers ? steer_degrees : 0.0f;
+        local = glm::translate(glm::mat4(1.0f),
+                               piece.pivot + kUp * (springs ? springs->lift(piece.pivot) : 0.0f)) *
+                turn(kUp, yaw) * turn(kRight, spin) * piece.local;
         break;
       }
       case PieceMotion::kSwingA:
@@ -102,17 +108,71 @@ void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, 
   }
 }
 
-float WorldList::travelled(const GameObject& object, Vec3 position, Quat rotation) {
+bool WorldList::Springs::read(const Vehicle& v, Vec3 position, Quat rotation) {
+  count = std::clamp(v.wheel_count, 0, Vehicle::kMaxWheels);
+  float sum = 0.0f;
+  bool placed_yet = false;
+  const Quat back = glm::inverse(rotation);
+  for (int i = 0; i < count; ++i) {
+    const WheelState& w = v.wheels[static_cast<std::size_t>(i)];
+    at[static_cast<std::size_t>(i)] = back * (w.position - position);
+    travel[static_cast<std::size_t>(i)] = w.travel;
+    sum += w.travel;
+    placed_yet |= w.position != Vec3(0.0f);
+  }
+  mean = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+  return placed_yet && count > 0;
+}
+
+float WorldList::Springs::lift(Vec3 pivot) const {
+  // The vehicle's wheel on the same side nearest along it: how much more it is pressed in than the
+  // average lifts the model's wheel by as much against the body.
+  int best = -1;
+  float nearest = 1e9f;
+  for (int i = 0; i < count; ++i) {
+    const Vec3& w = at[static_cast<std::size_t>(i)];
+    if ((w.x < 0.0f) != (pivot.x < 0.0f)) continue;
+    const float d = std::abs(w.z - pivot.z);
+    if (d < nearest) {
+      nearest = d;
+      best = i;
+    }
+  }
+  return best < 0 ? 0.0f : travel[static_cast<std::size_t>(best)] - mean;
+}
+
+WorldList::Motion& WorldList::travelled(const GameObject& object, Vec3 position, Quat rotation) {
   const ObjectId id = object.id();
   if (id.slot >= motion_.size()) motion_.resize(std::max<std::size_t>(id.slot + 1, motion_.size() * 2));
   Motion& m = motion_[id.slot];
-  if (!(m.id == id)) m = Motion{id, position, 0.0f};
+  if (!(m.id == id)) m = Motion{id, position};
   const Vec3 step = position - m.last;
   m.last = position;
   const float length = glm::length(step);
+  m.step = length < kTeleport ? length : 0.0f;
   // Forward moves roll the wheels forward; reversing rolls them back.
-  if (length < kTeleport) m.travelled += glm::dot(step, rotation * kForward) < 0.0f ? -length : length;
-  return m.travelled;
+  m.travelled += glm::dot(step, rotation * kForward) < 0.0f ? -m.step : m.step;
+  return m;
+}
+
+void WorldList::emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow) {
+  if (!particles_ || dt_ <= 0.0f) return;
+  if (kind == Model::Kind::kBlast) {
+    for (int i = 0; i < 2; ++i) particles_->smoke(Vec3(root * glm::vec4(0, 2.0f, 0, 1)), true);
+    return;
+  }
+  if (!is_vehicle(kind) || !motion) return;
+  // A vehicle on its side or roof smokes.
+  if ((rotation * kUp).y < 0.3f) particles_->smoke(Vec3(root * glm::vec4(0, 1.0f, 0, 1)), false);
+  const float speed = motion->step / dt_;
+  if (speed < kDustSpeed) return;
+  motion->owed += speed * dt_ * kDustPerMetre;
+  const Vec3 back = -(rotation * kForward);
+  for (; motion->owed >= 1.0f; motion->owed -= 1.0f)
+    for (const ModelPiece& piece : model_pieces(kind))
+      if (piece.motion == PieceMotion::kRolls && piece.mesh == MeshKind::kCylinder &&
+          piece.paint == Paint::kTyre)
+        particles_->dust(Vec3(root * glm::vec4(piece.pivot.x, 0.05f, piece.pivot.z, 1)), back, speed, snow);
 }
 
 bool WorldList::kept_clear(Vec3 p) const {
@@ -120,6 +180,9 @@ bool WorldList::kept_clear(Vec3 p) const {
     const Vec3 local = glm::inverse(r.rotation) * (p - r.centre);
     if (std::abs(local.x) < r.half_x + kRoadMargin && std::abs(local.z) < r.half_z + kRoadMargin) return true;
   }
+  if (route_ && route_->size() >= 2 &&
+      std::abs(nearest_on_polyline(*route_, p).offset) < route_width_ * 0.5f + kRoadMargin)
+    return true;
   const glm::vec2 at(p.x, p.z);
   for (std::size_t i = 0; i < marks_.size(); ++i) {
     const glm::vec2 a(marks_[i].x, marks_[i].z);
@@ -134,7 +197,7 @@ bool WorldList::kept_clear(Vec3 p) const {
   return false;
 }
 
-void WorldList::scatter(const CameraView& camera, bool snow) {
+void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
   const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - kScatterRadius) / kScatterCell));
   const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + kScatterRadius) / kScatterCell));
   const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - kScatterRadius) / kScatterCell));
@@ -145,18 +208,24 @@ void WorldList::scatter(const CameraView& camera, bool snow) {
        {Color(0.5f, 0.49f, 0.46f, 1.0f), Color(0.42f, 0.41f, 0.39f, 1.0f)}}};
   for (int32_t cz = lo_z; cz <= hi_z; ++cz)
     for (int32_t cx = lo_x; cx <= hi_x; ++cx) {
-      const auto s = scattered_in(cx, cz, seed_);
+      const auto s = scattered_in(cx, cz, seed_ ^ mix_bits(level_seed_));
       if (!s) continue;
       const Vec3 d = s->position - camera.target;
       if (d.x * d.x + d.z * d.z > kScatterRadius * kScatterRadius || kept_clear(s->position)) continue;
       const std::size_t palette = s->kind == Model::Kind::kTree ? 0 : s->kind == Model::Kind::kBush ? 1 : 2;
-      add_model(s->kind, colors[palette],
-                placed(s->position, axis_angle_degrees(kUp, s->yaw_degrees), Vec3(s->scale)), 0.0f, 0.0f,
-                snow);
+      // Growing from the ground where a terrain lifts it (a little sunk, so no root shows on a slope).
+      const Vec3 at(s->position.x, engine.ground_height(s->position.x, s->position.z) - 0.15f, s->position.z);
+      add_model(s->kind, colors[palette], placed(at, axis_angle_degrees(kUp, s->yaw_degrees), Vec3(s->scale)),
+                0.0f, 0.0f, snow);
     }
 }
 
-void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
+void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Particles* particles) {
+  const double now = engine.game_time();
+  dt_ = last_time_ < 0.0 || now < last_time_ ? 0.0f : static_cast<float>(std::min(now - last_time_, 0.25));
+  last_time_ = now;
+  particles_ = particles;
+  if (particles_) particles_->step(dt_);
   for (auto& l : opaque_) l.clear();
   for (auto& l : clear_) l.clear();
   roads_.clear();
@@ -168,7 +237,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
   }
   if (camera.ground)
     add(MeshKind::kPlane,
-        placed(Vec3(camera.target.x, -0.02f, camera.target.z), identity_rotation(),
+        placed(Vec3(camera.target.x, floor_, camera.target.z), identity_rotation(),
                Vec3(kGroundSize, 1.0f, kGroundSize)),
         Color(1.0f), shaders::kGround);
   const Vehicles& controls = engine.vehicles();
@@ -200,9 +269,23 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
       else
         colors = {Color(0.29f, 0.35f, 0.17f, 1.0f), Color(0.2f, 0.24f, 0.12f, 1.0f)};
       const bool moves = is_vehicle(kind) || kind == Model::Kind::kSoldier || kind == Model::Kind::kPoliceman;
-      // The controls steer the player's vehicle; any other rolls straight.
-      add_model(kind, colors, placed(p, q, Vec3(scale)), moves ? travelled(o, p, q) : 0.0f,
-                is_vehicle(kind) && &o == player ? steer : 0.0f, snow);
+      Motion* motion = moves ? &travelled(o, p, q) : nullptr;
+      glm::mat4 root = placed(p, q, Vec3(scale));
+      float steer_degrees = is_vehicle(kind) && &o == player ? steer * kSteerDegrees : 0.0f;
+      Springs springs;
+      const Springs* riding = nullptr;
+      if (const Vehicle* v = o.find<Vehicle>()) {
+        if (springs.read(*v, p, q)) riding = &springs;
+        // A driven vehicle's object is its body, riding on its wheels' springs above the ground; a
+        // frozen one may stand with its object on the ground. The model's base goes to the ground
+        // under it, but never further below the body than the wheels reach (in the air they hang).
+        const float hang = v->wheel_height - v->suspension_rest - v->wheel_radius;
+        const float drop = std::max(engine.ground_height(p.x, p.z) - p.y, hang);
+        root = glm::translate(root, Vec3(0.0f, drop / scale, 0.0f));
+        if (v->steer != 0.0f) steer_degrees = v->steer;
+      }
+      add_model(kind, colors, root, motion ? motion->travelled : 0.0f, steer_degrees, snow, riding);
+      emit(kind, motion, root, q, snow);
       return;
     }
     if (!r->visible || r->color.w <= 0.0f) return;
@@ -214,7 +297,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow) {
         flat ? shaders::kRoad : shaders::kPaint, flat ? std::min(r->size.x, r->size.z) : 0.0f,
         r->size.x > r->size.z ? 1.0f : 0.0f);
   });
-  if (camera.ground && !roads_.empty()) scatter(camera, snow);
+  if (camera.ground && (!roads_.empty() || route_)) scatter(engine, camera, snow);
 }
 
 }  // namespace convoy

@@ -2,25 +2,35 @@
 
 namespace convoy::shaders {
 
-// Shared by the sky and the world so the far world fades into exactly the sky behind it.
-#define CONVOY_SKY_GLSL                                                         \
-  "uniform vec3 u_zenith;\n"                                                    \
-  "uniform vec3 u_horizon;\n"                                                   \
-  "uniform vec3 u_sun_dir;\n"                                                   \
-  "uniform vec3 u_sun_color;\n"                                                 \
-  "vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }\n"                      \
-  "vec3 sky_along(vec3 dir) {\n"                                                \
-  "  float up = clamp(dir.y, 0.0, 1.0);\n"                                      \
-  "  vec3 c = mix(to_linear(u_horizon), to_linear(u_zenith), pow(up, 0.55));\n" \
-  "  float s = max(dot(dir, u_sun_dir), 0.0);\n"                                \
-  "  c += u_sun_color * (pow(s, 900.0) * 4.0 + pow(s, 12.0) * 0.06);\n"         \
-  "  return c;\n"                                                               \
+// Shared by the sky and the world so the far world fades into the sky behind it. The sky's colours
+// arrive linear (converted once on the CPU); only the sky itself pays for the sun's disc.
+#define CONVOY_SKY_GLSL                                                       \
+  "uniform vec3 u_zenith;\n"                                                  \
+  "uniform vec3 u_horizon;\n"                                                 \
+  "uniform vec3 u_sun_dir;\n"                                                 \
+  "uniform vec3 u_sun_color;\n"                                               \
+  "vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }\n"                    \
+  "vec3 to_screen(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }\n"              \
+  "float halo(float s) { s *= s; s *= s; s *= s; return s * s * 0.06; }\n"    \
+  "vec3 fog_along(vec3 dir) {\n"                                              \
+  "  return u_horizon + u_sun_color * halo(max(dot(dir, u_sun_dir), 0.0));\n" \
   "}\n"
+
+// A vertex of a unit mesh and the placement of the instance it is drawn for, in both the lit and the
+// depth pass (the same instance buffers serve them).
+#define CONVOY_PLACED_GLSL                \
+  "precision highp float;\n"              \
+  "layout(location = 0) in vec3 a_pos;\n" \
+  "layout(location = 2) in vec4 a_m0;\n"  \
+  "layout(location = 3) in vec4 a_m1;\n"  \
+  "layout(location = 4) in vec4 a_m2;\n"  \
+  "layout(location = 5) in vec4 a_m3;\n"
 
 const char* const kSkyVertex = R"(
 out vec2 v_ndc;
 void main() {
-  // One triangle over the whole screen, at the far plane.
+  // One triangle over the whole screen, at the far plane: drawn after the opaque world, it fills only
+  // what nothing else covered.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   v_ndc = p;
   gl_Position = vec4(p, 1.0, 1.0);
@@ -35,20 +45,18 @@ layout(location = 0) out vec4 o_color;
 void main() {
   vec4 far = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - u_eye);
-  o_color = vec4(pow(sky_along(dir), vec3(1.0 / 2.2)), 1.0);
+  float up = sqrt(clamp(dir.y, 0.0, 1.0));
+  float s = max(dot(dir, u_sun_dir), 0.0);
+  vec3 c = mix(u_horizon, u_zenith, up) + u_sun_color * (pow(s, 900.0) * 4.0 + halo(s));
+  o_color = vec4(to_screen(c), 1.0);
 }
 )";
 
-const char* const kWorldVertex = R"(
-precision highp float;
-layout(location = 0) in vec3 a_pos;
+const char* const kWorldVertex = CONVOY_PLACED_GLSL R"(
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_m0;
-layout(location = 3) in vec4 a_m1;
-layout(location = 4) in vec4 a_m2;
-layout(location = 5) in vec4 a_m3;
 layout(location = 6) in vec4 a_color;
 layout(location = 7) in vec4 a_params;
+layout(location = 8) in vec4 a_ground;  // a terrain's: road offset and half width, mud; else 0 0 0 1
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 out vec3 v_world;
@@ -57,14 +65,17 @@ out vec4 v_color;
 out vec4 v_params;
 out vec2 v_local;
 out vec4 v_light;
+out vec4 v_ground;
 void main() {
+  v_ground = a_ground;
   mat4 model = mat4(a_m0, a_m1, a_m2, a_m3);
   vec4 world = model * vec4(a_pos, 1.0);
-  // Scaled shapes keep their normals perpendicular: the inverse transpose of the linear part.
+  // Models are turned and scaled, never sheared: dividing by each axis's squared scale is the
+  // inverse transpose, so scaled shapes keep their normals perpendicular.
   mat3 linear = mat3(model);
-  v_normal = transpose(inverse(linear)) * a_normal;
+  v_normal = linear * (a_normal / vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2])));
   v_world = world.xyz;
-  v_color = a_color;
+  v_color = vec4(pow(a_color.rgb, vec3(2.2)), a_color.a);
   v_params = a_params;
   // Metres across and along the shape's own x and z, for the road's lanes and edges.
   v_local = a_pos.xz * vec2(length(a_m0.xyz), length(a_m2.xyz));
@@ -81,8 +92,10 @@ in vec4 v_color;
 in vec4 v_params;
 in vec2 v_local;
 in vec4 v_light;
+in vec4 v_ground;
 uniform vec3 u_eye;
 uniform vec3 u_ground;
+uniform vec3 u_sky_light;  // what the sky throws down, between horizon and zenith
 uniform float u_ambient;
 uniform float u_fog;
 uniform int u_snow;
@@ -90,22 +103,28 @@ uniform int u_shadows;
 uniform sampler2DShadow u_shadow_map;
 layout(location = 0) out vec4 o_color;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Arithmetic only (no sine): a software renderer shades every pixel on the CPU.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   vec2 u = f * f * (3.0 - 2.0 * f);
   return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
 }
-float fbm(vec2 p) {
-  float v = 0.0, a = 0.5;
-  for (int i = 0; i < 4; ++i) { v += a * noise(p); p = p * 2.03 + 17.0; a *= 0.5; }
-  return v;
+// Octaves of noise; few, since every ground fragment pays for them.
+float fbm(vec2 p, int octaves) {
+  float v = 0.0, a = 0.5, total = 0.0;
+  for (int i = 0; i < octaves; ++i) { v += a * noise(p); total += a; p = p * 2.03 + 17.0; a *= 0.5; }
+  return v / total * 0.94;
 }
 
 // Grass, dirt and rock, or snow and ice, by patches of noise and by the slope (n.y).
 vec3 ground_color(vec3 n, vec2 p) {
-  float patches = fbm(p * 0.045);
-  float fine = fbm(p * 0.6);
+  float patches = fbm(p * 0.045, 3);
+  float fine = fbm(p * 0.6, 2);
   float slope = 1.0 - n.y;
   if (u_snow != 0) {
     vec3 snow = mix(vec3(0.80, 0.84, 0.90), vec3(0.95, 0.96, 0.98), fine);
@@ -120,10 +139,8 @@ vec3 ground_color(vec3 n, vec2 p) {
 }
 
 // A dirt or packed-snow road: darker wheel ruts a vehicle's track apart, lighter verges at its edges.
-vec3 road_color(vec3 base, vec2 p) {
-  float across = v_params.z > 0.5 ? v_local.y : v_local.x;
-  float width = v_params.y;
-  float fine = fbm(p * 1.3);
+vec3 road_color(vec3 base, vec2 p, float across, float width) {
+  float fine = fbm(p * 1.3, 2);
   vec3 c = base * (0.85 + 0.3 * fine);
   float rut = abs(abs(across) - 0.95);
   c *= 1.0 - 0.28 * (1.0 - smoothstep(0.12, 0.35, rut));
@@ -138,48 +155,56 @@ float shadow_at(vec3 n) {
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0008 + 0.0015 * (1.0 - max(dot(n, u_sun_dir), 0.0));
-  // Soft edges: nine filtered taps over a few texels.
-  vec2 texel = vec2(1.0) / vec2(textureSize(u_shadow_map, 0));
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - bias));
-  return lit / 9.0;
+  // Soft edges: four filtered taps (each already a 2x2 blend) spread over a few texels.
+  vec2 texel = vec2(1.2) / vec2(textureSize(u_shadow_map, 0));
+  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-texel.x, -texel.y), p.z - bias));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(texel.x, -texel.y), p.z - bias));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(-texel.x, texel.y), p.z - bias));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(texel.x, texel.y), p.z - bias));
+  return lit * 0.25;
 }
 
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   int surface = int(v_params.x + 0.5);
-  vec3 albedo = to_linear(v_color.rgb);
-  if (surface == 1) albedo = to_linear(ground_color(n, v_world.xz));
-  else if (surface == 2) albedo = to_linear(road_color(v_color.rgb, v_world.xz));
+  vec3 albedo = v_color.rgb;  // linear already
+  if (surface == 1) {
+    vec3 g = ground_color(n, v_world.xz);
+    // A terrain's road along its route, blended into the ground over a metre or so, and its mud.
+    if (v_ground.y > 0.0) {
+      vec3 track = u_snow != 0 ? vec3(0.72, 0.74, 0.78) : vec3(0.45, 0.39, 0.30);
+      float on = 1.0 - smoothstep(v_ground.y - 0.4, v_ground.y + 1.2, abs(v_ground.x));
+      g = mix(g, road_color(track, v_world.xz, v_ground.x, v_ground.y * 2.0), on);
+    }
+    if (v_ground.z > 0.0) {
+      vec3 mud = u_snow != 0 ? vec3(0.55, 0.68, 0.80) : vec3(0.24, 0.18, 0.12) * (0.8 + 0.4 * noise(v_world.xz * 1.7));
+      g = mix(g, mud, v_ground.z);
+    }
+    albedo = to_linear(g);
+  } else if (surface == 2) {
+    albedo = to_linear(road_color(to_screen(v_color.rgb), v_world.xz, v_params.z > 0.5 ? v_local.y : v_local.x, v_params.y));
+  }
   else if (surface == 4) albedo *= 0.75 + 0.5 * noise(v_world.xz * 2.7 + v_world.y * 3.1);
-  else if (surface == 5) albedo = to_linear(v_color.rgb * (0.7 + 0.35 * fbm(v_world.xz * 0.8)));
+  else if (surface == 5) albedo *= 0.55 + 0.6 * fbm(v_world.xz * 0.8, 2);
   vec3 colour;
   if (surface == 3) {
     colour = albedo * 1.6;
   } else {
     // The sky lights from above, the ground throws its colour back from below.
-    vec3 hemi = mix(to_linear(u_ground), to_linear(mix(u_horizon, u_zenith, 0.5)), n.y * 0.5 + 0.5);
+    vec3 hemi = mix(u_ground, u_sky_light, n.y * 0.5 + 0.5);
     float sun = max(dot(n, u_sun_dir), 0.0) * shadow_at(n);
     colour = albedo * (hemi * u_ambient + u_sun_color * sun * 0.5);
   }
   vec3 to_eye = v_world - u_eye;
   float d = length(to_eye);
   float fog = 1.0 - exp(-(d * u_fog) * (d * u_fog));
-  colour = mix(colour, sky_along(normalize(vec3(to_eye.x, max(to_eye.y, 0.0), to_eye.z))), fog);
-  o_color = vec4(pow(colour, vec3(1.0 / 2.2)), v_color.a);
+  colour = mix(colour, fog_along(to_eye / max(d, 1e-3)), fog);
+  o_color = vec4(to_screen(colour), v_color.a);
 }
 )";
 
-const char* const kDepthVertex = R"(
-precision highp float;
-layout(location = 0) in vec3 a_pos;
-layout(location = 2) in vec4 a_m0;
-layout(location = 3) in vec4 a_m1;
-layout(location = 4) in vec4 a_m2;
-layout(location = 5) in vec4 a_m3;
+const char* const kDepthVertex = CONVOY_PLACED_GLSL R"(
 uniform mat4 u_light_view_proj;
 void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0); }
 )";
@@ -219,11 +244,12 @@ void main() {
   float r = dot(v_corner, v_corner);
   if (r > 1.0) discard;
   float a = v_color.a * (1.0 - r) * (1.0 - r);
-  vec3 c = mix(to_linear(v_color.rgb), to_linear(u_horizon), 1.0 - exp(-(v_dist * u_fog) * (v_dist * u_fog)));
-  o_color = vec4(pow(c, vec3(1.0 / 2.2)), a);
+  vec3 c = mix(to_linear(v_color.rgb), u_horizon, 1.0 - exp(-(v_dist * u_fog) * (v_dist * u_fog)));
+  o_color = vec4(to_screen(c), a);
 }
 )";
 
 #undef CONVOY_SKY_GLSL
+#undef CONVOY_PLACED_GLSL
 
 }  // namespace convoy::shaders

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "scene/json_view.h"
 #include "scene/registry.h"
 
 namespace convoy {
@@ -27,13 +28,34 @@ bool parse_anchor(const std::string& name, float& x, float& y) {
   return false;
 }
 
+namespace {
+
+// A rectangle is flat: its offset and size are two numbers each. A third (as vectors elsewhere have)
+// is refused rather than quietly dropped, so a file says what is drawn.
+Vec3 read_pair(const JsonView& j, FieldContext& ctx, const char* what) {
+  if (!j.is_array() || j.size() != 2)
+    ctx.fail(fmt::format("expected two numbers [{}]{}", what,
+                         j.is_array() ? fmt::format(", found {}", j.size()) : std::string()));
+  float v[2] = {};
+  j.each_element([&](std::size_t i, const JsonView& e) { v[i] = detail::read_float(e, ctx); });
+  return Vec3(v[0], v[1], 0.0f);
+}
+
+}  // namespace
+
 void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
-  c.field("anchor", &ScreenRect::anchor)
-      .field("offset", &ScreenRect::offset)
-      .field("size", &ScreenRect::size);
+  c.field("anchor", &ScreenRect::anchor);
+  c.field("offset", "pair",
+          [](ScreenRect& r, const JsonView& j, FieldContext& ctx) { r.offset = read_pair(j, ctx, "x, y"); });
+  c.field("size", "pair", [](ScreenRect& r, const JsonView& j, FieldContext& ctx) {
+    r.size = read_pair(j, ctx, "width, height");
+  });
   c.field("color", &ScreenRect::color_text).field("textColor", &ScreenRect::text_color_text);
   c.field("fontSize", &ScreenRect::font_size).field("layer", &ScreenRect::layer);
   c.field("textTop", &ScreenRect::text_top);
+  c.field("shape", &ScreenRect::shape).field("icon", &ScreenRect::icon);
+  c.field("modal", &ScreenRect::modal).field("hud", &ScreenRect::hud);
+  c.field("widget", &ScreenRect::widget).field("warnBelow", &ScreenRect::warn_below);
   c.check([](ScreenRect& r, FieldContext& ctx) {
     if (!parse_anchor(r.anchor, r.anchor_x, r.anchor_y))
       ctx.fail_at("anchor",
@@ -47,6 +69,12 @@ void ScreenRect::describe(ClassBuilder<ScreenRect>& c) {
                                       r.size.y));
     if (!(r.font_size >= 0.0f && std::isfinite(r.font_size)))
       ctx.fail_at("fontSize", "the font size must be finite and not negative");
+    if (r.shape != "box" && r.shape != "circle" && r.shape != "pad")
+      ctx.fail_at("shape", fmt::format("unknown shape \"{}\" (box, circle, pad)", r.shape));
+    if (!r.widget.empty() && r.widget != "speedometer" && r.widget != "minimap" && r.widget != "failReason")
+      ctx.fail_at("widget",
+                  fmt::format("unknown widget \"{}\" (speedometer, minimap, failReason)", r.widget));
+    if (!std::isfinite(r.warn_below)) ctx.fail_at("warnBelow", "the warning threshold must be finite");
     r.color = checked_color(r.color_text, "color", ctx);
     r.text_color = checked_color(r.text_color_text, "textColor", ctx);
   });

@@ -26,8 +26,8 @@ class ScreenRect : public Part {
   static constexpr float kReferenceHeight = 720.0f;
 
   std::string anchor = "center";
-  Vec3 offset{0.0f};                     // x, y used
-  Vec3 size{200.0f, 60.0f, 0.0f};        // x, y used
+  Vec3 offset{0.0f};                     // x, y; read from two numbers, z stays 0
+  Vec3 size{200.0f, 60.0f, 0.0f};        // width, height; read from two numbers, z stays 0
   std::string color_text = "#00000000";  // the image colour; fully transparent draws nothing
   std::string text_color_text = "#ffffff";
   float font_size = 0.0f;  // reference pixels; 0 takes half the height
@@ -36,6 +36,19 @@ class ScreenRect : public Part {
   int32_t layer = 0;
   // The label sits in a band along the top instead of the middle (a panel's title over its buttons).
   bool text_top = false;
+  // The look: "box" (rounded corners), "circle" (a round button, the smaller side its diameter) or
+  // "pad" (a translucent thumb pad: a disc with a rim).
+  std::string shape = "box";
+  std::string icon;  // an icon by name, before the label or alone; "" for none
+  // A modal panel: drawn opaque, with everything behind it dimmed.
+  bool modal = false;
+  // Part of the driving interface, which hides while a cut-scene's camera takes the view.
+  bool hud = false;
+  // A gauge the window draws in the rectangle from the game's state: "speedometer", "minimap",
+  // "failReason" (why the level failed, as its label), or "".
+  std::string widget;
+  // A label reading as a number or a m:ss time below this turns to the warning colour (0: never).
+  float warn_below = 0.0f;
 
   // Derived by the check.
   float anchor_x = 0.5f, anchor_y = 0.5f;  // 0 left/top .. 1 right/bottom

@@ -101,6 +101,7 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
       {"store --help", {"dump"}},
       {"store dump --help", {"--store", "XDG_DATA_HOME"}},
       {"validate --help", {"FILE", "--scenes", "64 MiB"}},
+      {"autoplay --help", {"--set", "--level", "--scenes", "Exit status"}},
   };
   for (const auto& [args, words] : cases) {
     SCOPED_TRACE(args);
@@ -108,6 +109,46 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
     EXPECT_EQ(o.code, 0) << o.err;
     for (const char* w : words) EXPECT_THAT(o.out, HasSubstr(w));
   }
+}
+
+// One level of the project's scenes, and the options that name no level, each refused with what there is.
+TEST_F(CliTest, AutoplayPlaysTheLevelsAskedForAndRefusesOnesThatAreNot) {
+  const Outcome one = convoy("autoplay --set MyGaMe --level 1");
+  EXPECT_EQ(one.code, 0) << one.err;
+  EXPECT_THAT(one.out, HasSubstr("MyGaMe    level  1  won"));
+  EXPECT_THAT(one.err, HasSubstr("1 of 1 level won within its time limit"));
+  const std::pair<const char*, const char*> refused[] = {
+      {"autoplay --set Nowhere", R"(the level sets are "MyGaMe" and "MyGaMe 1")"},
+      {"autoplay --level 21 --set MyGaMe", R"("MyGaMe" has levels 1 to 20)"},
+      {"autoplay --level 0", "--level"},
+      {"autoplay --level x", "--level"},
+      {"autoplay --scenes /nowhere", "/nowhere"},
+  };
+  for (const auto& [args, message] : refused) {
+    SCOPED_TRACE(args);
+    const Outcome o = convoy(args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_THAT(o.err, HasSubstr(message));
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+// A level the bot cannot win is named with why, and the run exits 1: here the low beam of level 16 is
+// moved from beside the road onto its middle, where no driver can go round it.
+TEST_F(CliTest, AutoplaySaysWhyALevelWasNotWonAndExitsOne) {
+  const fs::path copy = dir_ / "scenes copy";
+  fs::copy(fs::path(CONVOY_SOURCE_DIR) / "scenes", copy);
+  std::string scene = read_file(copy / "MyGaMe.json");
+  const std::string beside =
+      "\"id\": \"Level16LowBeam\",\n   \"parent\": \"Level16\",\n   \"position\": [\n    1492.18,";
+  ASSERT_NE(scene.find(beside), std::string::npos) << "level 16's beam moved; move it onto the road again";
+  scene.replace(scene.find(beside), beside.size(), beside.substr(0, beside.size() - 8) + "1498.6,");
+  write_file(copy / "MyGaMe.json", scene);
+  const Outcome o = convoy("autoplay --set MyGaMe --level 16 --scenes " + sh_quote(copy));
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_THAT(o.out, HasSubstr("level 16  FAILED"));
+  EXPECT_THAT(o.out, HasSubstr("\"Level Failed by Head Crash\""));
+  EXPECT_THAT(o.err, HasSubstr("0 of 1 level won"));
 }
 
 TEST_F(CliTest, BadArgumentsExitWithTwo) {

@@ -23,7 +23,8 @@ inline void write_file(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-// One of everything the steps reach for: a trigger with a counting script, a rigid body, labels (one
+// One of everything the steps reach for: a trigger with a counting script, a rigid body (kinematic:
+// its script moves it), labels (one
 // holding quotes and a hash), buttons in each state, a name used twice, and a script whose label is
 // missing so its Reset faults.
 inline constexpr const char* kYard = R"json({ "objects": [
@@ -31,7 +32,7 @@ inline constexpr const char* kYard = R"json({ "objects": [
     "parts": [ { "type": "Collider", "size": [4, 4, 2], "trigger": true },
                { "type": "DemoBeacon", "fields": { "Label": "count", "Delay": 1, "From": 2,
                                                    "CountKey": "Hits", "PlaceKey": "HitZ" } } ] },
-  { "id": "car", "name": "Car", "parts": [ { "type": "RigidBody" }, { "type": "Collider" }, { "type": "DemoMover" } ] },
+  { "id": "car", "name": "Car", "parts": [ { "type": "RigidBody", "kinematic": true }, { "type": "Collider" }, { "type": "DemoMover" } ] },
   { "id": "count", "name": "Count", "parts": [ { "type": "Text", "text": "" } ] },
   { "id": "sign", "name": "Sign", "parts": [ { "type": "Text", "text": "a \"quoted\" # sign" } ] },
   { "id": "go", "name": "Go Button",

@@ -1,5 +1,7 @@
 // The front page and the guides stay true: every block a page quotes from a file is still that file's
-// text, and every command of a page's `sh` blocks runs as written from the project folder.
+// text, and every command of a page's `sh` blocks runs as written from the project folder. A page
+// marks a quote with a `<!-- quote: FILE -->` line just above its block; a command that should not be
+// run by the suite (a long one, one that needs a display or the network) goes in a `console` block.
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -35,7 +35,7 @@ class ContactsTest : public ::testing::Test {
   Collider& box(const std::string& name, Vec3 position, bool rigid = false, GameObject* parent = nullptr) {
     GameObject& o = engine.create_object(name, {}, true, parent);
     o.set_local_position(position);
-    if (rigid) o.add<RigidBody>();
+    if (rigid) o.add<RigidBody>().kinematic = true;
     engine.add_script<TestRecorder>(o);
     return o.add<Collider>();
   }
@@ -73,7 +73,7 @@ TEST_F(ContactsTest, TriggerOnEitherSideMakesATriggerEnterElseACollision) {
                  (row.b_trigger ? "trigger" : "solid"));
     Engine e(test::test_options());
     GameObject& a = e.create_object("A");
-    a.add<RigidBody>();
+    a.add<RigidBody>().kinematic = true;
     a.add<Collider>().trigger = row.a_trigger;
     e.add_script<TestRecorder>(a);
     GameObject& b = e.create_object("B");
@@ -100,10 +100,11 @@ TEST_F(ContactsTest, OnlyPairsWithARigidBodyOnOneSideOrAnAncestorTouch) {
     SCOPED_TRACE(row.what);
     Engine e(test::test_options());
     GameObject& parent = e.create_object("Parent");
-    if (row.body_on_parent_of_a) parent.add<RigidBody>();
+    if (row.body_on_parent_of_a) parent.add<RigidBody>().kinematic = true;
     for (const char* name : {"A", "B"}) {
       GameObject& o = e.create_object(name, {}, true, name[0] == 'A' ? &parent : nullptr);
-      if ((name[0] == 'A' && row.body_on_a) || (name[0] == 'B' && row.body_on_b)) o.add<RigidBody>();
+      if ((name[0] == 'A' && row.body_on_a) || (name[0] == 'B' && row.body_on_b))
+        o.add<RigidBody>().kinematic = true;
       o.add<Collider>();
       e.add_script<TestRecorder>(o);
     }
@@ -114,7 +115,7 @@ TEST_F(ContactsTest, OnlyPairsWithARigidBodyOnOneSideOrAnAncestorTouch) {
 
 TEST_F(ContactsTest, CollidersOfOneRigidBodyNeverTouchEachOther) {
   GameObject& truck = engine.create_object("Truck");
-  truck.add<RigidBody>();
+  truck.add<RigidBody>().kinematic = true;
   truck.add<Collider>();
   truck.add<Collider>().trigger = true;
   engine.add_script<TestRecorder>(truck);
@@ -221,7 +222,7 @@ TEST(ContactShapes, BoxesSpheresAndRotatedBoxesTouchExactly) {
       GameObject& o = e.create_object(n == 0 ? "A" : "B");
       o.set_position(side.position);
       o.set_euler_angles(side.euler);
-      if (n++ == 0) o.add<RigidBody>();
+      if (n++ == 0) o.add<RigidBody>().kinematic = true;
       Collider& c = o.add<Collider>();
       c.shape = side.sphere ? Collider::Shape::kSphere : Collider::Shape::kBox;
       c.size = side.size;
@@ -260,7 +261,7 @@ TEST_P(ContactBroadPhase, FindsTheSameEntersAsTestingEveryPair) {
   for (int i = 0; i < 300; ++i) {
     GameObject& o = engine.create_object(fmt::format("S{}", i));
     const bool body = i % 2 == 0;
-    if (body) o.add<RigidBody>();
+    if (body) o.add<RigidBody>().kinematic = true;
     Collider& c = o.add<Collider>();
     c.shape = Collider::Shape::kSphere;
     c.radius = i % 50 == 0 ? 8.0f : size(rng);  // a few far larger than the rest
@@ -327,7 +328,7 @@ TEST_P(ContactBroadPhase, IncrementalEntersMatchTestingEveryPairOverRandomMotion
     GameObject& o = engine.create_object(fmt::format("T{}", made++), {}, true, parent);
     o.set_local_position(parent ? Vec3(unit(rng) - 0.5f, 0, unit(rng) - 0.5f)
                                 : Vec3(unit(rng) * 12.0f, unit(rng), unit(rng) * 12.0f));
-    if (unit(rng) < 0.5f) o.add<RigidBody>();
+    if (unit(rng) < 0.5f) o.add<RigidBody>().kinematic = true;
     Collider& c = o.add<Collider>();
     if (unit(rng) < 0.5f) {
       c.shape = Collider::Shape::kSphere;
@@ -427,7 +428,7 @@ TEST_P(ContactBroadPhase, ACrowdWhereEachReachesManyOthersFindsEveryPair) {
     for (int i = 0; i < 25; ++i) {
       GameObject& o = engine.create_object(fmt::format("R{}_{}", row, i));
       o.set_local_position(Vec3(0.06f * static_cast<float>(i), 0, 0.9f * static_cast<float>(row)));
-      o.add<RigidBody>();
+      o.add<RigidBody>().kinematic = true;
       uid.push_back(o.add<Collider>().uid());
       engine.add_script<TestRecorder>(o);
       boxes.push_back(&o);

@@ -43,11 +43,11 @@ TEST(Doors, MyDoorOpensOnEveryPassAndDoorWellClosesOnce) {
 // first), and it stays up. A hurdle the scene lost is a logged fault naming the field, never a crash.
 TEST(Hurdle, RisesForTheVehiclesPassVolumeOnlyAndStaysUp) {
   Engine e(test::play_options());
-  HurdleOn& trigger = test::volume<HurdleOn>(e, "HurdleTrigger");
-  GameObject& hurdle = test::hidden_object(e, "Hurdle");
-  trigger.Hurdel = &hurdle;
   GameObject& bumper = test::tagged(e, "Car");
   GameObject& pass = test::tagged(e, "Pass");
+  HurdleOn& trigger = test::volume<HurdleOn>(e, "HurdleTrigger");
+  trigger.Hurdel = &test::hidden_object(e, "Hurdle");
+  GameObject& hurdle = *trigger.Hurdel;
   e.step(0.1f);
 
   e.inject_contact(trigger.game_object(), bumper);

@@ -28,7 +28,7 @@ TEST(WindowParts, ReadWhatTheFileSays) {
   Engine engine;
   SceneFile::from_text(
       one_object(R"({ "type": "Renderer", "shape": "cylinder", "size": [2, 3, 4], "color": "#ff8000" },
-      { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30, 0], "size": [140, 60, 0],
+      { "type": "ScreenRect", "anchor": "bottom-right", "offset": [-20, -30], "size": [140, 60],
         "color": "#10203040", "textColor": "#000000", "fontSize": 30 },
       { "type": "Vehicle", "maxSpeed": 20, "acceleration": 3, "turnRate": 45, "accelerate": "pad" })"),
       "ok.json")
@@ -44,6 +44,8 @@ TEST(WindowParts, ReadWhatTheFileSays) {
   const ScreenRect& s = *o->find<ScreenRect>();
   EXPECT_EQ(s.anchor_x, 1.0f);
   EXPECT_EQ(s.anchor_y, 1.0f);
+  EXPECT_EQ(s.offset, Vec3(-20, -30, 0));
+  EXPECT_EQ(s.size, Vec3(140, 60, 0));
   EXPECT_NEAR(s.color.w, 64.0f / 255.0f, 1e-6f);
   EXPECT_EQ(s.text_color, Color(0, 0, 0, 1));
   const Vehicle& v = *o->find<Vehicle>();
@@ -65,8 +67,14 @@ TEST(WindowParts, BadValuesNameTheirField) {
       {R"({ "type": "Renderer", "color": "red" })", "color", "is not a colour"},
       {R"({ "type": "Renderer", "color": "#12345g" })", "color", "is not a colour"},
       {R"({ "type": "ScreenRect", "anchor": "middle" })", "anchor", "unknown anchor \"middle\""},
-      {R"({ "type": "ScreenRect", "size": [-1, 10, 0] })", "size", "non-negative"},
+      {R"({ "type": "ScreenRect", "size": [-1, 10] })", "size", "non-negative"},
+      // A rectangle is flat: a third number is an error naming the field, not a value dropped.
+      {R"({ "type": "ScreenRect", "offset": [1, 2, 0] })", "offset", "expected two numbers [x, y], found 3"},
+      {R"({ "type": "ScreenRect", "size": [100] })", "size", "expected two numbers [width, height], found 1"},
+      {R"({ "type": "ScreenRect", "size": 100 })", "size", "expected two numbers"},
       {R"({ "type": "ScreenRect", "textColor": "#fff" })", "textColor", "is not a colour"},
+      {R"({ "type": "ScreenRect", "shape": "star" })", "shape", "unknown shape \"star\""},
+      {R"({ "type": "ScreenRect", "widget": "radar" })", "widget", "unknown widget \"radar\""},
       {R"({ "type": "Vehicle", "maxSpeed": 0 })", "maxSpeed", "top speed above 0"},
       {R"({ "type": "Vehicle", "turnRate": -5 })", "turnRate", "not negative"},
       {R"({ "type": "Vehicle", "brake": "thing" })", "brake", "Button"},
@@ -120,6 +128,34 @@ TEST(WindowParts, PlanesNeedNoHeight) {
       SceneFile::from_text(one_object(R"({ "type": "Renderer", "shape": "plane", "size": [10, 0, 30] })"),
                            "p.json")
           ->validate());
+}
+
+// What a label shows of the text a script wrote: the script's raw number, named and in its unit.
+TEST(TextFormat, ShowsTheTextThroughItsFormat) {
+  struct Case {
+    const char* format;
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", "89.05573", "89.05573"},           // no format: as written
+      {"Reward {int}", "400", "Reward 400"},  //
+      {"Time left {int}%", "89.05573", "Time left 89%"},
+      {"{int}", "-2.5", "-3"},                       // rounded half away from zero
+      {"Time {time}", "89.9", "Time 1:29"},          // a countdown's whole seconds
+      {"{time}", "5", "0:05"},                       //
+      {"{time}", "-3", "0:00"},                      // never below zero
+      {"Checkpoints {}/3", "1", "Checkpoints 1/3"},  //
+      {"Reward {int}", "lots", "Reward lots"},       // not a number: as written
+      {"{int}", "nan", "nan"},                       //
+      {"{int}", "1e400", "1e400"},                   // out of range: as written
+      {"{} {} {x}", "a", "a a {x}"},                 // unknown braces stay
+  };
+  std::string out = "left over";
+  for (const Case& c : cases) {
+    format_label(c.format, c.text, out);
+    EXPECT_EQ(out, c.shown) << c.format << " / " << c.text;
+  }
 }
 
 TEST(Colors, ReadHexWithOptionalAlpha) {

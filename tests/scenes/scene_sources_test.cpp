@@ -117,7 +117,7 @@ TEST(SceneSources, CheckNamesEditedAndMissingFilesAndWritesNothing) {
   fs::copy(fs::path(CONVOY_SOURCE_DIR) / "scenes", scenes);
   const fs::path edited = scenes / "MyGaMe 1.json";
   std::string text = read_file(edited);
-  const std::string from = "\"totalTime\": 45", to = "\"totalTime\": 99";
+  const std::string from = "before the snow closes the road", to = "before the snow shuts the road";
   ASSERT_NE(text.find(from), std::string::npos)
       << edited << " has no " << from << " any more; edit another line";
   text.replace(text.find(from), from.size(), to);

@@ -250,6 +250,62 @@ TEST_F(ProgressStoreFile, ReopeningRestoresExactValues) {
   EXPECT_TRUE(errors_.list.empty());
 }
 
+// Nothing but the hand-over tells the writer there is work: a frame that finds it asleep wakes it, and one
+// that comes while it lets frames gather after a commit goes out at the window's end, with no flush.
+TEST_F(ProgressStoreFile, HandedOverFramesAreCommittedWithoutAFlush) {
+  auto store = Open();
+  auto committed = [&](uint64_t commits) {
+    // Bounded, so a lost wake-up fails the test rather than hanging it.
+    for (int tries = 0; tries < 1000 && store->commits() < commits; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return store->commits() >= commits;
+  };
+  store->set_int("level", 1);
+  store->end_frame();
+  ASSERT_TRUE(committed(1)) << "the frame that found the writer asleep";
+  store->set_int("level", 2);
+  store->end_frame();
+  ASSERT_TRUE(committed(2)) << "the frame handed over while frames gather";
+  EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("level", 2)}));
+  EXPECT_TRUE(errors_.list.empty());
+}
+
+// Zero where the system does not list them (a build without threads has only the one).
+size_t ThreadsOfThisProcess() {
+  std::error_code ec;
+  fs::directory_iterator tasks("/proc/self/task", ec);
+  return ec ? 0 : static_cast<size_t>(std::distance(tasks, fs::directory_iterator()));
+}
+
+// For a platform without threads: no writer thread, each frame's changes committed on the game thread at
+// its end, with the same retries (at the next frame) and checkpoints.
+TEST_F(ProgressStoreFile, CommitsOnTheGameThreadWhenAskedToWithoutAWriterThread) {
+  WriteBytes(dir_ / "saves", "a file, not a folder");  // cannot be saved at first
+  const size_t threads = ThreadsOfThisProcess();
+  auto store = ProgressStore::open(file_, errors_.sink(), StoreCommits::kOnGameThread);
+  EXPECT_EQ(ThreadsOfThisProcess(), threads);
+  store->set_int("level", 1);
+  store->end_frame();
+  EXPECT_EQ(store->commits(), 0u);
+  ASSERT_EQ(errors_.list.size(), 1u);
+
+  fs::remove(dir_ / "saves");
+  store->set_float("speed", 2.5f);
+  store->end_frame();
+  EXPECT_EQ(store->commits(), 1u) << "committed at the end of the frame, with what failed before";
+  EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("level", 1), Float("speed", 2.5f)}));
+
+  const uintmax_t before = fs::file_size(file_);
+  for (int frame = 0; frame < 300; ++frame) {
+    store->set_int(fmt::format("a.key.long.enough.to.fill.pages.{:05}", frame), frame);
+    store->end_frame();
+  }
+  EXPECT_EQ(store->commits(), 301u);
+  EXPECT_GT(fs::file_size(file_), before) << "the WAL reaches the main file without a writer thread";
+  EXPECT_EQ(errors_.list.size(), 1u);
+}
+
 TEST_F(ProgressStoreFile, KeepsUpWhenFramesOutpaceTheWriter) {
   constexpr int kFrames = 3000;
   {
@@ -867,11 +923,16 @@ TEST_F(ProgressStoreFile, AFileFromBeforeChecksumsIsServedAndChecksumsWhatIsWrit
   EXPECT_EQ(Open()->entries(), (std::vector{Int("coins", -7), Int("level", 4), Float("speed", 2.5f)}));
   EXPECT_TRUE(errors_.list.empty());
 
-  // The new checksum is checked: a value changed behind the store's back is not served.
+  // The new checksum is checked: a value changed behind the store's back (as an older version of the
+  // game writes it, leaving the checksum as it was) is not served, and the message says what it may be.
   ASSERT_EQ(RawDb(file_).exec("UPDATE progress SET value = 99 WHERE key = 'level'"), SQLITE_OK);
   auto store = Open();
   EXPECT_EQ(store->get_int("level"), 0);
   ASSERT_EQ(errors_.list.size(), 1u);
+  EXPECT_NE(errors_.list[0].find("every page is sound: the file was most likely last written by an older "
+                                 "version of the game"),
+            std::string::npos)
+      << errors_.list[0];
   EXPECT_EQ(SetAside(file_).size(), 1u);
   // Nothing vouches for rows without a checksum in a damaged file; the copy set aside still has them.
   EXPECT_TRUE(store->entries().empty());

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support.h"
+#include "tests/window/play_in_xvfb.h"
 #include "tests/window/png.h"
 
 namespace convoy {
@@ -22,39 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-bool have_xvfb() {
-  return std::system("command -v Xvfb >/dev/null 2>&1 && command -v flock >/dev/null") == 0;
-}
-
-// `convoy ARGS` under a display server of its own that ends with it (tools/with_xvfb), taking the same
-// lock in the build folder as the suite's other Xvfb start (CMakeLists.txt). No sound device is looked for
-// (OpenAL's null output), so the run says nothing about one. The GL driver's own allocations live in
-// libraries unloaded before exit, which LeakSanitizer can neither attribute nor suppress; the engine
-// under the window is leak-checked by the in-process tests.
-std::string under_xvfb(const std::string& args) {
-  return "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" + std::string(CONVOY_SOURCE_DIR) +
-         "/tools/with_xvfb' '" + std::string(CONVOY_XVFB_LOCK) + "' '" + std::string(CONVOY_BINARY) + "' " +
-         args;
-}
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Plays `scenario` in a 1280x720 window; returns the exit status, with the PNG at `shot`.
 int play(const test::TempDir& dir, const std::string& scenario, const fs::path& shot,
          std::string* err = nullptr) {
-  dir.write("s.scenario", scenario);
-  const fs::path log = dir / "err.txt";
-  const std::string cmd =
-      under_xvfb("play --memory-store --scenario '" + (dir / "s.scenario").string() + "' --screenshot '" +
-                 shot.string() + "' >/dev/null 2>'" + log.string() + "'");
-  const int status = std::system(cmd.c_str());
-  if (err) *err = read_text(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return play_in_xvfb(dir, scenario, shot, err);
 }
 
 constexpr const char* kLevelStart = R"(set LevelSelected 1
@@ -64,9 +35,9 @@ frames 3
 )";
 
 const Rgb kHud{0x14, 0x1a, 0x24};       // the timer's fill, 0xc0 alpha
-const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, 0xf0 alpha
-const Rgb kVehicle0{0xd2, 0x55, 0x1e};  // Vehicle0 of the first level set
-const Rgb kVehicle1{0xe0, 0xb4, 0x22};  // Vehicle1 of the first level set
+const Rgb kPanel{0x1f, 0x26, 0x33};     // the panels' fill, drawn opaque
+const Rgb kVehicle0{0x5d, 0x6b, 0x32};  // Vehicle0 of the first level set
+const Rgb kVehicle1{0xb8, 0x99, 0x5e};  // Vehicle1 of the first level set
 
 TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
   if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
@@ -77,8 +48,8 @@ TEST(PlayWindow, LevelStartShowsTheHudAndTheVehicleAndNoPanel) {
   ASSERT_TRUE(png.ok());
   ASSERT_EQ(png.width(), 1280);
   const Rgb sky = png.at(400, 4);
-  // The timer label's rectangle (top, 200x60 at 16 from the edge), away from its digits.
-  EXPECT_TRUE(near(png.at(548, 22), over(kHud, 0xc0 / 255.0, sky), 4));
+  // The timer label's rectangle (top, 200x60 below the banners' strip), left of its clock and digits.
+  EXPECT_TRUE(near(png.at(546, 88), over(kHud, 0xc0 / 255.0, sky), 4));
   // The vehicle sits in the middle of the screen, a little below the centre, behind the camera.
   int hits = 0;
   for (int y = 330; y < 470; y += 4)
@@ -127,7 +98,7 @@ frames 3
   Png png(dir / "shot.png");
   ASSERT_TRUE(png.ok());
   const Rgb sky = png.at(400, 4);
-  EXPECT_TRUE(near(png.at(548, 22), over(kHud, 0xc0 / 255.0, sky), 4));
+  EXPECT_TRUE(near(png.at(546, 88), over(kHud, 0xc0 / 255.0, sky), 4));
   int hits = 0;
   for (int y = 330; y < 470; y += 4)
     for (int x = 580; x < 700; x += 4) hits += shade_of(png.at(x, y), kVehicle0);

@@ -1,6 +1,7 @@
 // What the lit world looks like in real frames of `convoy play` under Xvfb: a sky that darkens
 // towards the zenith, ground that is not one flat colour, the vehicle's shadow beside it (and none
-// with --low-detail), its wheels.
+// with --low-detail), its wheels, and the heads-up display stepping aside while a cut-scene's camera
+// shows the level.
 
 #ifdef CONVOY_WINDOW
 
@@ -31,7 +32,7 @@ frames 3
 class WorldFrames : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   }
   // The last frame of `scenario`, which must hold every expectation.
   std::unique_ptr<Png> frame(const std::string& scenario, const std::string& options = "") {
@@ -109,6 +110,32 @@ TEST_F(WorldFrames, TheVehicleStandsOnWheels) {
       if (std::max({c.r, c.g, c.b}) < 50 && std::abs(c.r - c.g) < 10 && std::abs(c.g - c.b) < 12) ++tyre;
     }
   EXPECT_GT(tyre, 400);
+}
+
+// Across the top of the frame, the brightest and the darkest pixel of a row: the sky alone varies
+// little along it; the heads-up display's rectangles and text break it up.
+int spread_along(const Png& png, int y) {
+  int lo = 1 << 20, hi = 0;
+  for (int x = 0; x < 1280; ++x) {
+    lo = std::min(lo, brightness(png.at(x, y)));
+    hi = std::max(hi, brightness(png.at(x, y)));
+  }
+  return hi - lo;
+}
+
+TEST_F(WorldFrames, TheHudStepsAsideWhileACutSceneCameraShowsTheLevel) {
+  auto driving = frame(kLevelStart);
+  auto cut = frame(R"(set LevelSelected 3
+set Car 1
+load MyGaMe
+wait 3.5
+expect camera Level3CutCam
+frames 2
+)");
+  ASSERT_TRUE(driving->ok() && cut->ok());
+  // The top bar stands below the banners' strip (rows 58 to 122).
+  EXPECT_GT(spread_along(*driving, 88), 150) << "the level's own frame shows its display";
+  for (int y : {30, 45, 60, 75}) EXPECT_LT(spread_along(*cut, y), 40) << "row " << y;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the world draw is handed, without a GL: a vehicle's wheels, rolling as it drives and the front
 // pair steering; people who swing their legs only while they walk; plants scattered near the view
-// but never on a road.
+// but never on a road; dust behind a moving vehicle and smoke over a blast, in a pool that never grows.
 
 #ifdef CONVOY_WINDOW
 
@@ -84,6 +84,31 @@ TEST_F(WorldListTest, AJeepsFourWheelsRollAsItDrivesAndTheFrontPairSteers) {
   EXPECT_EQ(steered, 2);
 }
 
+// The dynamics presses the left front spring in by 10 cm more than the others: the model's left front
+// wheel rides up against the body by as much, the others a little down.
+TEST_F(WorldListTest, AWheelRidesUpWithItsSpring) {
+  GameObject& car = with_model("Car", Model::Kind::kJeep);
+  Vehicle& v = car.add<Vehicle>();
+  engine_.step(0.1f);
+  list_.collect(engine_, view_of(car.position()), false);
+  const std::vector<Instance> level = tyres(list_);
+  ASSERT_EQ(level.size(), 4u);
+  const float corners[4][2] = {{-0.9f, 1.4f}, {0.9f, 1.4f}, {-0.9f, -1.4f}, {0.9f, -1.4f}};
+  for (int i = 0; i < 4; ++i) {
+    v.wheels[static_cast<std::size_t>(i)].position =
+        car.position() + Vec3(corners[i][0], -0.8f, corners[i][1]);
+    v.wheels[static_cast<std::size_t>(i)].travel = i == 0 ? 0.2f : 0.1f;
+  }
+  list_.collect(engine_, view_of(car.position()), false);
+  const std::vector<Instance> pressed = tyres(list_);
+  ASSERT_EQ(pressed.size(), 4u);
+  for (std::size_t w = 0; w < 4; ++w) {
+    const Vec3 was = origin_of(level[w]), now = origin_of(pressed[w]);
+    const bool left_front = was.x < 0.0f && was.z > 0.0f;
+    EXPECT_NEAR(now.y - was.y, left_front ? 0.075f : -0.025f, 1e-3f) << "wheel at " << was.x << ", " << was.z;
+  }
+}
+
 TEST_F(WorldListTest, PeopleSwingTheirLegsOnlyWhileTheyWalk) {
   GameObject& soldier = with_model("Soldier", Model::Kind::kSoldier);
   engine_.step(0.1f);
@@ -120,6 +145,28 @@ TEST_F(WorldListTest, PlantsGrowNearTheViewButNeverOnTheRoad) {
       EXPECT_GT(std::abs(origin_of(i).x), 5.0f + 2.0f) << "on the road at z " << origin_of(i).z;
     }
   EXPECT_GT(plants, 100);
+}
+
+TEST_F(WorldListTest, WheelsThrowDustOnlyWhileMovingAndABlastSmokes) {
+  GameObject& car = with_model("Car", Model::Kind::kCargoTruck, "Player");
+  Particles puffs;
+  auto frames = [&](int n, float metres_each) {
+    for (int i = 0; i < n; ++i) {
+      car.set_position(car.position() + kForward * metres_each);
+      engine_.step(1.0f / 60.0f);
+      list_.collect(engine_, view_of(car.position()), false, &puffs);
+    }
+  };
+  frames(60, 0.0f);
+  EXPECT_EQ(puffs.live(), 0u) << "standing still";
+  frames(60, 0.25f);  // 15 m/s
+  EXPECT_GT(puffs.live(), 20u);
+  frames(240, 0.0f);
+  EXPECT_EQ(puffs.live(), 0u) << "the dust settles";
+  with_model("Blast", Model::Kind::kBlast);
+  frames(1200, 0.0f);  // twenty seconds of smoke: more puffs than the pool holds, made over time
+  EXPECT_GT(puffs.live(), 50u);
+  EXPECT_LE(puffs.live(), Particles::kPool);
 }
 
 }  // namespace

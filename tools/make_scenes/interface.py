@@ -17,9 +17,9 @@ from .ui_layout import (BUTTON_FILL, CELL, CELL_GAP, COLUMN_FILL, HUD_CHIP_STEP,
 UI_PARTS = ("Text", "Button", "Slider")
 
 
-def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=None, font=0):
-    # Vectors in scene files have three numbers; a rectangle uses the first two.
-    r = {"type": "ScreenRect", "anchor": anchor, "offset": [*offset, 0], "size": [*size, 0], "color": colour}
+def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=None, font=0, modal=False):
+    # A rectangle is flat: two numbers each.
+    r = {"type": "ScreenRect", "anchor": anchor, "offset": list(offset), "size": list(size), "color": colour}
     if text_colour:
         r["textColor"] = text_colour
     if font:
@@ -28,7 +28,16 @@ def screen_rect(anchor, offset, size, colour, layer=0, title=False, text_colour=
         r["layer"] = layer
     if title:
         r["textTop"] = True
+    if modal:
+        r["modal"] = True
     return r
+
+
+def look_fields(look):
+    """The ScreenRect fields of what a Look says the window draws beyond the rectangle."""
+    fields = {"shape": look.shape, "icon": look.icon, "fontSize": look.font, "modal": look.modal or None,
+              "hud": look.hud or None, "widget": look.widget, "warnBelow": look.warn_below}
+    return {k: v for k, v in fields.items() if v is not None}
 
 
 def centre_of(rect):
@@ -154,17 +163,22 @@ def dress_interface(objs):
             titled(c)
             title = bool(part(c, "Text"))
             dress_one(c, screen_rect("center", (0, 0), PANEL_SIZE, PANEL_FILL, layer + 1, title=title,
-                                     font=PANEL_TITLE_FONT if title else 0))
+                                     font=PANEL_TITLE_FONT if title else 0, modal=True))
             place(c["id"], ((0, 0), PANEL_SIZE), layer + 1)
 
     def text_colour(o):
         return look_of(o).text_colour
 
     def dress_one(o, rect):
-        add_parts(o, rect)
+        look = look_of(o)
+        add_parts(o, {**rect, **look_fields(look)})
         if part(o, "Text"):
+            if look.format:
+                part(o, "Text")["format"] = look.format
             return
-        label = look_of(o).label
+        if look.icon_only:
+            return
+        label = look.label
         if part(o, "Button"):
             add_parts(o, text(label or words_of(o["id"])))
         elif label:

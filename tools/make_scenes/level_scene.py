@@ -5,12 +5,14 @@ The checks that stop on a table mistake are here too."""
 from __future__ import annotations
 
 import sys
+from dataclasses import replace
 
 from .levels import Level, LevelSet
-from .objects import Look, button, box, obj, text
+from .ground import Ground
+from .objects import Look, box, button, obj, part, text
 from .pieces import Checkpoints, Where
-from .ui_layout import (BACK_FILL, BUTTON_FILL, COUNT_CHIP, GO_FILL, GOLD_TEXT, HUD_FILL, LOADING, SCORE_CHIP, at,
-                        chip)
+from .ui_layout import (BACK_FILL, BUTTON_FILL, CHIP_FILL, COUNT_CHIP, GO_FILL, GOLD_TEXT, HUD_FILL, HUD_TOP, LOADING,
+                        SCORE_CHIP, at, chip)
 
 # --- The shared layout of every level scene, written once. ---
 
@@ -24,37 +26,56 @@ CONTROLLER_PANELS = (
      (("ResumeButton", "LevelResume", "Resume", GO_FILL), ("PauseRetryButton", "LevelRetryPause", "Retry", None),
       ("PauseHomeButton", "BackHome", "Home", BACK_FILL))),
     ("CompletePanel", "Mission complete",
-     (("GetCashText", "0"), ("NormalizedTimeText", ""), ("TotalCashText", "0")),
+     (("GetCashText", "0", Look(icon="coin", format="Reward {int}")),
+      # The controller writes the share of the time limit left, in per cent.
+      ("NormalizedTimeText", "", Look(icon="clock", format="Time left {int}%")),
+      ("TotalCashText", "0", Look(icon="coin", format="Total {int}"))),
      (("NextButton", "NextLevel", "Next", GO_FILL), ("CompleteRetryButton", "LevelRetry", "Retry", None),
       ("CompleteHomeButton", "BackHome", "Home", BACK_FILL))),
-    ("FailedPanel", "Mission failed", (),
+    ("FailedPanel", "Mission failed", (("FailReason", "", Look(icon="warning", widget="failReason")),),
      (("FailedRetryButton", "LevelRetry", "Retry", None), ("FailedHomeButton", "BackHome", "Home", BACK_FILL))),
     ("VideoOfferPanel", "Watch a video to continue?", (),
      (("WatchVideoButton", "WatchVdeoOnFailed", "Watch video", GO_FILL),
       ("SkipVideoButton", "SkipNOAddVideo", "No thanks", BACK_FILL))),
     ("AdPanel", "Advertisement", (), (("AdPanelCloseButton", "AdPanelOff", "Close", BACK_FILL),)),
 )
-# The in-level button panel, a column down the right edge: (button, UIManager operation, label).
+def thumb(anchor, offset, size, fill, icon, **look):
+    """A control of the driving interface: an icon on a translucent pad, or on a round button."""
+    return at(anchor, offset, size, fill, icon=icon, icon_only=True, hud=True, **look)
+
+
+# The in-level button panel: its pause button in the top bar opens the panel of the others
+# (button, UIManager operation, label, look).
+MENU_OPENER = ("MenuPauseButton", "onClickPauseBtn", None,
+               thumb("top-left", (94, HUD_TOP), (64, 64), BACK_FILL, "menu", shape="circle"))
 MENU_BUTTONS = (
-    ("MenuPauseButton", "onClickPauseBtn", "Pause"),
-    ("MenuResumeButton", "OnClIckResume", "Resume"),
-    ("MenuRestartButton", "onClickRestart", "Restart"),
-    ("MenuNextButton", "onClickNext", "Next"),
-    ("MenuHomeButton", "onClickHome", "Home"),
+    ("MenuResumeButton", "OnClIckResume", "Resume", Look(icon="play")),
+    ("MenuRestartButton", "onClickRestart", "Restart", Look(icon="retry")),
+    ("MenuNextButton", "onClickNext", "Next", Look(icon="next")),
+    ("MenuHomeButton", "onClickHome", "Home", Look(icon="home", fill=BACK_FILL)),
 )
-MENU_COLUMN = ("top-right", -20, 200, (150, 42), 50)  # anchor, x, first y, button size, row step
-# The driving controls by the bottom corners, each bound to the vehicle's field it drives.
+
+
+# The driving controls: thumb pads in the bottom corners, each bound to the vehicle's field it drives.
 DRIVING_BUTTONS = (
-    ("SteerLeft", at("bottom-left", (30, -30), (140, 140), "#2f7de1c0", label="<", drives="steerLeft")),
-    ("SteerRight", at("bottom-left", (190, -30), (140, 140), "#2f7de1c0", label=">", drives="steerRight")),
-    ("Accelerate", at("bottom-right", (-30, -30), (150, 150), "#2fb35ac0", label="GO", drives="accelerate")),
-    ("Brake", at("bottom-right", (-200, -30), (140, 110), "#d0433ac0", label="BRAKE", drives="brake")),
+    ("SteerLeft", thumb("bottom-left", (30, -30), (150, 150), "#2f7de170", "left", shape="pad", drives="steerLeft")),
+    ("SteerRight", thumb("bottom-left", (200, -30), (150, 150), "#2f7de170", "right", shape="pad",
+                         drives="steerRight")),
+    ("Accelerate", thumb("bottom-right", (-30, -30), (160, 160), "#2fb35a70", "gas", shape="pad",
+                         drives="accelerate")),
+    ("Brake", thumb("bottom-right", (-210, -30), (140, 140), "#d0433a70", "brake", shape="pad", drives="brake")),
 )
+# The icon each label of the controller's panels reads with.
+PANEL_ICONS = {"Resume": "play", "Retry": "retry", "Home": "home", "Next": "next", "Watch video": "video",
+               "No thanks": "close", "Close": "close"}
+MIN_ROAD, MAX_ROAD = 400, 1500  # metres: a level's road is worth driving, and drivable within its time
+SPAWN_LIFT = 1.2  # metres above the road: the vehicle settles onto its wheels from there
 EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
 # Spawned where armed ground blows the vehicle up.
 TEMPLATES = ({"id": "Blast", "objects": [
-    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True}]}]},)
+    {"id": "Blast", "name": "Blast", "parts": [{"type": "SoundSource", "playOnShow": True},
+                                              {"type": "Model", "model": "blast"}]}]},)
 
 
 def check_table(s: LevelSet):
@@ -68,15 +89,35 @@ def check_table(s: LevelSet):
     if numbers != list(range(1, len(numbers) + 1)):
         fail("levels must be numbered 1, 2, 3, ... in order; found %s" % numbers)
     for lv in s.levels:
-        for what, v in (("spawn", lv.spawn), ("heading", lv.heading)):
-            if len(v) != 3:
-                fail("level %d: %s %r is not (x, y, z)" % (lv.number, what, v))
+        if len(lv.spawn) != 3:
+            fail("level %d: spawn %r is not (x, y, z)" % (lv.number, lv.spawn))
+        if lv.vehicle and lv.vehicle not in s.vehicles:
+            fail("level %d: vehicle %r is not one of %s" % (lv.number, lv.vehicle, list(s.vehicles)))
         if lv.time <= 0:
             fail("level %d: a time limit of %r s times out at once" % (lv.number, lv.time))
+        if not MIN_ROAD <= lv.road.length <= MAX_ROAD:
+            fail("level %d: a road of %r m; a level's road runs %d to %d m" % (lv.number, lv.road.length,
+                                                                               MIN_ROAD, MAX_ROAD))
+        for piece in lv.route:
+            for name, v in vars(piece).items():
+                if isinstance(v, tuple) and len(v) == 3 and all(isinstance(c, (int, float)) for c in v) \
+                        and name != "size" and not -20 <= v[2] <= lv.road.length:
+                    fail("level %d: %s %s %r lies off its road (0 to %r m forward)"
+                         % (lv.number, type(piece).__name__, name, v, lv.road.length))
     known = {m for m, _ in MATERIALS}
     for sky in s.skies:
         if sky not in known:
             fail("sky %r is not one of the materials %s" % (sky, sorted(known)))
+
+
+def patches_of(s: LevelSet, lv: Level, ground):
+    """The terrain's patches of other grip on the level, from the set's table."""
+    out = []
+    for number, (side, forward), radius, friction in s.patches:
+        if number == lv.number:
+            x, _, z = ground.at(side, forward)
+            out.append({"center": [round(x, 2), 0, round(z, 2)], "radius": radius, "friction": friction})
+    return out
 
 
 def check_level(s: LevelSet, lv: Level, objs):
@@ -89,24 +130,56 @@ def check_level(s: LevelSet, lv: Level, objs):
         sys.exit("make_scenes: scene %r level %d: objects written twice: %s" % (s.scene, lv.number, dupes))
 
 
+def on_the_ground(objs, ground):
+    """Puts each of a level's pieces where its road-frame place lies: on the surface, turned along the
+    road. Only objects placed in the level's own frame move (a child placed in a piece's frame goes
+    with it); those with a collider turn with the road, so a checkpoint stands across it."""
+    by_id = {o["id"]: o for o in objs}
+
+    def placed_in_level(o):
+        p = by_id.get(o.get("parent"))
+        while p:
+            if "position" in p:
+                return False
+            p = by_id.get(p.get("parent"))
+        return True
+
+    for o in objs:
+        if "position" not in o or not placed_in_level(o):
+            continue
+        o["position"], heading = ground.place(o["position"])
+        o["position"] = list(o["position"])
+        if part(o, "Collider") and "rotation" not in o and heading:
+            o["rotation"] = [0, heading, 0]
+
+
 def level_objects(s: LevelSet, lv: Level):
     """One level: its object, its "Win" object (controller and mission timer, with the level's time
-    limit and cargo), its spawn point and the objects of its route."""
+    limit and cargo), its road with the ground under it, and the objects of its route, put on the
+    ground."""
     lid = "Level%d" % lv.number
     w = Where(level=lid, win=lid + "Win", set=s)
+    ground = Ground(lv.road, lv.spawn)
     route = []
     timer = {"totalTime": lv.time, "Required": [], "Player": None, "LoadTruck1": None}
     for piece in lv.route:
         route += piece.objects(w)
         if hasattr(piece, "timer_fields"):
             timer.update(piece.timer_fields(w))
+    on_the_ground(route, ground)
     # Counting checkpoints write their count to the level's score manager.
     if any(isinstance(p, Checkpoints) for p in lv.route):
         route += [obj(w.id("Score"), parent=lid, parts=[
                       {"type": "ScoreManager", "fields": {"ScoreText": w.id("ScoreText"),
                                                           "countTxt": w.id("CountText")}}]),
-                  obj(w.id("ScoreText"), parent=lid, parts=[text("0")], look=chip(SCORE_CHIP)),
-                  obj(w.id("CountText"), parent=lid, parts=[text("0")], look=chip(COUNT_CHIP))]
+                  obj(w.id("ScoreText"), parent=lid, parts=[text("0")],
+                      look=chip(SCORE_CHIP, icon="star", format="Score {}")),
+                  obj(w.id("CountText"), parent=lid, parts=[text("0")],
+                      look=chip(COUNT_CHIP, icon="flag", format="Checkpoints {}/%d" % sum(
+                          len(p.points) for p in lv.route if isinstance(p, Checkpoints))))]
+    # The level's mission in its sentence, on the screen while it runs.
+    route.append(obj(w.id("Mission"), parent=lid, parts=[text(lv.mission)],
+                     look=at("top", (0, HUD_TOP + 70), (1000, 48), CHIP_FILL, font=17, hud=True)))
     win_fields = {
         "CarPth": "CarPath",
         "PausePanel": "PausePanel",
@@ -132,7 +205,14 @@ def level_objects(s: LevelSet, lv: Level):
             obj(w.win, tag="Win", parent=lid, parts=[
                 {"type": s.controller, "fields": win_fields},
                 {"type": "TimeRequiredScript", "fields": timer}]),
-            obj(lid + "Road", parent=lid, position=lv.spawn, look=Look(road=True))] + route
+            # The vehicle this level is meant for, in words (its mission sentence is the heads-up
+            # label above): read by the tools that report on levels (convoy autoplay); hidden.
+            obj(lid + "Vehicle", parent=lid, shown=False, parts=[text(lv.vehicle or s.vehicles[0])],
+                look=at("top", (0, 330), (400, 44), "#000000a0")),
+            obj(lid + "Road", parent=lid, position=lv.spawn, parts=[
+                ground.route_part(),
+                ground.terrain_part(lid + "Road", s.ground_friction, patches_of(s, lv, ground))],
+                look=Look(road=True))] + route
     check_level(s, lv, objs)
     return objs
 
@@ -145,7 +225,8 @@ def vehicle_objects(i, model, arrow):
     vid = "Vehicle%d" % i
     return [
         obj(vid, name=vid, tag="Player", shown=False, position=(0, 0, -300 - 20 * i), parts=[
-            {"type": "RigidBody"},
+            # A loaded military vehicle: heavy, its weight low, its load bed gripping what it carries.
+            {"type": "RigidBody", "mass": 1800, "friction": 0.9, "centerOfMass": (0, -0.5, 0)},
             box((2, 1.8, 4.2)),
             {"type": "CheckPointSound", "fields": {"Sound": "CheckpointSound"}},
             {"type": "ScriptCOntroller"},
@@ -175,28 +256,34 @@ def level_scene(s: LevelSet):
     panel_controller = "@Win"
     objs = [obj("CarPath")]
     # Heads-up display.
-    objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")], look=at("top", (0, 16), (200, 60), HUD_FILL)))
+    objs.append(obj("TimerLabel", tag="Timr", parts=[text("0:00")],
+                    look=at("top", (0, HUD_TOP), (200, 60), HUD_FILL, icon="clock", warn_below=10, hud=True)))
     objs.append(obj("CoinCounter", parts=[text("0"), {"type": "COINcOUNTER"}],
-                    look=at("top-right", (-20, 16), (200, 60), HUD_FILL, text_colour=GOLD_TEXT)))
-    objs.append(obj("HealthBar", parts=[{"type": "Slider", "min": 0, "max": 100, "value": 100},
+                    look=at("top-right", (-20, HUD_TOP), (200, 60), HUD_FILL, text_colour=GOLD_TEXT, icon="coin",
+                            hud=True)))
+    objs.append(obj("HealthBar", parts=[text("Health"), {"type": "Slider", "min": 0, "max": 100, "value": 100},
                                         {"type": "HealthhBar", "fields": {"slider": "HealthBar"}}],
-                    look=at("top-left", (170, 30), (220, 32), HUD_FILL)))
+                    look=at("top-left", (246, HUD_TOP + 10), (250, 44), HUD_FILL, icon="heart", hud=True)))
+    # Gauges the window fills from the game's state.
+    objs.append(obj("Speedometer", look=at("bottom", (0, -12), (150, 150), "#101620b0", widget="speedometer",
+                                            hud=True)))
+    objs.append(obj("Minimap", look=at("right", (-20, 10), (180, 180), "#101620b0", widget="minimap", hud=True)))
     objs.append(obj("CheckpointSound", shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     objs.append(obj("FallLose", shown=False, parts=[{"type": "lose"}]))
     objs.append(obj("Controls"))
     for c, look in DRIVING_BUTTONS:
         objs.append(obj(c, parent="Controls", parts=[{"type": "Button"}], look=look))
     objs.append(obj("PauseButton", parent="Controls", parts=[button(panel_controller, ctl + ".LevelPaused")],
-                    look=at("top-left", (20, 16), (130, 60), BUTTON_FILL, label="PAUSE")))
+                    look=thumb("top-left", (20, HUD_TOP), (64, 64), BUTTON_FILL, "pause", shape="circle")))
     objs.append(obj("FlipButton", parent="Controls", parts=[button("@Player", "Reposition.Pos")],
-                    look=at("bottom-left", (40, -200), (96, 96), "#e08a20c8", label="FLIP")))
+                    look=thumb("bottom-left", (40, -210), (84, 84), "#e08a20e0", "flip", shape="circle")))
     objs.append(obj("SlowButton", parent="Controls", parts=[button("SlowMotion", "Slowmotn.SlowMotionEffect")],
-                    look=at("bottom-left", (160, -200), (96, 96), "#7a55c8c8", label="SLOW")))
+                    look=thumb("bottom-left", (150, -210), (84, 84), "#7a55c8e0", "slow", shape="circle")))
     # Held down: pressing and releasing have bindings of their own.
     objs.append(obj("NitroButton", parent="Controls", parts=[{
         "type": "Button", "onPress": [{"target": "Nitro", "op": "FastMotionss.CameraFar"}],
         "onRelease": [{"target": "Nitro", "op": "FastMotionss.CameraOrignl"}]}],
-        look=at("bottom-right", (-210, -160), (110, 110), "#20b8d0c8", label="NITRO")))
+        look=thumb("bottom-right", (-200, -196), (96, 96), "#20b8d0e0", "nitro", shape="circle")))
     objs.append(obj("SlowMotion", parts=[{"type": "Slowmotn"}]))
     objs.append(obj("Nitro", parts=[{"type": "FastMotionss"}]))
     # Background music that outlives scene loads: one copy for the whole run, however often the scene
@@ -206,12 +293,13 @@ def level_scene(s: LevelSet):
     # The controller's panels.
     for panel, title, texts, btns in CONTROLLER_PANELS:
         objs.append(obj(panel, shown=False, look=Look(title=title)))
-        for tid, t in texts:
-            objs.append(obj(tid, parent=panel, parts=[text(t)]))
+        for tid, t, look in texts:
+            objs.append(obj(tid, parent=panel, parts=[text(t)], look=look))
         for name, op, label, fill in btns:
             objs.append(obj(name, parent=panel, parts=[button(panel_controller, ctl + "." + op)],
-                            look=Look(label=label, fill=fill)))
-    objs.append(obj("InstructionPanel", parts=[text(s.mission)], look=at("top", (0, 196), (820, 70), "#000000b0")))
+                            look=Look(label=label, fill=fill, icon=PANEL_ICONS[label])))
+    objs.append(obj("InstructionPanel", parts=[text(s.mission)],
+                    look=at("center", (0, -60), (820, 70), "#000000c0", font=26)))
     for e in EFFECTS:
         objs.append(obj(e, shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     # The in-level button panel and the instruction overlay.
@@ -220,14 +308,14 @@ def level_scene(s: LevelSet):
         {"type": "UIManager", "fields": {"pausePanel": "MenuPausePanel", "WinPanel": "CompletePanel",
                                          "LosePanel": "FailedPanel", "Loading": "LoadingScreen",
                                          "btnSound": "InLevelButtons"}},
-    ], look=Look(column=MENU_COLUMN)))
-    for name, op, label in MENU_BUTTONS:
-        objs.append(obj(name, parent="InLevelButtons", parts=[button("InLevelButtons", "UIManager." + op)],
-                        look=Look(label=label)))
-    objs.append(obj("MenuPausePanel", shown=False))
+    ], look=Look(frame=True)))
+    objs.append(obj("MenuPausePanel", shown=False, look=Look(title="Menu")))
+    for name, op, label, look in (MENU_OPENER,) + MENU_BUTTONS:
+        objs.append(obj(name, parent="InLevelButtons" if name == MENU_OPENER[0] else "MenuPausePanel",
+                        parts=[button("InLevelButtons", "UIManager." + op)], look=replace(look, label=label)))
     objs.append(obj("LoadingScreen", shown=False, parts=[text("Loading...")], look=LOADING))
     objs.append(obj("InstructionOverlay", parts=[text("Tap to steer"), {"type": "InstructnOff"}],
-                    look=at("center", (0, 170), (420, 60), "#00000080")))
+                    look=at("center", (0, 130), (420, 60), "#00000090", hud=True)))
     # Levels, each with its "Win", its road (starting at its spawn point) and its route. Spawn point 0
     # is never used: level n stands on entry n.
     objs.append(obj("Levels"))
@@ -236,7 +324,8 @@ def level_scene(s: LevelSet):
     for lv in s.levels:
         objs += level_objects(s, lv)
         sid = "Spawn%d" % lv.number
-        objs.append(obj(sid, position=lv.spawn, rotation=lv.heading))
+        spawn, heading = Ground(lv.road, lv.spawn).place((0, SPAWN_LIFT, 0))
+        objs.append(obj(sid, position=spawn, rotation=(0, heading, 0)))
         spawn_ids.append(sid)
     for i, v in enumerate(s.vehicles):
         objs += vehicle_objects(i, v, arrow=s.arrow)
@@ -258,6 +347,6 @@ def level_scene(s: LevelSet):
         {"type": "PostionHandler", "fields": {"Playerpos": "Spawn1"}},
     ]))
     objs.append(obj("HomeButton", parts=[button("LevelSetup", "Envmanager.GoHome")],
-                    look=at("top-left", (20, 88), (130, 44), BACK_FILL, label="HOME")))
+                    look=thumb("top-left", (168, HUD_TOP), (64, 64), BACK_FILL, "home", shape="circle")))
     materials = [{"id": m, "name": n} for m, n in MATERIALS]
     return {"materials": materials, "templates": list(TEMPLATES), "objects": objs}

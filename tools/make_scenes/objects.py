@@ -33,7 +33,19 @@ class Look:
       chip         its rank in the heads-up row of counters, which packs the ones a level has
       colour       a world volume's box colour (else the usual trigger or solid colour)
       drives       the vehicle's field a driving button binds to ("steerLeft", "accelerate", ...)
-      road         a road plane on it, under its parent's points and its own place"""
+      road         the road's planes under it, along the waypoints of its Route part
+      model        the world model drawn for it, (name[, main colour[, second colour]]), in place of
+                   a box of its collider (the window's models: "checkpoint", "finish-gate", ...)
+    and what the window draws beyond a plain rectangle:
+      shape        "circle" (a round button) or "pad" (a translucent thumb pad); else a rounded box
+      icon         an icon before its label, or alone (window/icons.cpp names them; "coin" is drawn)
+      icon_only    a button or an image that reads its icon alone, with no text
+      format       how its Text shows what a script writes ("Reward {int}", "Time {time}")
+      font         its text's size in reference pixels (else half its height)
+      modal        a panel drawn opaque over the dimmed screen
+      hud          part of the driving interface, hidden while a cut-scene camera is current
+      widget       a gauge the window fills from the game: "speedometer", "minimap", "failReason"
+      warn_below   a number or m:ss label below this turns red (the clock's last seconds)"""
 
     place: tuple | None = None
     label: str | None = None
@@ -46,6 +58,16 @@ class Look:
     colour: str | None = None
     drives: str | None = None
     road: bool = False
+    model: tuple | None = None
+    shape: str | None = None
+    icon: str | None = None
+    icon_only: bool = False
+    format: str | None = None
+    font: float | None = None
+    modal: bool = False
+    hud: bool = False
+    widget: str | None = None
+    warn_below: float | None = None
 
 
 NO_LOOK = Look()
@@ -77,8 +99,9 @@ def obj(id, parts=(), tag=None, shown=True, parent=None, position=None, rotation
     return o
 
 
-def text(t=""):
-    return {"type": "Text", "text": t}
+def text(t="", format=None):
+    """A label; `format` says how the window shows it ("{}" the text, "{int}" it rounded, "{time}" m:ss)."""
+    return {"type": "Text", "text": t, **({"format": format} if format else {})}
 
 
 def buttons(bindings):

@@ -10,10 +10,11 @@ from dataclasses import dataclass
 
 from .objects import CHECKPOINT_SIZE, DROP_SIZE, FINISH_SIZE, Look, Vec3, box, buttons, obj, text
 from .ui_layout import CHIP_FILL, COLLECT_CHIP, GO_FILL, GOLD_FILL, HUD_ROW_Y, KILL_CHIP, at, chip
+from .props import camera
 from .world import FINISH_COLOUR
 
 # The mission's labels sit in the heads-up row under the top bar; its buttons big at the bottom centre.
-MISSION_BUTTON = ("bottom", (0, -40), (320, 100))
+MISSION_BUTTON = ("bottom", (0, -186), (300, 84))  # above the speedometer
 YARD_CRATES = 3  # the crates in a loading point's yard, in front of the waiting cargo
 
 # --- Mission pieces: what a level's route is made of. ---
@@ -55,7 +56,7 @@ class Finish:
     def objects(self, w):
         return [obj(w.id("Finish"), parent=w.parent(self.parent), shown=self.shown, position=self.at,
                     parts=[box(FINISH_SIZE, trigger=True), {"type": w.set.finish_trigger}],
-                    look=Look(colour=FINISH_COLOUR))]
+                    look=Look(colour=FINISH_COLOUR, model=("finish-gate",)))]
 
 
 @dataclass(frozen=True)
@@ -76,7 +77,8 @@ class Checkpoints:
             nxt = ids[i + 1] if i + 1 < len(ids) else w.id(self.then)
             out.append(obj(ids[i], tag="CheckPoint", parent=w.parent(self.parent), shown=self.shown and i == 0,
                            position=at, parts=[box(CHECKPOINT_SIZE, trigger=True),
-                                               {"type": "CheCkPoints", "fields": {"Next": nxt}}]))
+                                               {"type": "CheCkPoints", "fields": {"Next": nxt}}],
+                           look=Look(model=("checkpoint",))))
             out.append(aim_marker(ids[i], "aim1"))
         return out
 
@@ -102,16 +104,19 @@ class LoadingPoint:
         load = [(w.win, "TimeRequiredScript." + op) for op in self.loads]
         out.append(obj(w.id("LoadButton"), parent=w.level, shown=False, parts=[
             text("Load " + self.cargo), buttons(load + [(w.id("Collected"), "audience.Collection")])],
-            look=at(*MISSION_BUTTON, GO_FILL)))
+            look=at(*MISSION_BUTTON, GO_FILL, icon="cargo", hud=True)))
         out.append(obj(w.id("Collected"), parent=w.level, parts=[
             text("0"), {"type": "audience", "fields": {"CollectTxt": w.id("Collected"), "Collect": self.pieces}}],
-            look=chip(COLLECT_CHIP, "#1f4a2ea0")))
+            look=chip(COLLECT_CHIP, "#1f4a2ea0", icon="cargo", format="Loaded {}")))
         for i in range(YARD_CRATES):
-            out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i)))
+            out.append(obj(w.id("Yard%d" % (i + 1)), parent=w.level, position=(x + 8, y, z - 4 + 4 * i),
+                           look=Look(model=("crate",))))
+        out.append(obj(w.id("LoadMark"), parent=w.id("Loader"), position=self.at, look=Look(model=("loading-point",))))
         out.append(obj(w.id("WaitingCargo"), parent=w.level, position=(x + 5, y, z), parts=[text(self.cargo)],
-                       look=at("top-right", (-20, HUD_ROW_Y + 52), (300, 44), "#00000060")))
+                       look=at("top-right", (-20, HUD_ROW_Y + 48), (280, 40), "#00000060", icon="cargo", hud=True,
+                               model=(CARGO_MODELS.get(self.cargo, "crate"),))))
         out.append(obj(w.id("Carried"), parent=w.level, shown=False, parts=[text(self.cargo + " on board")],
-                       look=at("top-right", (-20, HUD_ROW_Y), (300, 44), CHIP_FILL)))
+                       look=at("top-right", (-20, HUD_ROW_Y), (280, 40), CHIP_FILL, icon="truck", hud=True)))
         return out
 
     def timer_fields(self, w):
@@ -136,18 +141,21 @@ class DropPoint:
         out = [obj(w.id("DropPoint"), parent=w.parent(self.parent), shown=False, position=self.at, parts=[
             box(DROP_SIZE, trigger=True),
             {"type": "DropAmmo", "fields": {"dropBtn": w.id("DropButton"), "OldParking": w.id("DropMarker"),
-                                            "FInalParking": w.id("FinalParking")}}])]
+                                            "FInalParking": w.id("FinalParking")}}],
+                   look=Look(model=("drop-point",)))]
         out.append(obj(w.id("DropMarker"), parent=w.level, position=self.at))
         out.append(obj(w.id("DropButton"), parent=w.level, shown=False, parts=[
             text("Drop"), buttons([(targets[op.split(".")[0]], op) for op in self.unloads])],
-            look=at(*MISSION_BUTTON, GOLD_FILL)))
+            look=at(*MISSION_BUTTON, GOLD_FILL, icon="cargo", hud=True)))
         out.append(obj(w.id("FinalParking"), parent=w.level, shown=False, position=self.parking))
         if self.finish:
             out += Finish((0, 0, 0), parent="FinalParking").objects(w)
         return out
 
 
-SOLDIERS = ("top", (0, HUD_ROW_Y + 52), (300, 44), CHIP_FILL)  # the soldiers' label, boarding or on board
+# What the waiting cargo looks like by the road, by the load's name.
+CARGO_MODELS = {"Missiles": "missiles", "Jeep": "jeep", "Oil tanker": "fuel-tanker", "Stones": "rock"}
+SOLDIERS = ("top", (0, HUD_ROW_Y + 48), (300, 40), CHIP_FILL)  # the soldiers' label, boarding or on board
 
 
 @dataclass(frozen=True)
@@ -155,16 +163,23 @@ class Boarding:
     """The soldiers' boarding cut-scene at level begin; `NewFoji` is the soldiers on board (a label)."""
 
     camera: Vec3
+    looks_at: Vec3  # where the soldiers board: the vehicle's start
 
     def objects(self, w):
         return [
             obj(w.id("Boarding"), parent=w.level, parts=[{"type": "Lvl3Setting", "fields": {
                 "cut_Cam": w.id("CutCam"), "oldFoji": w.id("SoldiersBoarding"), "NewFoji": w.id("Soldiers")}}]),
-            obj(w.id("CutCam"), parent=w.level, shown=False, position=self.camera),
+            camera(w.id("CutCam"), w.level, self.camera, shown=False, looks_at=self.looks_at),
             obj(w.id("SoldiersBoarding"), parent=w.level, shown=False, parts=[text("Soldiers boarding")],
                 look=at(*SOLDIERS)),
             obj(w.id("Soldiers"), parent=w.level, shown=False, parts=[text("Soldiers on board")],
                 look=at(*SOLDIERS)),
+        ] + [
+            # The soldiers themselves, in a file beside the vehicle while they board (shown with the label).
+            obj(w.id("Boarder%d" % (i + 1)), parent=w.id("SoldiersBoarding"),
+                position=(self.looks_at[0] + 2.6, 0, self.looks_at[2] - 3 + 1.4 * i), rotation=(0, -90, 0),
+                look=Look(model=("soldier",)))
+            for i in range(4)
         ]
 
 
@@ -179,7 +194,7 @@ class AiJeep:
         return [obj(w.id("JeepEvent"), parent=w.level, parts=[
                     {"type": "Lvl_4Setting", "fields": {"AiJeep": w.id("AiJeep")}}]),
                 obj(w.id("AiJeep"), parent=w.level, tag="Ai", shown=False, position=self.at,
-                    parts=[box((2, 2, 4), trigger=True)])]
+                    parts=[box((2, 2, 4), trigger=True)], look=Look(model=("jeep", "#3f4a2a")))]
 
 
 @dataclass(frozen=True)
@@ -190,7 +205,7 @@ class BombTimer:
         return [obj(w.id("BombEvent"), parent=w.level, parts=[
                     {"type": "Lvl_5Setting", "fields": {"BombTimer": w.id("BombTimer")}}]),
                 obj(w.id("BombTimer"), parent=w.level, shown=False, parts=[text("BOMB ARMED")],
-                    look=at("top", (0, HUD_ROW_Y), (240, 44), "#b02020d0"))]
+                    look=at("top", (0, HUD_ROW_Y + 48), (260, 40), "#b02020d0"))]
 
 
 @dataclass(frozen=True)
@@ -216,7 +231,8 @@ class Arm:
 
     def objects(self, w):
         return [obj(w.id("ArmPoint"), parent=w.level, position=self.at, parts=[
-            box(CHECKPOINT_SIZE, trigger=True), {"type": "Check1", "fields": {"Scripttt": w.id("Minefield")}}]),
+            box(CHECKPOINT_SIZE, trigger=True), {"type": "Check1", "fields": {"Scripttt": w.id("Minefield")}}],
+            look=Look(model=("checkpoint", "#ff5a3a"))),
             aim_marker(w.id("ArmPoint"), "aim")]
 
 
@@ -230,7 +246,8 @@ class Disarm:
     def objects(self, w):
         return [obj(w.id("DisarmPoint"), parent=w.level, position=self.at, parts=[
             box(CHECKPOINT_SIZE, trigger=True),
-            {"type": "Check", "fields": {"Scripttt": w.id("Minefield"), "Next": w.id(self.then)}}]),
+            {"type": "Check", "fields": {"Scripttt": w.id("Minefield"), "Next": w.id(self.then)}}],
+            look=Look(model=("checkpoint", "#4ad06a"))),
             aim_marker(w.id("DisarmPoint"), "aim")]
 
 
@@ -248,7 +265,9 @@ class Gate:
 
 @dataclass(frozen=True)
 class LostItem:
-    """A loose crate ("Item") and the zone it must not reach (the set's lost-item trigger)."""
+    """A loose crate ("Item") and the zone it must not reach (the set's lost-item trigger). `item` is
+    where it starts: above the load bed of the vehicle at the spawn point, which it drops onto and rides
+    on, gripping well enough for the pedals but not for a hard swerve or a jump."""
 
     item: Vec3
     zone: Vec3
@@ -256,7 +275,8 @@ class LostItem:
 
     def objects(self, w):
         return [obj(w.id("Crate"), parent=w.level, tag="Item", position=self.item,
-                    parts=[{"type": "RigidBody"}, box((1.5, 1.5, 1.5))]),
+                    parts=[{"type": "RigidBody", "mass": 60, "friction": 1.0}, box((1.0, 1.0, 1.0))],
+                    look=Look(model=("crate",))),
                 obj(w.id("River"), parent=w.level, position=self.zone,
                     parts=[box(self.size, trigger=True), {"type": w.set.lost_item_zone}])]
 
@@ -304,18 +324,21 @@ class Police:
     opponents: tuple = ()
 
     def objects(self, w):
-        out = [obj(w.id("KillCount"), parent=w.level, parts=[text("0")], look=chip(KILL_CHIP, "#6a1a1aa0"))]
+        out = [obj(w.id("KillCount"), parent=w.level, parts=[text("0")], look=chip(KILL_CHIP, "#6a1a1aa0", icon="target", format="Police {}"))]
         for i, at in enumerate(self.men):
             pid = w.id("Policeman%d" % (i + 1))
             nxt = w.id("Policeman%d" % (i + 2)) if i + 1 < len(self.men) else None
             out.append(obj(pid, parent=w.level, tag="Police", position=at, parts=[
+                # Walks where its script takes it, set down on the ground each step; run over, not pushed.
+                {"type": "RigidBody", "kinematic": True, "standOnGround": True},
                 {"type": "Animator", "parameters": {"isIdle": True, "isWalking": False, "isAttacking": False,
                                                     "isDeath": False}},
                 {"type": "SoundSource", "enabled": False, "playOnShow": True},
                 box((1, 2, 1), trigger=True),
                 {"type": "Chase", "fields": {"anim": pid, "shoot": pid + "Shot", "Flash": pid + "Flash",
                                              "DeathSOund": pid + "Death", "NextPolicemen": nxt,
-                                             "killcountText": w.id("KillCount")}}]))
+                                             "killcountText": w.id("KillCount")}}],
+                           look=Look(model=("policeman",))))
             out.append(obj(pid + "Shot", parent=pid, tag="Shoot", parts=[box((0.5, 0.5, 8), trigger=True,
                                                                            center=(0, 0.5, 4))]))
             out.append(obj(pid + "Flash", parent=pid))
@@ -323,7 +346,7 @@ class Police:
                            parts=[{"type": "SoundSource", "playOnShow": True}]))
         for i, at in enumerate(self.opponents):
             out.append(obj(w.id("Opponent%d" % (i + 1)), parent=w.level, tag="Ai", position=at,
-                           parts=[box((2, 2, 4), trigger=True)]))
+                           parts=[box((2, 2, 4), trigger=True)], look=Look(model=("jeep", "#2b2f38"))))
         return out
 
 
@@ -356,6 +379,6 @@ class Transporter:
     at: Vec3
 
     def objects(self, w):
-        return [obj(w.id("Transporter"), parent=w.level, position=self.at),
+        return [obj(w.id("Transporter"), parent=w.level, position=self.at, look=Look(model=("heavy-hauler",))),
                 obj(w.id("TransportedJeep"), parent=w.id("Transporter"), position=(0, 1.5, 0),
-                    parts=[{"type": "Dattach"}])]
+                    parts=[{"type": "Dattach"}], look=Look(model=("jeep",)))]

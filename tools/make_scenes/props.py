@@ -3,15 +3,27 @@ react (gates, hurdles, barriers, traffic, machinery), and ambience. They are use
 like the mission pieces of pieces.py and follow the same `objects(w)` form."""
 from __future__ import annotations
 
+import math
 from dataclasses import dataclass
 
-from .objects import Vec3, box, obj
+from .objects import Look, Vec3, box, obj
 
 CUT_SCENE_PRIORITY = 10  # above a camera path, so a cut-scene camera is the one seen
 
 
-def camera(id, parent, at, shown=True, priority=CUT_SCENE_PRIORITY):
-    return obj(id, parent=parent, shown=shown, position=at, parts=[{"type": "Camera", "priority": priority}])
+def facing(at, target):
+    """The rotation (pitch down, then heading, in degrees) that points a camera at `at` to `target`."""
+    dx, dy, dz = (t - a for t, a in zip(target, at))
+    return (round(math.degrees(math.atan2(-dy, math.hypot(dx, dz))), 2), round(math.degrees(math.atan2(dx, dz)), 2), 0)
+
+
+def camera(id, parent, at, shown=True, priority=CUT_SCENE_PRIORITY, looks_at=None):
+    return obj(id, parent=parent, shown=shown, position=at, rotation=facing(at, looks_at) if looks_at else None,
+               parts=[{"type": "Camera", "priority": priority}])
+
+
+CONVOY_TRUCKS = ("cargo-truck", "troop-carrier", "fuel-tanker")  # the convoy a cut-scene reveals
+TRAFFIC_COLOURS = ("#8a2a22", "#e0e0da", "#2a4a8a")  # cars of the road, not of the army
 
 
 @dataclass(frozen=True)
@@ -27,10 +39,11 @@ class CutScene:
         out = [obj(w.id("CutScene"), parent=w.level, parts=[{"type": "CutSceneCamManager", "fields": {
                    "cam_1": w.id("CutCam1"), "cam_2": w.id("CutCam2"), "item1": w.id("Truck1"),
                    "item2": w.id("Truck2"), "item3": w.id("Truck3")}}]),
-               camera(w.id("CutCam1"), w.level, self.cam1),
-               camera(w.id("CutCam2"), w.level, self.cam2, shown=False)]
+               camera(w.id("CutCam1"), w.level, self.cam1, looks_at=self.trucks[0]),
+               camera(w.id("CutCam2"), w.level, self.cam2, shown=False, looks_at=self.trucks[1])]
         for i, at in enumerate(self.trucks):
-            out.append(obj(w.id("Truck%d" % (i + 1)), parent=w.level, shown=False, position=at))
+            out.append(obj(w.id("Truck%d" % (i + 1)), parent=w.level, shown=False, position=at,
+                           look=Look(model=(CONVOY_TRUCKS[i % len(CONVOY_TRUCKS)],))))
         return out
 
 
@@ -43,7 +56,8 @@ class CameraPath:
     def objects(self, w):
         return [obj(w.id("PathCam"), parent=w.level, parts=[
                     {"type": "PathAnimatorCam", "fields": {"CamPath": w.id("CamPath")}}]),
-                camera(w.id("CamPath"), w.level, self.at, priority=CUT_SCENE_PRIORITY - 5)]
+                camera(w.id("CamPath"), w.level, self.at, priority=CUT_SCENE_PRIORITY - 5,
+                       looks_at=(self.at[0], 0, self.at[2] + 40))]
 
 
 @dataclass(frozen=True)
@@ -75,7 +89,8 @@ class Gateway:
                 obj(w.id("GateBell"), parent=w.id("Gate"), tag="Door", parts=[{"type": "SoundSource"}]),
                 obj(w.id("GateBehind"), parent=w.level, position=self.closes_at, parts=[
                     box((8, 4, 2), trigger=True), {"type": "DoorWell", "fields": {"Door": w.id("ClosedGate")}}]),
-                obj(w.id("ClosedGate"), parent=w.level, shown=False, position=self.closes_at)]
+                obj(w.id("ClosedGate"), parent=w.level, shown=False, position=self.closes_at,
+                    look=Look(model=("barrier",)))]
 
 
 @dataclass(frozen=True)
@@ -87,7 +102,7 @@ class Hurdle:
     def objects(self, w):
         return [obj(w.id("HurdleTrigger"), parent=w.level, position=self.at, parts=[
                     box((8, 4, 2), trigger=True), {"type": "HurdleOn", "fields": {"Hurdel": w.id("Hurdle")}}]),
-                obj(w.id("Hurdle"), parent=w.level, shown=False, position=self.at)]
+                obj(w.id("Hurdle"), parent=w.level, shown=False, position=self.at, look=Look(model=("barrier",)))]
 
 
 @dataclass(frozen=True)
@@ -100,7 +115,7 @@ class CrashBarrier:
         return [obj(w.id("CrashBarrier"), parent=w.level, position=self.at, parts=[
                     box((8, 3, 1), trigger=True),
                     {"type": "PartclShow", "fields": {"Prtcl": w.id("Sparks"), "sound": w.id("CrashSound")}}]),
-                obj(w.id("Sparks"), parent=w.level, shown=False, position=self.at),
+                obj(w.id("Sparks"), parent=w.level, shown=False, position=self.at, look=Look(model=("blast",))),
                 obj(w.id("CrashSound"), parent=w.level, shown=False, parts=[
                     {"type": "SoundSource", "playOnShow": True}])]
 
@@ -117,7 +132,8 @@ class Traffic:
         out = [obj(w.id("Traffic"), parent=w.level, parts=[{"type": "RandomlyCaranimate", "fields": {
             "car1": w.id("TrafficCar1"), "car2": w.id("TrafficCar2"), "car3": w.id("TrafficCar3")}}])]
         for i in range(3):
-            out.append(obj(w.id("TrafficCar%d" % (i + 1)), parent=w.level, shown=False, position=(x, y, z + 8 * i)))
+            out.append(obj(w.id("TrafficCar%d" % (i + 1)), parent=w.level, shown=False, position=(x, y, z + 8 * i),
+                           look=Look(model=("jeep", TRAFFIC_COLOURS[i]))))
         return out
 
 
@@ -131,8 +147,10 @@ class RoadBlock:
     def objects(self, w):
         return [obj(w.id("RoadBlock"), parent=w.level, parts=[
                     {"type": "ColliderStart", "fields": {"Mcollider": w.id("Barrier")}}]),
-                obj(w.id("Barrier"), parent=w.level, shown=False, position=self.barrier, parts=[box((10, 3, 1))]),
-                obj(w.id("Debris"), parent=w.level, position=self.debris, parts=[{"type": "destroy"}])]
+                obj(w.id("Barrier"), parent=w.level, shown=False, position=self.barrier, parts=[box((10, 3, 1))],
+                    look=Look(model=("barrier",))),
+                obj(w.id("Debris"), parent=w.level, position=self.debris, parts=[{"type": "destroy"}],
+                    look=Look(model=("rock",)))]
 
 
 @dataclass(frozen=True)

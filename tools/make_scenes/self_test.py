@@ -53,7 +53,7 @@ class Dressing(unittest.TestCase):
 
         rect, label = dressed("PauseButton")
         self.assertEqual((rect["anchor"], rect["offset"], rect["size"], rect["color"]),
-                         ("top-left", [20, 16, 0], [130, 60, 0], "#123456"))
+                         ("top-left", [20, 16], [130, 60], "#123456"))
         self.assertEqual(label["text"], "PAUSE")
         self.assertEqual(dressed("HoldButton"), (rect, label))
 

@@ -18,9 +18,14 @@ GOLD_FILL = "#e0a420"    # buy, rewards
 CHIP_FILL = "#141a24a0"  # the heads-up row's chips
 GOLD_TEXT = "#ffd54a"    # coins and prices read in gold
 SHOWCASE_FILL = "#00000050"
-LOCK_FILL = "#101418c8"
+LOCK_FILL = "#161b24f4"  # a lock covers what it locks
 LOCKED = "LOCKED"        # what a lock image reads: a padlock badge
 COLUMN_FILL = "#3a4458d0"  # the buttons of a column
+# The banners' strip: the ads manager's top banners (standard in either corner, smart across the top,
+# 50 high) stand in it on every screen, so no button starts above its foot.
+BANNER_STRIP = 50
+HUD_TOP = BANNER_STRIP + 8  # the top row of buttons and labels on every screen
+ROW_FONT = 20  # the text of a button in a row of several that carry longer words
 
 
 def at(anchor, offset, size, fill, layer=None, top_text=False, **look):
@@ -36,10 +41,10 @@ def at(anchor, offset, size, fill, layer=None, top_text=False, **look):
 
 
 LOADING = at("center", (0, 0), (1280, 720), "#000000", 3)  # a loading screen, over everything
-SMALL_PANEL = at("center", (0, 0), (620, 300), PANEL_FILL, 2, top_text=True)  # a notice over a screen
+SMALL_PANEL = at("center", (0, 0), (620, 300), PANEL_FILL, 2, top_text=True, modal=True)  # a notice over a screen
 
 
-LEVEL_GRID = {"cols": 5, "cell": (150, 90), "gap": (20, 18), "top": 150}  # the level buttons' grid
+LEVEL_GRID = {"cols": 5, "cell": (150, 90), "gap": (20, 16), "top": 186}  # the level buttons' grid
 
 
 def level_cell(n, lock=False):
@@ -47,8 +52,8 @@ def level_cell(n, lock=False):
     cols, (w, h), (gx, gy), top = LEVEL_GRID["cols"], LEVEL_GRID["cell"], LEVEL_GRID["gap"], LEVEL_GRID["top"]
     col, row = (n - 1) % cols, (n - 1) // cols
     x = (col - (cols - 1) / 2) * (w + gx)
-    if lock:  # a padlock badge over the button's lower part, the level's number still readable
-        return at("top", (x, top + row * (h + gy) + h * 0.68), (w, h * 0.32), LOCK_FILL, label=LOCKED)
+    if lock:  # a padlock over the whole button: it hides the button from the pointer as from the eye
+        return at("top", (x, top + row * (h + gy)), (w, h), LOCK_FILL, icon="lock", icon_only=True)
     return at("top", (x, top + row * (h + gy)), (w, h), BUTTON_FILL)
 
 
@@ -70,7 +75,7 @@ def carousel(layout, what, **look):
     "Buy" or "Select"."""
     (x, y), size = layout["Car" if what == "Lock" else what]
     if what == "Lock":
-        return at("center", (x, y), size, LOCK_FILL, layout["layer"], label=LOCKED, **look)
+        return at("center", (x, y), size, LOCK_FILL, layout["layer"], label=LOCKED, icon="lock", **look)
     return at("center", (x, y), size, CAROUSEL_FILLS[what], layout["layer"], **look)
 
 
@@ -81,22 +86,22 @@ def mode_bar(slot, **look):
     """A button of the mode menus' bottom row, by its slot in MODE_BAR."""
     i = MODE_BAR.index(slot)
     fill = WARN_FILL if slot == "Quit" else BACK_FILL if i > 3 else BUTTON_FILL
-    return at("bottom", ((i - (len(MODE_BAR) - 1) / 2) * 164, -24), (150, 60), fill, **look)
+    return at("bottom", ((i - (len(MODE_BAR) - 1) / 2) * 200, -24), (190, 60), fill, font=ROW_FONT, **look)
 
 
 # The heads-up row under the top bar: the mission labels of whichever level runs.
-HUD_ROW_Y = 88
+HUD_ROW_Y = HUD_TOP + 124  # below the top bar and the mission's sentence
 # The counters a level has sit left to right in the order of their chip rank from HUD_CHIP_X, packed
 # without gaps (the rank's own x is never used).
 SCORE_CHIP, COUNT_CHIP, KILL_CHIP, COLLECT_CHIP = 0, 1, 2, 3
-HUD_CHIP_X, HUD_CHIP_STEP = 170, 110
+HUD_CHIP_X, HUD_CHIP_STEP = 20, 210
 
 
-def chip(rank, fill=CHIP_FILL):
-    return at("top-left", (HUD_CHIP_X, HUD_ROW_Y), (100, 44), fill, chip=rank)
+def chip(rank, fill=CHIP_FILL, **look):
+    return at("top-left", (HUD_CHIP_X, HUD_ROW_Y), (200, 40), fill, chip=rank, hud=True, **look)
 
 
-TITLE_RECT = ("top", (0, 88), (600, 56), "#00000000")
+TITLE_RECT = ("top", (0, HUD_TOP + 66), (600, 56), "#00000000")
 TITLE_FONT = 36
 PANEL_TITLE_FONT = 32  # a panel's title, in its middle; its buttons in the band below it
 # Modal panels sit over the heads-up display (layer 1, one more for a panel inside a panel).
@@ -106,4 +111,4 @@ PANEL_TITLE_BAND = 72  # reference pixels a panel's own text takes at its top
 CELL = {"panel": (270, 64), "label": (270, 50), "screen": (230, 60)}
 PANEL_BAND_MARGIN = 20  # reference pixels between a panel's edge and its bands of labels and buttons
 CELL_GAP = 14
-SCREEN_TOP = 150  # the open screen's grid starts below the title and the heads-up display
+SCREEN_TOP = 190  # the open screen's grid starts below the title and the heads-up display
