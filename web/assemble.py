@@ -12,6 +12,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import urllib.parse
 import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -67,8 +68,7 @@ def icon(x, y):
 def main():
     page = pathlib.Path(sys.argv[1]).resolve()
     page.mkdir(parents=True, exist_ok=True)
-    for name in ("index.html", "manifest.webmanifest"):
-        shutil.copyfile(ROOT / "web" / name, page / name)
+    shutil.copyfile(ROOT / "web" / "manifest.webmanifest", page / "manifest.webmanifest")
     scenes = page / "scenes"
     shutil.rmtree(scenes, ignore_errors=True)
     shutil.copytree(ROOT / "scenes", scenes)
@@ -76,6 +76,12 @@ def main():
     subprocess.run(["pyftsubset", str(FONT), "--text=" + scene_characters(ROOT / "scenes"),
                     "--output-file=" + str(page / "font" / FONT.name), "--no-hinting", "--desubroutinize"],
                    check=True)
+    # index.html asks for the scene files and the font before the program has started.
+    early = [urllib.parse.quote(f"scenes/{f.name}") for f in sorted((ROOT / "scenes").glob("*.json"))]
+    early.append(f"font/{FONT.name}")
+    html = (ROOT / "web" / "index.html").read_text()
+    html = html.replace("/*EARLY*/[]/*EARLY*/", json.dumps(early))
+    (page / "index.html").write_text(html)
     for size in (192, 512):
         (page / f"icon-{size}.png").write_bytes(png(size, icon))
 

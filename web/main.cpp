@@ -34,6 +34,9 @@ EMSCRIPTEN_KEEPALIVE void convoy_save() { page.save(); }
 EMSCRIPTEN_KEEPALIVE void convoy_measure_level(const char* scene, const char* key, int value) {
   page.measure_level(scene, key, value);
 }
+EMSCRIPTEN_KEEPALIVE void convoy_set_detail(int shadows, int particles) {
+  page.set_detail(shadows != 0, particles != 0);
+}
 // The game's state for the browser tests (see Page::state); the text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* convoy_state(const char* name) {
   static std::string text;

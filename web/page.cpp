@@ -24,6 +24,8 @@ constexpr double kStep = 1.0 / 60.0;
 // Steps one animation frame may run to catch up (a tab coming back from the background owes seconds);
 // the rest is dropped, as a paused page should not race through what it missed.
 constexpr int kMaxStepsPerFrame = 8;
+// Frames that come slower than this on average over a second cost the world some detail.
+constexpr double kSlowFrame = 1.0 / 40.0;
 
 }  // namespace
 
@@ -80,8 +82,10 @@ bool Page::frame(double now_seconds, std::string& error) {
       last_ = now_seconds;
       owed_ = kStep;  // the first frame steps at once
     }
-    owed_ += now_seconds - last_;
+    const double interval = now_seconds - last_;
+    owed_ += interval;
     last_ = now_seconds;
+    adapt_detail(interval);
     int n = 0;
     for (; owed_ >= kStep && n < kMaxStepsPerFrame; ++n) {
       engine.step(static_cast<float>(kStep));
@@ -114,6 +118,27 @@ bool Page::frame(double now_seconds, std::string& error) {
   }
 }
 
+void Page::adapt_detail(double interval) {
+  if (read_back_) return;  // the budget script sets the detail it measures
+  slow_window_ += interval;
+  if (++window_frames_ < 60) return;
+  const bool slow = slow_window_ / window_frames_ > kSlowFrame;
+  slow_window_ = 0.0;
+  window_frames_ = 0;
+  if (!slow) return;
+  WorldDraw::Detail detail = screen_->detail();
+  if (detail.shadows) {
+    detail.shadows = false;
+  } else if (detail.particles) {
+    detail.particles = false;
+  } else {
+    return;
+  }
+  screen_->set_detail(detail);
+  fmt::print(stderr, "page: frames are slow here; drawing the world with shadows {}, particles {}\n",
+             detail.shadows ? "on" : "off", detail.particles ? "on" : "off");
+}
+
 void Page::back_to_menu() {
   screen_->keep_open();
   if (engine_->scene_name() != scene_names::kMainMenu) engine_->load_scene(scene_names::kMainMenu);
@@ -133,8 +158,10 @@ std::string Page::state(const std::string& name) {
     const Vec3 h = player->rotation() * Vec3(0, 0, 1);
     out += fmt::format(R"(,"position":[{},{},{}],"heading":[{},{},{}])", p.x, p.y, p.z, h.x, h.y, h.z);
   }
-  out += fmt::format(R"(,"objects":{},"shapes":{},"measured_frames":{},"measured_ms":{},"slowest_ms":{})",
-                     engine.object_count(), screen_->shapes(), measured_frames_, measured_ms_, slowest_ms_);
+  out += fmt::format(R"(,"objects":{},"shapes":{},"shadows":{},"particles":{})", engine.object_count(),
+                     screen_->shapes(), screen_->detail().shadows, screen_->detail().particles);
+  out += fmt::format(R"(,"measured_frames":{},"measured_ms":{},"slowest_ms":{})", measured_frames_,
+                     measured_ms_, slowest_ms_);
   const GameObject* o = name.empty() ? nullptr : engine.find_by_name(name);
   if (o) out += o->shown() ? R"(,"shown":true)" : R"(,"shown":false)";
   const ScreenRect* rect = o && o->shown() ? o->find<ScreenRect>() : nullptr;
@@ -152,6 +179,10 @@ void Page::measure_level(const std::string& scene, const std::string& key, int v
   read_back_ = true;
   measured_frames_ = 0;
   measured_ms_ = slowest_ms_ = 0.0;
+}
+
+void Page::set_detail(bool shadows, bool particles) {
+  if (screen_) screen_->set_detail({.shadows = shadows, .particles = particles});
 }
 
 void Page::save() {

@@ -38,9 +38,12 @@ class Page {
   // from now on reads a pixel back after each frame, so a frame's time includes its drawing, and
   // counts frames and their time afresh.
   void measure_level(const std::string& scene, const std::string& key, int value);
+  // The world's detail: shadows and particles on or off.
+  void set_detail(bool shadows, bool particles);
 
  private:
   void back_to_menu();
+  void adapt_detail(double interval);
 
   std::shared_ptr<const SceneFolder> scenes_;  // until every scene has been checked
   std::unique_ptr<Screen> screen_;
@@ -50,6 +53,10 @@ class Page {
   double last_ = -1.0, owed_ = 0.0;
   uint64_t saved_commits_ = 0;
   uint64_t frames_ = 0;  // drawn
+  // The world's detail follows the device: a second of frames slower than kSlowFrame drops the
+  // shadows, another drops the particles (see frame()).
+  double slow_window_ = 0.0;
+  int window_frames_ = 0;
   bool read_back_ = false;
   uint64_t measured_frames_ = 0;
   double measured_ms_ = 0.0, slowest_ms_ = 0.0;

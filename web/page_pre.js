@@ -11,7 +11,10 @@ Module.showError = function (text) {
 };
 
 async function get(path) {
-  const response = await fetch(path.split('/').map(encodeURIComponent).join('/'));
+  const url = path.split('/').map(encodeURIComponent).join('/');
+  const early = window.convoyEarly && window.convoyEarly.get(url);
+  if (early) window.convoyEarly.delete(url);
+  const response = await (early || fetch(url));
   if (!response.ok) throw new Error(path + ': ' + response.status + ' ' + response.statusText);
   return new Uint8Array(await response.arrayBuffer());
 }

@@ -85,6 +85,9 @@ class Screen {
   int height() const { return height_; }
   // Draw calls of the last frame: the world's instanced draws and the interface's one.
   int draw_calls() const { return world_.draw_calls() + 1; }
+  // What the world leaves out on a slow device (shadows, particles).
+  void set_detail(WorldDraw::Detail detail) { world_.set_detail(detail); }
+  WorldDraw::Detail detail() const { return world_.detail(); }
   // Shapes the world drew in the last frame.
   std::size_t shapes() const { return world_.instances(); }
 

@@ -14,14 +14,17 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 const server = await serve();
 const results = {};
 try {
+  const note = (text) => process.stderr.write(`budgets: ${text}\n`);
+  note('transfer');
   // Transfer: what one cold load requests, each file as a server would send it gzipped.
   {
     const { browser, close } = await launch();
     const urls = new Set();
     const page = await browser.newPage();
     page.on('request', (r) => urls.add(new URL(r.url()).pathname));
-    await page.goto(server.url + '?nofullscreen', { waitUntil: 'networkidle0' });
+    await page.goto(server.url + '?nofullscreen', { waitUntil: 'load' });
     await frames(page, 2);
+    await new Promise((r) => setTimeout(r, 1000));  // anything the first frames asked for
     await close();
     let raw = 0, gz = 0;
     const files = [];
@@ -37,6 +40,7 @@ try {
     files.sort((a, b) => b[2] - a[2]);
     results.transfer = { files: files.length, bytes: raw, gzipped: gz, largest: files.slice(0, 3) };
   }
+  note('first frame, ten cold loads');
   // First frame: navigation start to the first frame drawn, ten cold loads.
   {
     const times = [];
@@ -49,11 +53,13 @@ try {
     }
     results.first_frame_ms = { median: median(times), all: times.map((t) => Math.round(t)) };
   }
+  note('the largest level');
   // The largest level: every level of both sets is shown for a moment; the one drawing the most shapes
   // is measured for five seconds.
   {
     const { browser, close } = await launch({ width: 1280, height: 720 });
     const page = await open(browser, server.url);
+    page.on('error', (e) => note('the page crashed: ' + e.message));
     await frames(page, 2);
     const measure = (scene, key, value) => page.evaluate((s, k, v) =>
       Module.ccall('convoy_measure_level', null, ['string', 'string', 'number'], [s, k, v]), scene, key, value);
@@ -70,25 +76,34 @@ try {
         if (!largest || s.shapes > largest.shapes) largest = { scene, key, level, shapes: s.shapes, objects: s.objects };
       }
     }
-    await measure(largest.scene, largest.key, largest.level);
-    await settle();
-    await measure(largest.scene, largest.key, largest.level);  // counts afresh once loaded
-    const start = await page.evaluate(() => performance.now());
-    await new Promise((r) => setTimeout(r, 5000));
-    const s = await state(page);
-    const seconds = (await page.evaluate(() => performance.now()) - start) / 1000;
+    // At full detail, and with the shadows and particles a slow device drops.
+    for (const [name, shadows, particles] of [['full', 1, 1], ['low', 0, 0]]) {
+      await page.evaluate((a, b) => Module.ccall('convoy_set_detail', null, ['number', 'number'], [a, b]),
+                          shadows, particles);
+      await measure(largest.scene, largest.key, largest.level);
+      await settle();
+      await measure(largest.scene, largest.key, largest.level);  // counts afresh once loaded
+      const start = await page.evaluate(() => performance.now());
+      await new Promise((r) => setTimeout(r, 5000));
+      const s = await state(page);
+      const seconds = (await page.evaluate(() => performance.now()) - start) / 1000;
+      results['largest_level_' + name] = { ...largest, fps: s.measured_frames / seconds,
+                                           mean_frame_ms: s.measured_ms / s.measured_frames,
+                                           slowest_frame_ms: s.slowest_ms };
+    }
     await close();
-    results.largest_level = { ...largest, fps: s.measured_frames / seconds,
-                              mean_frame_ms: s.measured_ms / s.measured_frames, slowest_frame_ms: s.slowest_ms };
   }
 } finally {
   server.stop();
 }
 
-const t = results.transfer, f = results.first_frame_ms, l = results.largest_level;
+const t = results.transfer, f = results.first_frame_ms;
 const mark = (ok) => (ok ? 'within' : 'OVER');
 console.log(`transfer     ${(t.gzipped / 1024 / 1024).toFixed(2)} MB gzipped (${(t.bytes / 1024 / 1024).toFixed(2)} MB raw, ${t.files} files); budget 1.5 MB: ${mark(t.gzipped <= kTransferBudget)}`);
 console.log(`first frame  ${f.median.toFixed(0)} ms median of ten cold loads (${f.all.join(', ')}); budget 300 ms: ${mark(f.median <= kFirstFrameBudget)}`);
-console.log(`largest level  ${l.scene} ${l.key}=${l.level} (${l.shapes} shapes, ${l.objects} objects): ${l.fps.toFixed(1)} fps, frame work ${l.mean_frame_ms.toFixed(2)} ms mean, ${l.slowest_frame_ms.toFixed(2)} ms slowest, with read-back; budget 60 fps: ${mark(l.fps >= kFpsBudget - 1)}`);
+for (const name of ['full', 'low']) {
+  const l = results['largest_level_' + name];
+  console.log(`largest level, ${name} detail  ${l.scene} ${l.key}=${l.level} (${l.shapes} shapes, ${l.objects} objects): ${l.fps.toFixed(1)} fps, frame work ${l.mean_frame_ms.toFixed(2)} ms mean, ${l.slowest_frame_ms.toFixed(2)} ms slowest, with read-back; budget 60 fps: ${mark(l.fps >= kFpsBudget - 1)}`);
+}
 const jsonAt = process.argv.indexOf('--json');
 if (jsonAt > 0) fs.writeFileSync(process.argv[jsonAt + 1], JSON.stringify(results, null, 2) + '\n');
