@@ -193,6 +193,27 @@ TEST(UiScreens, TheDrivingInterfaceLeavesDuringACutScene) {
   EXPECT_GT(hud_items(), 8);
 }
 
+TEST(UiScreens, TheFailedPanelSaysWhy) {
+  struct Case {
+    const char* what;
+    void (*make)(Engine&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the clock ran down", [](Engine& e) { e.advance(61.5); }, "The time ran out"},
+      {"the health bar emptied",
+       [](Engine& e) { e.find_by_name("HealthBar")->find<Slider>()->set_value(0.0f); },
+       "Your vehicle was destroyed"},
+      {"neither", [](Engine&) {}, "The cargo or the vehicle was lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = test::level_one();  // 60 s
+    c.make(*engine);
+    EXPECT_STREQ(fail_reason(*engine), c.reason);
+  }
+}
+
 }  // namespace
 }  // namespace convoy
 
