@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/autoplay.h"
 #include "app/cli.h"
 #include "app/demo_scripts.h"
 #include "app/number_option.h"
@@ -153,6 +154,32 @@ int main(int argc, char** argv) {
               "project's scenes/)")
           ->type_name("DIR");
 
+  convoy::AutoplayCommand autoplay_args;
+  CLI::App* autoplay = app.add_subcommand(
+      "autoplay",
+      "Play every level of both level sets with the driver bot, each from a fresh memory store, headless "
+      "at full speed; print a line a level: won or failed (and why), game time used of the limit, how often "
+      "the vehicle got stuck or was flipped back, the mission. Exit status 0 when every level was won "
+      "within its limit, 1 when one was not, 2 for a bad option.");
+  autoplay->add_option("--set", autoplay_args.set, "Only this level scene: \"MyGaMe\" or \"MyGaMe 1\"")
+      ->type_name("NAME");
+  std::string autoplay_level;
+  CLI::Option* autoplay_level_opt =
+      autoplay->add_option("--level", autoplay_level, "Only this level of each set played")->type_name("N");
+  std::string autoplay_vehicle;
+  CLI::Option* autoplay_vehicle_opt =
+      autoplay
+          ->add_option("--vehicle", autoplay_vehicle,
+                       "Drive every level in this vehicle (0 to 7, the shop's order; default: the one each "
+                       "level is meant for)")
+          ->type_name("N");
+  std::string autoplay_scenes;
+  CLI::Option* autoplay_scenes_opt =
+      autoplay
+          ->add_option("--scenes", autoplay_scenes,
+                       "Folder of the scene files (default: $CONVOY_SCENES, else the project's scenes/)")
+          ->type_name("DIR");
+
   convoy::PlayCommand play_args;
   CLI::App* play = app.add_subcommand(
       "play",
@@ -248,8 +275,21 @@ int main(int argc, char** argv) {
     play_args.frames = frames;
   }
 
+  if (*autoplay && autoplay_level_opt->count() > 0) {
+    int32_t level = 0;
+    if (!number("convoy autoplay", "--level", autoplay_level, int32_t{1}, int32_t{1000}, level)) return 2;
+    autoplay_args.level = level;
+  }
+  if (*autoplay && autoplay_vehicle_opt->count() > 0) {
+    int32_t vehicle = 0;
+    if (!number("convoy autoplay", "--vehicle", autoplay_vehicle, int32_t{0}, int32_t{7}, vehicle)) return 2;
+    autoplay_args.vehicle = vehicle;
+  }
+  if (*autoplay) autoplay_args.scenes = given(autoplay_scenes_opt, autoplay_scenes);
+
   try {
     if (*run) return convoy::run_command(run_args, stdout, stderr);
+    if (*autoplay) return convoy::autoplay_command(autoplay_args, stdout, stderr);
     if (*play) {
       const auto size = convoy::parse_window_size(play_size);
       if (!size) {

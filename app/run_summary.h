@@ -5,7 +5,9 @@
 // outcome; nothing in it is assumed from the scenario.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/level_controller.h"
@@ -20,6 +22,11 @@ class PlayWatch {
   void after_frame(Engine& engine);
   // The run in words: each level won or failed in order, else where the run ended.
   std::string summary(Engine& engine) const;
+  // The latest level's outcome once it has one: whether it was won, and its game time in seconds.
+  std::optional<std::pair<bool, double>> last_outcome() const {
+    if (outcomes_.empty() || !(level_.won || level_.failed)) return std::nullopt;
+    return std::pair(outcomes_.back().won, outcomes_.back().seconds);
+  }
 
  private:
   struct Level {

@@ -47,6 +47,7 @@ enum class StepKind {
   kMove,
   kHold,
   kRelease,
+  kAutodrive,  // autodrive on|off: the driver bot holds the driving controls each frame
   kSetInt,
   kSetFloat,
   kExpectShown,
@@ -88,8 +89,8 @@ struct Step {
   std::string key;      // set, setf, expect key; hold and release: the control
   std::string text;     // expect text/log/error/fault/ad/no ad; the scene name of load and expect scene;
                         // the flag of expect flag, the class of expect script
-  bool state = false;   // the two-word state of expect body/flag/sound/collider/script:
-                        // kinematic, true, playing, enabled
+  bool state = false;   // the two-word state of expect body/flag/sound/collider/script and
+                        // autodrive: kinematic, true, playing, enabled, on
   std::optional<int> build_index;    // load and expect scene given a bare integer
   std::optional<int32_t> int_value;  // call's argument, set, expect key of an int
   double number = 0.0;      // wait, dt, frames' own dt, setf, expect key of a float, timescale, volume,

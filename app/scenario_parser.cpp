@@ -109,6 +109,10 @@ class LineParser {
       s.key = plain(1);
       if (!control_by_name(s.key))
         fail(fmt::format("unknown control \"{}\" (left, right, accelerate, brake)", s.key));
+    } else if (cmd == "autodrive") {
+      s.kind = StepKind::kAutodrive;
+      arity(2, "autodrive on|off");
+      s.state = state(1, "on", "off");
     } else if (cmd == "set") {
       s.kind = StepKind::kSetInt;
       arity(3, "set KEY INT");

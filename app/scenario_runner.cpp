@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/driver_bot.h"
 #include "app/fault_ledger.h"
 #include "app/log_expectation.h"
 #include "app/object_lookup.h"
@@ -57,6 +58,7 @@ class Runner {
   }
 
   const FaultLedger& faults() const { return faults_; }
+  const DriverBot& bot() const { return bot_; }
   const PlayWatch& watch() const { return watch_; }
 
  private:
@@ -65,6 +67,7 @@ class Runner {
   // Faults are read after every frame: a long wait may write more error lines than the log keeps.
   void frames(const Step& s, int64_t count) {
     for (int64_t i = 0; i < count && !engine_.quit_requested(); ++i) {
+      if (autodrive_) bot_.drive(engine_);
       engine_.step(s.frame_dt);
       faults_.collect(s);
       watch_.after_frame(engine_);
@@ -164,6 +167,10 @@ class Runner {
       case StepKind::kHold:
       case StepKind::kRelease:
         engine_.vehicles().set_held(*control_by_name(s.key), s.kind == StepKind::kHold);
+        return std::nullopt;
+      case StepKind::kAutodrive:
+        autodrive_ = s.state;
+        if (!autodrive_) bot_.stop(engine_);
         return std::nullopt;
       case StepKind::kSetInt:
         engine_.store().set_int(s.key, *s.int_value);
@@ -292,6 +299,8 @@ class Runner {
   FaultLedger faults_;
   PlayWatch watch_;
   std::function<void(Engine&)> after_frame_;
+  DriverBot bot_;
+  bool autodrive_ = false;
   uint64_t log_cursor_ = 0;
   uint64_t error_cursor_ = 0;
   std::size_t ad_cursor_ = 0;

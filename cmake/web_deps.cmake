@@ -48,6 +48,16 @@ add_library(simdjson_web STATIC "${src}/simdjson/simdjson.cpp")
 target_include_directories(simdjson_web SYSTEM PUBLIC "${src}/simdjson")
 add_library(simdjson::simdjson ALIAS simdjson_web)
 
+# Bullet's collision and dynamics libraries (and the math they share), single-threaded; the target
+# takes the native pkg-config target's name.
+file(GLOB_RECURSE bullet_sources CONFIGURE_DEPENDS "${src}/bullet/LinearMath/*.cpp"
+     "${src}/bullet/BulletCollision/*.cpp" "${src}/bullet/BulletDynamics/*.cpp")
+list(FILTER bullet_sources EXCLUDE REGEX ".*/TaskScheduler/.*")
+add_library(bullet_web STATIC ${bullet_sources})
+target_include_directories(bullet_web SYSTEM PUBLIC "${src}/bullet")
+target_compile_options(bullet_web PRIVATE -w)
+add_library(PkgConfig::BULLET ALIAS bullet_web)
+
 # No threads in the build: the interface target keeps the store's link line as it is.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
@@ -62,6 +72,15 @@ target_link_libraries(gtest_main_web PUBLIC gtest_web)
 add_library(GTest::gtest ALIAS gtest_web)
 add_library(GTest::gmock ALIAS gtest_web)
 add_library(GTest::gtest_main ALIAS gtest_main_web)
+
+# Bullet's three libraries the dynamics module links (collision, dynamics, its vector maths), under the
+# name the native build's pkg-config gives them. Warnings off: its code, not ours.
+file(GLOB_RECURSE bullet_sources CONFIGURE_DEPENDS "${src}/bullet/src/LinearMath/*.cpp"
+     "${src}/bullet/src/BulletCollision/*.cpp" "${src}/bullet/src/BulletDynamics/*.cpp")
+add_library(bullet_web STATIC ${bullet_sources})
+target_include_directories(bullet_web SYSTEM PUBLIC "${src}/bullet/src")
+target_compile_options(bullet_web PRIVATE -w)
+add_library(PkgConfig::BULLET ALIAS bullet_web)
 
 # Under node the programs use the real file system (scenes, scenarios, temporary stores), exit with
 # their status, and read their .wasm from the disk.

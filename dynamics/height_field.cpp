@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/bit_mix.h"
 #include "scene/object.h"
 #include "scene/parts/route.h"
 
@@ -13,14 +14,7 @@ namespace {
 
 // Integer hashing rather than a library generator: the same seed gives the same ground on every build
 // and machine, which a level's layout (and its tests) rely on.
-uint32_t mix(uint32_t h) {
-  h ^= h >> 16;
-  h *= 0x7feb352dU;
-  h ^= h >> 15;
-  h *= 0x846ca68bU;
-  h ^= h >> 16;
-  return h;
-}
+constexpr uint32_t mix(uint32_t h) { return mix_bits(h); }
 
 float lattice(int32_t x, int32_t z, uint32_t seed) {
   const uint32_t h =

@@ -14,7 +14,8 @@ namespace convoy {
 
 ProgressStore::ProgressStore() { dirty_.reserve(64); }
 
-std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& file, StoreErrorSink sink) {
+std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& file, StoreErrorSink sink,
+                                                   StoreCommits commits) {
   auto store = std::make_unique<ProgressStore>();
   store->path_ = file;
   store->sink_ = std::move(sink);
@@ -40,8 +41,8 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::filesystem::path& 
   } else if (!connection.db) {
     messages.push_back(unsaved_message(file, connection.unavailable));
   }
-  store->writer_ =
-      std::make_unique<Writer>(file, std::move(connection.db), connection.unsaved, connection.read);
+  store->writer_ = std::make_unique<Writer>(file, std::move(connection.db), connection.unsaved,
+                                            connection.read, commits == StoreCommits::kOnWriterThread);
   if (store->sink_) {
     for (const std::string& message : messages) store->sink_(message);
   }

@@ -19,6 +19,11 @@ namespace convoy {
 // destructor), never from the writer thread.
 using StoreErrorSink = std::function<void(const std::string&)>;
 
+// Where a file-backed store's changes are committed: on a writer thread of its own, so the game thread
+// never waits on the disk, or on the game thread at each end_frame, for a platform without threads (a
+// build without threads, the browser's, always commits on the game thread).
+enum class StoreCommits { kOnWriterThread, kOnGameThread };
+
 // One value as listed by ProgressStore::entries(); only the field matching is_float is meaningful.
 struct StoreEntry {
   std::string key;
@@ -38,7 +43,8 @@ class ProgressStore {
   ProgressStore();
   // File-backed. Creates parent directories. Loads every value. Never throws for disk problems: reports them
   // via sink and keeps serving from memory.
-  static std::unique_ptr<ProgressStore> open(const std::filesystem::path& file, StoreErrorSink sink);
+  static std::unique_ptr<ProgressStore> open(const std::filesystem::path& file, StoreErrorSink sink,
+                                             StoreCommits commits = StoreCommits::kOnWriterThread);
   ~ProgressStore();
 
   ProgressStore(const ProgressStore&) = delete;

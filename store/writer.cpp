@@ -39,12 +39,12 @@ std::string unsaved_message(const std::filesystem::path& file, const std::string
 }
 
 ProgressStore::Writer::Writer(std::filesystem::path file, std::unique_ptr<Database> db,
-                              const std::vector<StoredValue>& unsaved, bool file_read)
+                              const std::vector<StoredValue>& unsaved, bool file_read, bool own_thread)
     : file_(std::move(file)), db_(std::move(db)), file_read_(file_read) {
   for (const StoredValue& value : unsaved) unsaved_[value.key] = {value.bits, value.is_float};
   failing_ = db_ == nullptr;  // the writer's own retries must not report the same trouble again
   spots_.reserve(64);
-  if (kWriterThread) thread_ = std::thread([this] { run(); });
+  if (own_thread && kWriterThread) thread_ = std::thread([this] { run(); });
 }
 
 ProgressStore::Writer::~Writer() { stop(); }
@@ -91,7 +91,7 @@ void ProgressStore::Writer::hand_over() {
   }
   frame_.clear();
   spots_.clear();
-  if (!kWriterThread) flush();
+  if (!thread_.joinable()) flush();  // no writer thread: this thread commits
 }
 
 void ProgressStore::Writer::flush() {
@@ -107,18 +107,16 @@ void ProgressStore::Writer::flush() {
     lock.unlock();
     commit();
     work_.clear();
-    if (!kWriterThread && db_ && since_checkpoint_ >= kCheckpointEveryCommits) {
-      db_->checkpoint();
-      since_checkpoint_ = 0;
-    }
     lock.lock();
     busy_ = false;
     done_ = target;
     done_changed_.notify_all();
     // Frames committed here never reach the checkpoint after a commit of the writer's own, so the writer
-    // is woken for theirs once enough of them are in the WAL; a game that leaves it no gap for that long
-    // checkpoints here, so the WAL stays bounded.
-    if (since_checkpoint_ >= kCheckpointLimit && db_) {
+    // is woken for theirs once enough of them are in the WAL; a game that leaves it no gap for that long,
+    // or a store without a writer thread, checkpoints here, so the WAL stays bounded.
+    const bool alone = !thread_.joinable();
+    if (db_ &&
+        (since_checkpoint_ >= kCheckpointLimit || (alone && since_checkpoint_ >= kCheckpointEveryCommits))) {
       busy_ = true;
       lock.unlock();
       db_->checkpoint();
@@ -126,6 +124,7 @@ void ProgressStore::Writer::flush() {
       busy_ = false;
       since_checkpoint_ = 0;
     }
+    if (alone) return;
     const bool checkpoint = since_checkpoint_ >= kCheckpointEveryCommits && !checkpoint_wanted_;
     checkpoint_wanted_ = checkpoint_wanted_ || checkpoint;
     // A game that flushes after its frames keeps the writer gathering as its own commits do, so the next

@@ -72,8 +72,10 @@ class ProgressStore::Writer {
   // have to reach the file.
   // file_read is false when the file may hold values open() could not read: once it can be reached, the
   // writer leaves the keys it holds as they are.
+  // Without own_thread there is no thread: each hand-over is committed on the game thread as flush()
+  // commits when the writer is idle, and a failed commit is retried at the next hand-over or flush.
   Writer(std::filesystem::path file, std::unique_ptr<Database> db, const std::vector<StoredValue>& unsaved,
-         bool file_read);
+         bool file_read, bool own_thread);
   ~Writer();
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;

@@ -136,6 +136,7 @@ std::string Page::state(const std::string& name) {
   out += fmt::format(R"(,"objects":{},"shapes":{},"measured_frames":{},"measured_ms":{},"slowest_ms":{})",
                      engine.object_count(), screen_->shapes(), measured_frames_, measured_ms_, slowest_ms_);
   const GameObject* o = name.empty() ? nullptr : engine.find_by_name(name);
+  if (o) out += o->shown() ? R"(,"shown":true)" : R"(,"shown":false)";
   const ScreenRect* rect = o && o->shown() ? o->find<ScreenRect>() : nullptr;
   if (rect) {
     const PixelRect r = layout_rect(*rect, screen_->width(), screen_->height());

@@ -31,8 +31,8 @@ class Page {
   void touch(int pointer, int phase, float x, float y);
   // Saves what is pending now (the page is being hidden or closed).
   void save();
-  // For the browser tests, as JSON: the scene, the coins, the player's position and heading, and the
-  // object of that name's rectangle on the canvas (null when it is not shown on the interface).
+  // For the browser tests, as JSON: the scene, the coins, the player's position and heading, whether
+  // the object of that name is shown, and its rectangle on the canvas when it is on the interface.
   std::string state(const std::string& name);
   // For the budget script: plays `scene` with the store's `key` set to `value` (the level it shows), and
   // from now on reads a pixel back after each frame, so a frame's time includes its drawing, and

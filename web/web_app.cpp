@@ -8,7 +8,8 @@ namespace convoy {
 namespace {
 
 // noopener: the store page gets no handle back on the game's page.
-EM_JS(void, open_in_new_tab, (const char* address), { window.open(UTF8ToString(address), "_blank", "noopener"); });
+EM_JS(void, open_in_new_tab, (const char* address),
+      { window.open(UTF8ToString(address), "_blank", "noopener"); });
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "app/demo_scripts.h"
 #include "game/game.h"
 #include "runtime/engine.h"
+#include "scene/scene_file.h"
 #include "scene/scene_folder.h"
 #include "window/font.h"
 #include "window/screen.h"
@@ -20,6 +21,7 @@ namespace convoy {
 namespace {
 
 constexpr int kThumbW = 320, kThumbH = 180, kLabelH = 26, kColumns = 6;
+constexpr int kHalfW = 640, kHalfH = 360;
 constexpr float kLabelSize = 17.0f;
 const std::vector<std::string> kFonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
@@ -55,7 +57,17 @@ class Gallery {
       return;
     }
     fmt::print(log_, "gallery: {}\n", file.string());
-    thumbs_.push_back(Thumb{label, shrink()});
+    thumbs_.push_back(Thumb{label, shrink(kThumbW, kThumbH)});
+    // Half size, for pages that show a few (the README).
+    const std::vector<unsigned char> half = shrink(kHalfW, kHalfH);
+    const std::filesystem::path small = folder_ / "half" / (name + ".png");
+    std::error_code ec;
+    std::filesystem::create_directories(small.parent_path(), ec);
+    stbi_flip_vertically_on_write(0);
+    if (!stbi_write_png(small.c_str(), kHalfW, kHalfH, 3, half.data(), kHalfW * 3)) {
+      fmt::print(log_, "gallery: cannot write {}\n", small.string());
+      failed_ = true;
+    }
   }
 
   bool write_sheet(const Font& font) const {
@@ -81,22 +93,22 @@ class Gallery {
   bool failed() const { return failed_; }
 
  private:
-  // The kept frame, box-filtered to the thumbnail's size and turned top-down.
-  std::vector<unsigned char> shrink() const {
+  // The kept frame, box-filtered to `tw` x `th` and turned top-down.
+  std::vector<unsigned char> shrink(int tw, int th) const {
     const auto& px = screen_.kept_pixels();
     const int sw = screen_.kept_width(), sh = screen_.kept_height();
-    std::vector<unsigned char> out(static_cast<std::size_t>(kThumbW) * kThumbH * 3);
-    for (int y = 0; y < kThumbH; ++y)
-      for (int x = 0; x < kThumbW; ++x) {
-        const int sx0 = x * sw / kThumbW, sx1 = std::max(sx0 + 1, (x + 1) * sw / kThumbW);
-        const int sy0 = y * sh / kThumbH, sy1 = std::max(sy0 + 1, (y + 1) * sh / kThumbH);
+    std::vector<unsigned char> out(static_cast<std::size_t>(tw) * th * 3);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        const int sx0 = x * sw / tw, sx1 = std::max(sx0 + 1, (x + 1) * sw / tw);
+        const int sy0 = y * sh / th, sy1 = std::max(sy0 + 1, (y + 1) * sh / th);
         int sum[3] = {0, 0, 0}, n = 0;
         for (int sy = sy0; sy < sy1; ++sy)
           for (int sx = sx0; sx < sx1; ++sx, ++n)
             for (int c = 0; c < 3; ++c)
               sum[c] += px[(static_cast<std::size_t>(sh - 1 - sy) * sw + sx) * 4 + c];
         for (int c = 0; c < 3; ++c)
-          out[(static_cast<std::size_t>(y) * kThumbW + x) * 3 + c] =
+          out[(static_cast<std::size_t>(y) * tw + x) * 3 + c] =
               static_cast<unsigned char>(sum[c] / std::max(n, 1));
       }
     return out;
@@ -171,6 +183,39 @@ void shoot_models(Gallery& g, Model::Kind first, Model::Kind last, float spacing
   g.shoot(*e, name, label);
 }
 
+// A terrain of hills with a winding road, mud on it and a jeep, a truck and a soldier on the way: the
+// ground as a level with a Terrain and a Route draws it, on a dry and on a snow sky.
+void shoot_terrain(Gallery& g, bool snow) {
+  auto e = g.engine();
+  SceneFile::from_text(R"({ "materials": [ { "id": "Sky", "name": "Sky Snow" } ], "objects": [
+    { "id": "Road", "parts": [ { "type": "Route", "width": 8,
+        "waypoints": [[0, 0, -80], [0, 0, -10], [14, 0, 40], [4, 0, 100], [-30, 0, 160]] } ] },
+    { "id": "Ground", "parts": [ { "type": "Terrain", "width": 320, "length": 360, "seed": 7, "hills": 7,
+        "hillSpacing": 60, "ridges": 2, "route": "Road",
+        "patches": [ { "center": [2, 0, 12], "radius": 6, "friction": 0.4 } ] } ] },
+    { "id": "Jeep", "position": [0, 0, -5], "parts": [ { "type": "Model", "model": "jeep" } ] },
+    { "id": "Truck", "position": [9, 0, 28], "rotation": [0, 20, 0],
+      "parts": [ { "type": "Model", "model": "cargo-truck" } ] },
+    { "id": "Soldier", "position": [-5, 0, 6], "parts": [ { "type": "Model", "model": "soldier" } ] },
+    { "id": "View", "position": [-14, 12, -30], "rotation": [16, 22, 0], "parts": [ { "type": "Camera" } ] }
+  ] })",
+                       "gallery-terrain.json")
+      ->instantiate(*e);
+  if (snow) e->set_sky(std::make_shared<Material>(Material{"Sky Snow"}));
+  e->step(1.0f / 60.0f);
+  // Things stand on the ground where the terrain lifts it.
+  for (const char* name : {"Jeep", "Truck", "Soldier"}) {
+    GameObject* o = e->find_by_name(name);
+    const Vec3 p = o->position();
+    o->set_position(Vec3(p.x, e->ground_height(p.x, p.z), p.z));
+  }
+  GameObject* view = e->find_by_name("View");
+  const Vec3 v = view->position();
+  view->set_position(Vec3(v.x, e->ground_height(v.x, v.z) + 9.0f, v.z));
+  e->step(1.0f / 60.0f);
+  g.shoot(*e, snow ? "terrain-snow" : "terrain", snow ? "terrain and road, snow" : "terrain and road");
+}
+
 void shoot_levels(Gallery& g, const std::string& scene, const char* key) {
   for (int level = 1;; ++level) {
     auto e = g.engine();
@@ -227,6 +272,8 @@ int make_gallery(const std::filesystem::path& folder, std::FILE* log) {
   }
   shoot_levels(g, "MyGaMe", "LevelSelected");
   shoot_levels(g, "MyGaMe 1", "LevelSelected1");
+  shoot_terrain(g, false);
+  shoot_terrain(g, true);
   using K = Model::Kind;
   shoot_models(g, K::kJeep, K::kHeavyHauler, 7.5f, "models-vehicles", "the eight vehicles");
   shoot_models(g, K::kSoldier, K::kBlast, 9.0f, "models-people-and-marks", "people and mission marks");

@@ -29,6 +29,17 @@ void flat(MeshData& m, std::initializer_list<Vec3> corners) {
   for (uint16_t i = 2; i < corners.size(); ++i) tri(m, a, uint16_t(a + i - 1), uint16_t(a + i));
 }
 
+// Two triangles per cell of a grid of (rows + 1) x (columns + 1) vertices laid row by row.
+void grid(MeshData& m, int rows, int columns) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const auto a = static_cast<uint16_t>(r * (columns + 1) + c);
+      const auto b = static_cast<uint16_t>(a + columns + 1);
+      tri(m, a, b, uint16_t(a + 1));
+      tri(m, uint16_t(a + 1), b, uint16_t(b + 1));
+    }
+}
+
 // One face of the box: the normal and two in-face axes; `inset` leaves room for a bevel.
 void face(MeshData& m, Vec3 n, Vec3 u, Vec3 v, float inset = 0.0f) {
   const uint16_t a = next(m);
@@ -140,13 +151,7 @@ MeshData sphere(int rings, int segments) {
       vertex(m, n * 0.5f, n);
     }
   }
-  for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < segments; ++s) {
-      const auto a = static_cast<uint16_t>(r * (segments + 1) + s);
-      const auto b = static_cast<uint16_t>(a + segments + 1);
-      tri(m, a, b, uint16_t(a + 1));
-      tri(m, uint16_t(a + 1), b, uint16_t(b + 1));
-    }
+  grid(m, rings, segments);
   return m;
 }
 
@@ -163,13 +168,7 @@ MeshData ring() {
       vertex(m, out * 0.4f + n * 0.1f, n);
     }
   }
-  for (int i = 0; i < kAround; ++i)
-    for (int j = 0; j < kTube; ++j) {
-      const auto a = static_cast<uint16_t>(i * (kTube + 1) + j);
-      const auto b = static_cast<uint16_t>(a + kTube + 1);
-      tri(m, a, b, uint16_t(a + 1));
-      tri(m, uint16_t(a + 1), b, uint16_t(b + 1));
-    }
+  grid(m, kAround, kTube);
   return m;
 }
 

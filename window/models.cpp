@@ -19,30 +19,30 @@ class Builder {
  public:
   // A piece of `size` centred at `at`, turned by `turn` (Euler degrees).
   Builder& add(M mesh, Vec3 at, Vec3 size, P paint, Vec3 turn = Vec3(0.0f)) {
-    Piece p{mesh, paint};
+    ModelPiece p{mesh, paint};
     p.local = glm::scale(glm::translate(glm::mat4(1.0f), at) * euler(turn), size);
     pieces_.push_back(p);
     return *this;
   }
   // A piece placed in a frame that is itself turned (a rack, a launcher pod): `at` in that frame.
   Builder& add_in(const glm::mat4& frame, M mesh, Vec3 at, Vec3 size, P paint, Vec3 turn = Vec3(0.0f)) {
-    Piece p{mesh, paint};
+    ModelPiece p{mesh, paint};
     p.local = glm::scale(frame * glm::translate(glm::mat4(1.0f), at) * euler(turn), size);
     pieces_.push_back(p);
     return *this;
   }
   // A wheel of radius r and width w at its centre, its axle along x.
   Builder& wheel(Vec3 centre, float r, float w, bool steers) {
-    Piece tyre{M::kCylinder, P::kTyre, steers ? PieceMotion::kSteers : PieceMotion::kRolls, r, centre};
+    ModelPiece tyre{M::kCylinder, P::kTyre, steers ? PieceMotion::kSteers : PieceMotion::kRolls, r, centre};
     // The axle's turn is applied at draw time; this is the wheel about its own centre.
     tyre.local = glm::scale(euler(Vec3(0, 0, 90)), Vec3(2 * r, w, 2 * r));
     pieces_.push_back(tyre);
-    Piece hub = tyre;
+    ModelPiece hub = tyre;
     hub.paint = P::kMetal;
     hub.local = glm::scale(euler(Vec3(0, 0, 90)), Vec3(r * 1.1f, w * 1.08f, r * 1.1f));
     pieces_.push_back(hub);
     // A bar across the hub, so the spin shows.
-    Piece bar = tyre;
+    ModelPiece bar = tyre;
     bar.mesh = M::kBox;
     bar.paint = P::kDark;
     bar.local = glm::scale(glm::mat4(1.0f), Vec3(w * 1.12f, r * 0.25f, r * 1.5f));
@@ -51,15 +51,15 @@ class Builder {
   }
   // An arm or a leg hanging from `pivot`, `size` long downwards.
   Builder& limb(Vec3 pivot, Vec3 size, P paint, bool phase_a) {
-    Piece p{M::kBox, paint, phase_a ? PieceMotion::kSwingA : PieceMotion::kSwingB, 0.0f, pivot};
+    ModelPiece p{M::kBox, paint, phase_a ? PieceMotion::kSwingA : PieceMotion::kSwingB, 0.0f, pivot};
     p.local = glm::scale(glm::translate(glm::mat4(1.0f), Vec3(0, -size.y * 0.5f, 0)), size);
     pieces_.push_back(p);
     return *this;
   }
-  std::vector<Piece> done() { return std::move(pieces_); }
+  std::vector<ModelPiece> done() { return std::move(pieces_); }
 
  private:
-  std::vector<Piece> pieces_;
+  std::vector<ModelPiece> pieces_;
 };
 
 void lamps(Builder& b, float z, float y, float x) {
@@ -67,7 +67,7 @@ void lamps(Builder& b, float z, float y, float x) {
     b.add(M::kCylinder, Vec3(s * x, y, z), Vec3(0.24f, 0.06f, 0.24f), P::kLamp, Vec3(90, 0, 0));
 }
 
-std::vector<Piece> jeep() {
+std::vector<ModelPiece> jeep() {
   Builder b;
   const float r = 0.42f;
   for (float s : {-1.0f, 1.0f}) {
@@ -109,7 +109,7 @@ void truck(Builder& b, float length, std::initializer_list<float> rear, float ca
   lamps(b, front + 0.08f, 1.2f, 0.85f);
 }
 
-std::vector<Piece> missile_truck() {
+std::vector<ModelPiece> missile_truck() {
   Builder b;
   truck(b, 6.2f, {-1.9f});
   b.add(M::kBox, Vec3(0, 1.12f, -0.95f), Vec3(2.2f, 0.18f, 4.0f), P::kMetal);
@@ -126,7 +126,7 @@ std::vector<Piece> missile_truck() {
   return b.done();
 }
 
-std::vector<Piece> cargo_truck() {
+std::vector<ModelPiece> cargo_truck() {
   Builder b;
   truck(b, 6.4f, {-1.8f, -2.7f});
   b.add(M::kBox, Vec3(0, 1.15f, -1.05f), Vec3(2.2f, 0.16f, 4.2f), P::kWood);
@@ -139,7 +139,7 @@ std::vector<Piece> cargo_truck() {
   return b.done();
 }
 
-std::vector<Piece> fuel_tanker() {
+std::vector<ModelPiece> fuel_tanker() {
   Builder b;
   truck(b, 6.6f, {-1.9f, -2.8f});
   b.add(M::kCylinder, Vec3(0, 2.0f, -1.1f), Vec3(2.0f, 4.1f, 1.8f), P::kSecond, Vec3(90, 0, 0));
@@ -151,7 +151,7 @@ std::vector<Piece> fuel_tanker() {
   return b.done();
 }
 
-std::vector<Piece> ammo_carrier() {
+std::vector<ModelPiece> ammo_carrier() {
   Builder b;
   truck(b, 6.0f, {-1.8f});
   b.add(M::kBevelBox, Vec3(0, 1.85f, -1.1f), Vec3(2.2f, 1.4f, 3.4f), P::kMain)
@@ -163,7 +163,7 @@ std::vector<Piece> ammo_carrier() {
   return b.done();
 }
 
-std::vector<Piece> troop_carrier() {
+std::vector<ModelPiece> troop_carrier() {
   Builder b;
   truck(b, 6.6f, {-1.9f, -2.8f});
   b.add(M::kBox, Vec3(0, 1.15f, -1.15f), Vec3(2.2f, 0.16f, 4.4f), P::kWood);
@@ -175,7 +175,7 @@ std::vector<Piece> troop_carrier() {
   return b.done();
 }
 
-std::vector<Piece> rocket_launcher() {
+std::vector<ModelPiece> rocket_launcher() {
   Builder b;
   truck(b, 6.4f, {-1.7f, -2.6f});
   b.add(M::kBox, Vec3(0, 1.12f, -1.0f), Vec3(2.2f, 0.18f, 4.0f), P::kMetal)
@@ -190,7 +190,7 @@ std::vector<Piece> rocket_launcher() {
   return b.done();
 }
 
-std::vector<Piece> heavy_hauler() {
+std::vector<ModelPiece> heavy_hauler() {
   Builder b;
   truck(b, 8.4f, {-1.6f, -2.6f, -3.6f}, 2.4f);
   b.add(M::kBox, Vec3(0, 1.1f, -1.5f), Vec3(2.5f, 0.24f, 5.6f), P::kMetal)
@@ -202,7 +202,7 @@ std::vector<Piece> heavy_hauler() {
 }
 
 // A person 1.8 m tall; `cap` puts a police cap on, else a helmet and a rifle.
-std::vector<Piece> person(bool cap) {
+std::vector<ModelPiece> person(bool cap) {
   Builder b;
   for (float s : {-1.0f, 1.0f}) {
     b.limb(Vec3(s * 0.11f, 0.9f, 0), Vec3(0.17f, 0.88f, 0.2f), P::kSecond, s < 0);
@@ -221,7 +221,7 @@ std::vector<Piece> person(bool cap) {
   return b.done();
 }
 
-std::vector<Piece> checkpoint() {
+std::vector<ModelPiece> checkpoint() {
   Builder b;
   b.add(M::kRing, Vec3(0, 3.4f, 0), Vec3(7.0f, 7.0f, 1.6f), P::kGlow);
   for (float s : {-1.0f, 1.0f})
@@ -229,7 +229,7 @@ std::vector<Piece> checkpoint() {
   return b.done();
 }
 
-std::vector<Piece> finish_gate() {
+std::vector<ModelPiece> finish_gate() {
   Builder b;
   for (float s : {-1.0f, 1.0f})
     b.add(M::kCylinder, Vec3(s * 5.2f, 3.2f, 0), Vec3(0.45f, 6.4f, 0.45f), P::kMetal)
@@ -244,7 +244,7 @@ std::vector<Piece> finish_gate() {
 }
 
 // A square frame on the ground, 8 m a side; `cross` marks a drop point.
-std::vector<Piece> ground_mark(bool cross) {
+std::vector<ModelPiece> ground_mark(bool cross) {
   Builder b;
   for (float s : {-1.0f, 1.0f})
     b.add(M::kBox, Vec3(s * 3.8f, 0.04f, 0), Vec3(0.4f, 0.06f, 8.0f), P::kGlow)
@@ -259,7 +259,7 @@ std::vector<Piece> ground_mark(bool cross) {
   return b.done();
 }
 
-std::vector<Piece> blast() {
+std::vector<ModelPiece> blast() {
   Builder b;
   b.add(M::kSphere, Vec3(0, 1.4f, 0), Vec3(3.2f, 2.8f, 3.2f), P::kGlow)
       .add(M::kSphere, Vec3(0, 1.2f, 0), Vec3(1.6f, 1.6f, 1.6f), P::kLamp)
@@ -268,7 +268,7 @@ std::vector<Piece> blast() {
   return b.done();
 }
 
-std::vector<Piece> missiles() {
+std::vector<ModelPiece> missiles() {
   Builder b;
   for (float x : {-0.5f, 0.0f, 0.5f}) {
     b.add(M::kCylinder, Vec3(x, 0.25f, 0), Vec3(0.4f, 2.8f, 0.4f), P::kMain, Vec3(90, 0, 0))
@@ -277,7 +277,7 @@ std::vector<Piece> missiles() {
   return b.done();
 }
 
-std::vector<Piece> crate() {
+std::vector<ModelPiece> crate() {
   Builder b;
   b.add(M::kBevelBox, Vec3(0, 0.5f, 0), Vec3(1.0f), P::kMain)
       .add(M::kBox, Vec3(0, 0.5f, 0), Vec3(1.02f, 0.12f, 1.02f), P::kSecond)
@@ -285,7 +285,7 @@ std::vector<Piece> crate() {
   return b.done();
 }
 
-std::vector<Piece> barrier() {
+std::vector<ModelPiece> barrier() {
   Builder b;
   for (int i = 0; i < 10; ++i)
     b.add(M::kBox, Vec3(-4.5f + static_cast<float>(i), 1.0f, 0), Vec3(1.0f, 0.5f, 0.2f),
@@ -294,7 +294,7 @@ std::vector<Piece> barrier() {
   return b.done();
 }
 
-std::vector<Piece> tree() {
+std::vector<ModelPiece> tree() {
   Builder b;
   b.add(M::kCylinder, Vec3(0, 1.1f, 0), Vec3(0.4f, 2.2f, 0.4f), P::kSecond)
       .add(M::kCone, Vec3(0, 3.2f, 0), Vec3(3.4f, 3.0f, 3.4f), P::kMain)
@@ -303,14 +303,14 @@ std::vector<Piece> tree() {
   return b.done();
 }
 
-std::vector<Piece> rock() {
+std::vector<ModelPiece> rock() {
   Builder b;
   b.add(M::kRock, Vec3(0, 0.35f, 0), Vec3(1.7f, 1.1f, 1.4f), P::kMain)
       .add(M::kRock, Vec3(0.8f, 0.2f, 0.5f), Vec3(0.8f, 0.6f, 0.7f), P::kSecond, Vec3(0, 40, 0));
   return b.done();
 }
 
-std::vector<Piece> bush() {
+std::vector<ModelPiece> bush() {
   Builder b;
   b.add(M::kSphere, Vec3(0, 0.45f, 0), Vec3(1.5f, 1.0f, 1.4f), P::kMain)
       .add(M::kSphere, Vec3(0.55f, 0.35f, 0.3f), Vec3(1.0f, 0.8f, 1.0f), P::kMain)
@@ -318,7 +318,7 @@ std::vector<Piece> bush() {
   return b.done();
 }
 
-std::vector<Piece> build(K kind) {
+std::vector<ModelPiece> build(K kind) {
   switch (kind) {
     case K::kJeep:
       return jeep();
@@ -370,15 +370,15 @@ std::vector<Piece> build(K kind) {
 
 }  // namespace
 
-std::span<const Piece> model_pieces(Model::Kind kind) {
+std::span<const ModelPiece> model_pieces(Model::Kind kind) {
   // Built once, the first time any model is drawn; the draw path only reads them.
-  static const std::array<std::vector<Piece>, static_cast<std::size_t>(K::kCount)> all = [] {
-    std::array<std::vector<Piece>, static_cast<std::size_t>(K::kCount)> out;
+  static const std::array<std::vector<ModelPiece>, static_cast<std::size_t>(K::kCount)> all = [] {
+    std::array<std::vector<ModelPiece>, static_cast<std::size_t>(K::kCount)> out;
     for (std::size_t k = 0; k < out.size(); ++k) out[k] = build(static_cast<K>(k));
     return out;
   }();
   const auto i = static_cast<std::size_t>(kind);
-  return i < all.size() ? std::span<const Piece>(all[i]) : std::span<const Piece>();
+  return i < all.size() ? std::span<const ModelPiece>(all[i]) : std::span<const ModelPiece>();
 }
 
 Color paint_color(Paint paint) {

@@ -34,7 +34,7 @@ enum class Paint : uint8_t {
 // A wheel that steers, one on a fixed axle, or a limb swinging in one phase or the other.
 enum class PieceMotion : uint8_t { kFixed, kSteers, kRolls, kSwingA, kSwingB };
 
-struct Piece {
+struct ModelPiece {
   MeshKind mesh;
   Paint paint;
   PieceMotion motion = PieceMotion::kFixed;
@@ -44,7 +44,7 @@ struct Piece {
   glm::mat4 local{1.0f};
 };
 
-std::span<const Piece> model_pieces(Model::Kind kind);
+std::span<const ModelPiece> model_pieces(Model::Kind kind);
 // The colour of a fixed paint (sRGB); kMain, kSecond and kGlow come from the model.
 Color paint_color(Paint paint);
 

@@ -1,17 +1,12 @@
 #include "window/scatter.h"
 
+#include "core/bit_mix.h"
+
 namespace convoy {
 
 namespace {
 
-uint32_t mix(uint32_t h) {
-  h ^= h >> 16;
-  h *= 0x7feb352du;
-  h ^= h >> 15;
-  h *= 0x846ca68bu;
-  h ^= h >> 16;
-  return h;
-}
+constexpr uint32_t mix(uint32_t h) { return mix_bits(h); }
 
 float unit(uint32_t h) { return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000); }
 

@@ -7,7 +7,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "dynamics/height_field.h"
 #include "runtime/engine.h"
+#include "scene/parts/route.h"
+#include "window/terrain_mesh.h"
 #include "window/world_shaders.h"
 
 namespace convoy {
@@ -69,6 +72,76 @@ void WorldDraw::make_vao(const Mesh& mesh, Batch& batch) {
     glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<const void*>(static_cast<std::size_t>(i) * 4 * sizeof(float)));
     glVertexAttribDivisor(2 + i, 1);
+  }
+}
+
+void WorldDraw::prepare_terrains(Engine& engine) {
+  for (TerrainGpu& t : terrains_) t.shown = false;
+  float floor = 0.0f;
+  bool any = false;
+  list_.set_route(nullptr, 0.0f);
+  engine.grounds().each_shown([&](const Terrain& terrain, const HeightField& field) {
+    const ObjectId id = terrain.game_object().id();
+    auto it =
+        std::find_if(terrains_.begin(), terrains_.end(), [&](const TerrainGpu& t) { return t.id == id; });
+    if (it == terrains_.end()) {
+      // Once per terrain: the road's middle line and the mesh, then the buffers.
+      std::vector<Vec3> road;
+      float width = 0.0f;
+      if (const Route* route = terrain.route.get()) {
+        road = route->world_points();
+        width = route->width;
+      }
+      const TerrainMesh mesh = make_terrain_mesh(field, terrain, road, width);
+      TerrainGpu t;
+      t.road = std::move(road);
+      t.road_width = width;
+      t.id = id;
+      t.lowest = mesh.lowest;
+      t.count = static_cast<GLsizei>(mesh.indices.size());
+      glGenVertexArrays(1, &t.vao);
+      glBindVertexArray(t.vao);
+      glGenBuffers(1, &t.vertices);
+      glBindBuffer(GL_ARRAY_BUFFER, t.vertices);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(float)),
+                   mesh.vertices.data(), GL_STATIC_DRAW);
+      constexpr GLsizei stride = TerrainMesh::kFloats * sizeof(float);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(8);
+      glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(6 * sizeof(float)));
+      glGenBuffers(1, &t.indices);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.indices);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+      glBindVertexArray(0);
+      terrains_.push_back(t);
+      it = terrains_.end() - 1;
+    }
+    it->shown = true;
+    if (!any && !it->road.empty()) list_.set_route(&it->road, it->road_width);
+    floor = any ? std::min(floor, it->lowest) : it->lowest;
+    any = true;
+  });
+  // The flat ground beyond a terrain lies under its lowest point, so it never shows through a hollow.
+  list_.set_ground_floor(any ? std::min(floor - 0.3f, -0.02f) : -0.02f);
+}
+
+void WorldDraw::draw_terrains() {
+  // One terrain is one draw with a single instance: its placement is in its vertices.
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const TerrainGpu& t : terrains_) {
+    if (!t.shown) continue;
+    glBindVertexArray(t.vao);
+    for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(2 + i, identity + 4 * i);
+    glVertexAttrib4f(6, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib4f(7, static_cast<float>(shaders::kGround), 0.0f, 0.0f, 0.0f);
+    glDrawElements(GL_TRIANGLES, t.count, GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
   }
 }
 
@@ -226,6 +299,7 @@ void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) 
 void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int height) {
   SkyLook look = sky_look(engine.sky().get());
   look.snow = snow_ground(engine, look);
+  if (camera.ground) prepare_terrains(engine);
   list_.collect(engine, camera, look.snow, detail_.particles ? &particles_ : nullptr);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *
@@ -268,6 +342,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
   glActiveTexture(GL_TEXTURE0);
   for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k], meshes_[k].view);
+  if (camera.ground) draw_terrains();
   // The sky after the opaque world, at the far plane: it shades only what nothing covered.
   glDepthMask(GL_FALSE);
   glUseProgram(sky_program_);

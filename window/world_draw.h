@@ -62,6 +62,10 @@ class WorldDraw {
   bool init_shadows(std::string& error);
   bool init_particles(std::string& error);
   void draw_particles(const glm::mat4& view_proj, const CameraView& camera, const SkyLook& look);
+  // The shown terrains' meshes, made and uploaded the first frame each is shown; the world list hears
+  // their roads and lowest ground.
+  void prepare_terrains(Engine& engine);
+  void draw_terrains();
   // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
   // of still things do not crawl as the vehicle moves.
   glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
@@ -78,6 +82,16 @@ class WorldDraw {
   std::array<Mesh, kMeshKinds> meshes_{};
   WorldList list_;
   std::array<std::vector<Instance>, kMeshKinds> casters_;  // reused every frame
+  struct TerrainGpu {
+    ObjectId id;
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei count = 0;
+    float lowest = 0.0f;
+    std::vector<Vec3> road;  // its route's middle line, world placement
+    float road_width = 0.0f;
+    bool shown = false;  // this frame
+  };
+  std::vector<TerrainGpu> terrains_;
   Particles particles_;
   std::array<Particles::Drawn, Particles::kPool> puffs_{};
   GLuint particle_program_ = 0, particle_vao_ = 0, particle_corners_ = 0, particle_instances_ = 0;

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "runtime/engine.h"
+#include "scene/parts/route.h"
 #include "window/models.h"
 #include "window/scatter.h"
 #include "window/world_shaders.h"
@@ -64,7 +65,7 @@ void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, i
 void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
                           float moved, float steer_degrees, bool snow) {
   const float swing = std::sin(moved / kStride * 3.14159265f) * kSwingDegrees;
-  for (const Piece& piece : model_pieces(kind)) {
+  for (const ModelPiece& piece : model_pieces(kind)) {
     Color c;
     switch (piece.paint) {
       case Paint::kMain:
@@ -133,7 +134,7 @@ void WorldList::emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Qu
   motion->owed += speed * dt_ * kDustPerMetre;
   const Vec3 back = -(rotation * kForward);
   for (; motion->owed >= 1.0f; motion->owed -= 1.0f)
-    for (const Piece& piece : model_pieces(kind))
+    for (const ModelPiece& piece : model_pieces(kind))
       if (piece.motion == PieceMotion::kRolls && piece.mesh == MeshKind::kCylinder &&
           piece.paint == Paint::kTyre)
         particles_->dust(Vec3(root * glm::vec4(piece.pivot.x, 0.05f, piece.pivot.z, 1)), back, speed, snow);
@@ -144,6 +145,9 @@ bool WorldList::kept_clear(Vec3 p) const {
     const Vec3 local = glm::inverse(r.rotation) * (p - r.centre);
     if (std::abs(local.x) < r.half_x + kRoadMargin && std::abs(local.z) < r.half_z + kRoadMargin) return true;
   }
+  if (route_ && route_->size() >= 2 &&
+      std::abs(nearest_on_polyline(*route_, p).offset) < route_width_ * 0.5f + kRoadMargin)
+    return true;
   const glm::vec2 at(p.x, p.z);
   for (std::size_t i = 0; i < marks_.size(); ++i) {
     const glm::vec2 a(marks_[i].x, marks_[i].z);
@@ -158,7 +162,7 @@ bool WorldList::kept_clear(Vec3 p) const {
   return false;
 }
 
-void WorldList::scatter(const CameraView& camera, bool snow) {
+void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
   const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - kScatterRadius) / kScatterCell));
   const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + kScatterRadius) / kScatterCell));
   const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - kScatterRadius) / kScatterCell));
@@ -174,9 +178,10 @@ void WorldList::scatter(const CameraView& camera, bool snow) {
       const Vec3 d = s->position - camera.target;
       if (d.x * d.x + d.z * d.z > kScatterRadius * kScatterRadius || kept_clear(s->position)) continue;
       const std::size_t palette = s->kind == Model::Kind::kTree ? 0 : s->kind == Model::Kind::kBush ? 1 : 2;
-      add_model(s->kind, colors[palette],
-                placed(s->position, axis_angle_degrees(kUp, s->yaw_degrees), Vec3(s->scale)), 0.0f, 0.0f,
-                snow);
+      // Growing from the ground where a terrain lifts it (a little sunk, so no root shows on a slope).
+      const Vec3 at(s->position.x, engine.ground_height(s->position.x, s->position.z) - 0.15f, s->position.z);
+      add_model(s->kind, colors[palette], placed(at, axis_angle_degrees(kUp, s->yaw_degrees), Vec3(s->scale)),
+                0.0f, 0.0f, snow);
     }
 }
 
@@ -197,7 +202,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
   }
   if (camera.ground)
     add(MeshKind::kPlane,
-        placed(Vec3(camera.target.x, -0.02f, camera.target.z), identity_rotation(),
+        placed(Vec3(camera.target.x, floor_, camera.target.z), identity_rotation(),
                Vec3(kGroundSize, 1.0f, kGroundSize)),
         Color(1.0f), shaders::kGround);
   const Vehicles& controls = engine.vehicles();
@@ -254,7 +259,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
         flat ? shaders::kRoad : shaders::kPaint, flat ? std::min(r->size.x, r->size.z) : 0.0f,
         r->size.x > r->size.z ? 1.0f : 0.0f);
   });
-  if (camera.ground && !roads_.empty()) scatter(camera, snow);
+  if (camera.ground && (!roads_.empty() || route_)) scatter(engine, camera, snow);
 }
 
 }  // namespace convoy

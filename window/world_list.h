@@ -38,6 +38,14 @@ class WorldList {
   const std::vector<Instance>& opaque(MeshKind k) const { return opaque_[static_cast<std::size_t>(k)]; }
   const std::vector<Instance>& clear(MeshKind k) const { return clear_[static_cast<std::size_t>(k)]; }
   std::size_t instances() const;
+  // The height of the flat ground (under a terrain's lowest point where one is shown).
+  void set_ground_floor(float y) { floor_ = y; }
+  // A shown terrain's road (its middle line in world placement): plants keep off it too.
+  // Held, not copied: the caller keeps the points while they are set (nullptr for none).
+  void set_route(const std::vector<Vec3>* points, float width) {
+    route_ = points;
+    route_width_ = width;
+  }
   // Where the player's vehicle stands (what the shadow map follows), if one is shown.
   bool has_player() const { return has_player_; }
   Vec3 player() const { return player_; }
@@ -62,7 +70,7 @@ class WorldList {
                  float steer_degrees, bool snow);
   Motion& travelled(const GameObject& object, Vec3 position, Quat rotation);
   void emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow);
-  void scatter(const CameraView& camera, bool snow);
+  void scatter(Engine& engine, const CameraView& camera, bool snow);
   bool kept_clear(Vec3 p) const;
 
   std::array<std::vector<Instance>, kMeshKinds> opaque_, clear_;
@@ -71,6 +79,9 @@ class WorldList {
   // Where the level's things stand, in the order the scene made them: a mission's pieces follow its
   // route, so the way between one and the next is kept clear of plants too.
   std::vector<Vec3> marks_;
+  const std::vector<Vec3>* route_ = nullptr;
+  float route_width_ = 0.0f;
+  float floor_ = -0.02f;
   std::string scene_;
   uint32_t seed_ = 0;
   Particles* particles_ = nullptr;

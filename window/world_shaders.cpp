@@ -16,6 +16,16 @@ namespace convoy::shaders {
   "  return u_horizon + u_sun_color * halo(max(dot(dir, u_sun_dir), 0.0));\n" \
   "}\n"
 
+// A vertex of a unit mesh and the placement of the instance it is drawn for, in both the lit and the
+// depth pass (the same instance buffers serve them).
+#define CONVOY_PLACED_GLSL                \
+  "precision highp float;\n"              \
+  "layout(location = 0) in vec3 a_pos;\n" \
+  "layout(location = 2) in vec4 a_m0;\n"  \
+  "layout(location = 3) in vec4 a_m1;\n"  \
+  "layout(location = 4) in vec4 a_m2;\n"  \
+  "layout(location = 5) in vec4 a_m3;\n"
+
 const char* const kSkyVertex = R"(
 out vec2 v_ndc;
 void main() {
@@ -42,16 +52,11 @@ void main() {
 }
 )";
 
-const char* const kWorldVertex = R"(
-precision highp float;
-layout(location = 0) in vec3 a_pos;
+const char* const kWorldVertex = CONVOY_PLACED_GLSL R"(
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_m0;
-layout(location = 3) in vec4 a_m1;
-layout(location = 4) in vec4 a_m2;
-layout(location = 5) in vec4 a_m3;
 layout(location = 6) in vec4 a_color;
 layout(location = 7) in vec4 a_params;
+layout(location = 8) in vec4 a_ground;  // a terrain's: road offset and half width, mud; else 0 0 0 1
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 out vec3 v_world;
@@ -60,7 +65,9 @@ out vec4 v_color;
 out vec4 v_params;
 out vec2 v_local;
 out vec4 v_light;
+out vec4 v_ground;
 void main() {
+  v_ground = a_ground;
   mat4 model = mat4(a_m0, a_m1, a_m2, a_m3);
   vec4 world = model * vec4(a_pos, 1.0);
   // Models are turned and scaled, never sheared: dividing by each axis's squared scale is the
@@ -85,6 +92,7 @@ in vec4 v_color;
 in vec4 v_params;
 in vec2 v_local;
 in vec4 v_light;
+in vec4 v_ground;
 uniform vec3 u_eye;
 uniform vec3 u_ground;
 uniform vec3 u_sky_light;  // what the sky throws down, between horizon and zenith
@@ -131,9 +139,7 @@ vec3 ground_color(vec3 n, vec2 p) {
 }
 
 // A dirt or packed-snow road: darker wheel ruts a vehicle's track apart, lighter verges at its edges.
-vec3 road_color(vec3 base, vec2 p) {
-  float across = v_params.z > 0.5 ? v_local.y : v_local.x;
-  float width = v_params.y;
+vec3 road_color(vec3 base, vec2 p, float across, float width) {
   float fine = fbm(p * 1.3, 2);
   vec3 c = base * (0.85 + 0.3 * fine);
   float rut = abs(abs(across) - 0.95);
@@ -163,8 +169,22 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   int surface = int(v_params.x + 0.5);
   vec3 albedo = v_color.rgb;  // linear already
-  if (surface == 1) albedo = to_linear(ground_color(n, v_world.xz));
-  else if (surface == 2) albedo = to_linear(road_color(to_screen(v_color.rgb), v_world.xz));
+  if (surface == 1) {
+    vec3 g = ground_color(n, v_world.xz);
+    // A terrain's road along its route, blended into the ground over a metre or so, and its mud.
+    if (v_ground.y > 0.0) {
+      vec3 track = u_snow != 0 ? vec3(0.72, 0.74, 0.78) : vec3(0.45, 0.39, 0.30);
+      float on = 1.0 - smoothstep(v_ground.y - 0.4, v_ground.y + 1.2, abs(v_ground.x));
+      g = mix(g, road_color(track, v_world.xz, v_ground.x, v_ground.y * 2.0), on);
+    }
+    if (v_ground.z > 0.0) {
+      vec3 mud = u_snow != 0 ? vec3(0.55, 0.68, 0.80) : vec3(0.24, 0.18, 0.12) * (0.8 + 0.4 * noise(v_world.xz * 1.7));
+      g = mix(g, mud, v_ground.z);
+    }
+    albedo = to_linear(g);
+  } else if (surface == 2) {
+    albedo = to_linear(road_color(to_screen(v_color.rgb), v_world.xz, v_params.z > 0.5 ? v_local.y : v_local.x, v_params.y));
+  }
   else if (surface == 4) albedo *= 0.75 + 0.5 * noise(v_world.xz * 2.7 + v_world.y * 3.1);
   else if (surface == 5) albedo *= 0.55 + 0.6 * fbm(v_world.xz * 0.8, 2);
   vec3 colour;
@@ -184,13 +204,7 @@ void main() {
 }
 )";
 
-const char* const kDepthVertex = R"(
-precision highp float;
-layout(location = 0) in vec3 a_pos;
-layout(location = 2) in vec4 a_m0;
-layout(location = 3) in vec4 a_m1;
-layout(location = 4) in vec4 a_m2;
-layout(location = 5) in vec4 a_m3;
+const char* const kDepthVertex = CONVOY_PLACED_GLSL R"(
 uniform mat4 u_light_view_proj;
 void main() { gl_Position = u_light_view_proj * mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0); }
 )";
@@ -236,5 +250,6 @@ void main() {
 )";
 
 #undef CONVOY_SKY_GLSL
+#undef CONVOY_PLACED_GLSL
 
 }  // namespace convoy::shaders

@@ -101,12 +101,35 @@ TEST_F(CliTest, HelpOfEverySubcommandNamesItsOptions) {
       {"store --help", {"dump"}},
       {"store dump --help", {"--store", "XDG_DATA_HOME"}},
       {"validate --help", {"FILE", "--scenes", "64 MiB"}},
+      {"autoplay --help", {"--set", "--level", "--scenes", "Exit status"}},
   };
   for (const auto& [args, words] : cases) {
     SCOPED_TRACE(args);
     const Outcome o = convoy(args);
     EXPECT_EQ(o.code, 0) << o.err;
     for (const char* w : words) EXPECT_THAT(o.out, HasSubstr(w));
+  }
+}
+
+// One level of the project's scenes, and the options that name no level, each refused with what there is.
+TEST_F(CliTest, AutoplayPlaysTheLevelsAskedForAndRefusesOnesThatAreNot) {
+  const Outcome one = convoy("autoplay --set MyGaMe --level 1");
+  EXPECT_EQ(one.code, 0) << one.err;
+  EXPECT_THAT(one.out, HasSubstr("MyGaMe    level  1  won"));
+  EXPECT_THAT(one.err, HasSubstr("1 of 1 level won within its time limit"));
+  const std::pair<const char*, const char*> refused[] = {
+      {"autoplay --set Nowhere", R"(the level sets are "MyGaMe" and "MyGaMe 1")"},
+      {"autoplay --level 21 --set MyGaMe", R"("MyGaMe" has levels 1 to 20)"},
+      {"autoplay --level 0", "--level"},
+      {"autoplay --level x", "--level"},
+      {"autoplay --scenes /nowhere", "/nowhere"},
+  };
+  for (const auto& [args, message] : refused) {
+    SCOPED_TRACE(args);
+    const Outcome o = convoy(args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_THAT(o.err, HasSubstr(message));
+    EXPECT_EQ(o.out, "");
   }
 }
 

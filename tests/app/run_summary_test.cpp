@@ -27,7 +27,8 @@ std::string summary_of(const std::string& text) {
 
 // Level 1 of the first set, won by putting the vehicle into its finish volume after `before`.
 std::string first_level_won(const std::string& before) {
-  return before + "set LevelSelected 1\nload MyGaMe\nwait 2\nmove Vehicle0 0 0 60\nframes 1\nwait 1\n";
+  return before +
+         "set LevelSelected 1\nload MyGaMe\nwait 2\nmove Vehicle0 -1.85 2.18 450\nframes 1\nwait 1\n";
 }
 
 TEST(RunSummary, NamesEachOutcomeWithItsTimeCoinsAndUnlocks) {
@@ -43,7 +44,7 @@ TEST(RunSummary, NamesEachOutcomeWithItsTimeCoinsAndUnlocks) {
        "level 1 won in 3.0 s: 400 coins"},
       // The key the snow set writes ("Level1" + "2") is read as that set's level 2, not level 12.
       {"a snow win",
-       "set LevelSelected1 1\nload \"MyGaMe 1\"\nwait 2\nmove Vehicle0 0 0 70\nframes 1\nwait 1\n",
+       "set LevelSelected1 1\nload \"MyGaMe 1\"\nwait 2\nmove Vehicle0 -1.64 0.43 450\nframes 1\nwait 1\n",
        "snow level 1 won in 3.0 s: 400 coins, snow level 2 unlocked"},
       // 20 s of pause do not count: the level fails a second after its 60 s ran out.
       {"a time-out with a pause",

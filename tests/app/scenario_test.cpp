@@ -43,6 +43,7 @@ expect log "Beacon: countdown 1"
 
 move Car 0 0 10
 expect position Car 0 0 10
+expect position Car 0.6 0 9.3 within 1
 frames 1
 expect log "Beacon: Car entered (hit 1)"
 expect key Hits 1
@@ -141,6 +142,7 @@ TEST_F(ScenarioTest, AFailedStepNamesFileLineTheStepAndWhatWasFound) {
       {"", "expect animator Gauge disabled", "found enabled"},
       {"", "press Locked", R"(button "Locked" is not interactable)"},
       {"", "lift Tucked", R"(button "Tucked" is hidden)"},
+      {"move Car 0 0 3", "expect position Car 0 0 0 within 2.5", "found 0 0 3"},
   };
   for (const FailingCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -172,8 +174,13 @@ TEST_F(ScenarioTest, ABadLineIsReportedBeforeAnythingRuns) {
       {"dt 0", "must be above 0"},
       {"click", "wrong number of words for click; write: click ID"},
       {"move Car 1 2", "write: move ID X Y Z"},
+      {"expect position Car 1 2 3 near 1", "write: expect position ID X Y Z [within METRES]"},
+      {"expect position Car 1 2 3 within -1", "a distance cannot be negative"},
+      {"expect position Car 1 2 3 within x", R"(expected a distance in metres, found "x")"},
       {"hold gas", R"(unknown control "gas" (left, right, accelerate, brake))"},
       {"release", "write: release CONTROL"},
+      {"autodrive", "write: autodrive on|off"},
+      {"autodrive fast", R"(expected on or off, found "fast")"},
       {R"(expect text Sign "unterminated)", "is not closed"},
       {R"(expect text Sign "a\q")", "unknown escape"},
       {R"(expect text Sign "x"y)", "must end its word"},

@@ -18,6 +18,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "tests/support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,6 +144,7 @@ ShellRun shell(const std::string& command) {
 // `make` lines are checked to name real targets (a dry run: the suite is run by `make test` itself);
 // every other line runs from the project folder, the command being the binary under test.
 TEST(DocsCommands, EveryShellLineOfThePagesRunsAsWritten) {
+  CONVOY_NATIVE_ONLY("runs the pages' commands through a shell");
   const std::string built = "build/release/convoy";
   for (const fs::path& page : pages())
     for (const Block& b : blocks(page)) {

@@ -102,6 +102,7 @@ TEST(SceneSources, CheckedInScenesAreWhatTheGeneratorWrites) {
 // The generator's checks of its own placement math and dressing, which no scene written today would
 // show a fault in (no level turns a parent of what it places).
 TEST(SceneSources, GeneratorSelfTestPasses) {
+  CONVOY_NATIVE_ONLY("runs python3");
   const Outcome r = generator({"--self-test"});
   ASSERT_TRUE(started(r));
   EXPECT_EQ(r.code, 0) << r.output;
@@ -116,7 +117,7 @@ TEST(SceneSources, CheckNamesEditedAndMissingFilesAndWritesNothing) {
   fs::copy(fs::path(CONVOY_SOURCE_DIR) / "scenes", scenes);
   const fs::path edited = scenes / "MyGaMe 1.json";
   std::string text = read_file(edited);
-  const std::string from = "\"totalTime\": 45", to = "\"totalTime\": 99";
+  const std::string from = "before the snow closes the road", to = "before the snow shuts the road";
   ASSERT_NE(text.find(from), std::string::npos)
       << edited << " has no " << from << " any more; edit another line";
   text.replace(text.find(from), from.size(), to);

@@ -271,6 +271,39 @@ TEST_F(ProgressStoreFile, HandedOverFramesAreCommittedWithoutAFlush) {
   EXPECT_TRUE(errors_.list.empty());
 }
 
+size_t ThreadsOfThisProcess() {
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// For a platform without threads: no writer thread, each frame's changes committed on the game thread at
+// its end, with the same retries (at the next frame) and checkpoints.
+TEST_F(ProgressStoreFile, CommitsOnTheGameThreadWhenAskedToWithoutAWriterThread) {
+  WriteBytes(dir_ / "saves", "a file, not a folder");  // cannot be saved at first
+  const size_t threads = ThreadsOfThisProcess();
+  auto store = ProgressStore::open(file_, errors_.sink(), StoreCommits::kOnGameThread);
+  EXPECT_EQ(ThreadsOfThisProcess(), threads);
+  store->set_int("level", 1);
+  store->end_frame();
+  EXPECT_EQ(store->commits(), 0u);
+  ASSERT_EQ(errors_.list.size(), 1u);
+
+  fs::remove(dir_ / "saves");
+  store->set_float("speed", 2.5f);
+  store->end_frame();
+  EXPECT_EQ(store->commits(), 1u) << "committed at the end of the frame, with what failed before";
+  EXPECT_EQ(RawDb(file_).rows(), (std::vector{Int("level", 1), Float("speed", 2.5f)}));
+
+  const uintmax_t before = fs::file_size(file_);
+  for (int frame = 0; frame < 300; ++frame) {
+    store->set_int(fmt::format("a.key.long.enough.to.fill.pages.{:05}", frame), frame);
+    store->end_frame();
+  }
+  EXPECT_EQ(store->commits(), 301u);
+  EXPECT_GT(fs::file_size(file_), before) << "the WAL reaches the main file without a writer thread";
+  EXPECT_EQ(errors_.list.size(), 1u);
+}
+
 TEST_F(ProgressStoreFile, KeepsUpWhenFramesOutpaceTheWriter) {
   constexpr int kFrames = 3000;
   {
@@ -770,6 +803,7 @@ TEST_F(ProgressStoreFile, AStoreLeftMidSessionIsNotDamaged) {
 
 // SQLite takes an empty main file for a new store and deletes the log beside it, and every commit with it.
 TEST_F(ProgressStoreFile, AnEmptyFileBesideALogIsDamageAndTheLogsValuesAreKept) {
+  CONVOY_NATIVE_ONLY("forks a second session");
   const std::vector<StoreEntry> values = ManyValues();
   fs::create_directories(file_.parent_path());
   WriteStore(file_, {values.begin(), values.begin() + 10});

@@ -1,6 +1,7 @@
 // The page in Debian's headless Chromium: the first frame, taps through the consent and PLAY into level
 // 1, two fingers steering and driving at once, a won level's coins kept across a reload, a second tab,
-// and readable messages for a broken scene file or a failed load. Run by make test-web.
+// a start offline, and readable messages for a broken scene file or a failed load. Run by make
+// test-web.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { centre, decodePng, frames, launch, open, serve, state, tap, touch, until } from './harness.mjs';
@@ -43,8 +44,8 @@ describe('the page', () => {
   });
 
   test('two fingers steer and drive at once, and the vehicle turns while it moves', async () => {
-    // The instructions cover the pads for their first two seconds.
-    await new Promise((r) => setTimeout(r, 2500));
+    // The instructions cover the pads for their first two seconds of game time.
+    await until(page, (s) => !s.shown, 'the instructions to go', 60000, 'InstructionPanel');
     const left = centre((await state(page, 'SteerLeft')).rect);
     const gas = centre((await state(page, 'Accelerate')).rect);
     const start = await state(page);
@@ -61,10 +62,10 @@ describe('the page', () => {
     await tap(page, 'PauseButton');
     await tap(page, 'PauseRetryButton');
     await until(page, (s) => s.scene === 'MyGaMe' && s.position && near(s.position, [0, 0, 0], 0.01), 'the restart');
-    await new Promise((r) => setTimeout(r, 2500));
+    await until(page, (s) => !s.shown, 'the instructions to go', 60000, 'InstructionPanel');
     const gas = centre((await state(page, 'Accelerate')).rect);
     await touch(page, 'touchStart', [[...gas, 1]]);
-    const won = await until(page, (s) => s.coins > 0, 'the level to be won', 30000);
+    const won = await until(page, (s) => s.coins > 0, 'the level to be won', 60000);
     await touch(page, 'touchEnd', []);
     // Saved to IndexedDB after the commit.
     await page.waitForFunction(() => Module.persistedAt > 0);
@@ -84,6 +85,19 @@ describe('the page', () => {
     assert.equal(await frames(second, 2), null);
     assert.equal((await state(second)).coins, coins);
     page = second;
+  });
+
+  test('starts offline once it has been visited', async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    await page.setOfflineMode(true);
+    try {
+      await page.reload({ waitUntil: 'load' });
+      assert.equal(await frames(page, 2), null, 'the page showed a message offline');
+      assert.equal((await state(page)).scene, 'MyMenu');
+    } finally {
+      await page.setOfflineMode(false);
+    }
   });
 });
 

@@ -111,11 +111,12 @@ export async function tap(page, name, ratio = 1) {
 }
 
 // Waits until the game's state satisfies `test` (a function of the state, run in node).
-export async function until(page, test, what, timeout = 20000) {
+// `name` picks the object whose shown flag and rectangle the state carries.
+export async function until(page, test, what, timeout = 20000, name = '') {
   const end = Date.now() + timeout;
   let s;
   while (Date.now() < end) {
-    s = await state(page);
+    s = await state(page, name);
     if (test(s)) return s;
     await new Promise((r) => setTimeout(r, 50));
   }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support.h"
+#include "tests/window/play_in_xvfb.h"
 #include "tests/window/png.h"
 
 namespace convoy {
@@ -22,39 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-bool have_xvfb() {
-  return std::system("command -v Xvfb >/dev/null 2>&1 && command -v flock >/dev/null") == 0;
-}
-
-// `convoy ARGS` under a display server of its own that ends with it (tools/with_xvfb), taking the same
-// lock in the build folder as the suite's other Xvfb start (CMakeLists.txt). No sound device is looked for
-// (OpenAL's null output), so the run says nothing about one. The GL driver's own allocations live in
-// libraries unloaded before exit, which LeakSanitizer can neither attribute nor suppress; the engine
-// under the window is leak-checked by the in-process tests.
-std::string under_xvfb(const std::string& args) {
-  return "ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" + std::string(CONVOY_SOURCE_DIR) +
-         "/tools/with_xvfb' '" + std::string(CONVOY_XVFB_LOCK) + "' '" + std::string(CONVOY_BINARY) + "' " +
-         args;
-}
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Plays `scenario` in a 1280x720 window; returns the exit status, with the PNG at `shot`.
 int play(const test::TempDir& dir, const std::string& scenario, const fs::path& shot,
          std::string* err = nullptr) {
-  dir.write("s.scenario", scenario);
-  const fs::path log = dir / "err.txt";
-  const std::string cmd =
-      under_xvfb("play --memory-store --scenario '" + (dir / "s.scenario").string() + "' --screenshot '" +
-                 shot.string() + "' >/dev/null 2>'" + log.string() + "'");
-  const int status = std::system(cmd.c_str());
-  if (err) *err = read_text(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return play_in_xvfb(dir, scenario, shot, err);
 }
 
 constexpr const char* kLevelStart = R"(set LevelSelected 1

@@ -12,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "play/mission_timer.h"
 #include "scene/parts/route.h"
 #include "scene/parts/vehicle.h"
 #include "scene/registry.h"
@@ -121,7 +122,12 @@ TEST_F(InterfaceUnderXvfb, EveryLevelDrawsItsMissionSentence) {
 }
 
 TEST_F(InterfaceUnderXvfb, TheClockTurnsRedInTheLastTenSeconds) {
-  level("MyGaMe", 1);  // 60 s
+  level("MyGaMe", 1);
+  // The level's own limit, so the test follows the level table's time.
+  const auto& timer = engine_->class_values<TimeRequiredScript>().instance;
+  ASSERT_TRUE(timer);
+  const double limit = timer.get()->totalTime;
+  ASSERT_GT(limit, 20.0);
   auto red = [](const Png& png) {
     int n = 0;
     for (int y = 58; y < 118; ++y)
@@ -131,7 +137,7 @@ TEST_F(InterfaceUnderXvfb, TheClockTurnsRedInTheLastTenSeconds) {
       }
     return n;
   };
-  engine_->advance(45.0);
+  engine_->advance(limit - 15.0);
   EXPECT_EQ(red(*shot()), 0);
   engine_->advance(7.0);  // 8 s left
   EXPECT_GT(red(*shot()), 100);

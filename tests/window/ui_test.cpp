@@ -179,14 +179,22 @@ TEST(UiPointer, TwoFingersSteerAndDriveAtOnce) {
   EXPECT_EQ(ui.pressed(), nullptr);
 }
 
-TEST(UiPointer, AFingerThatSlidesOffAButtonReleasesItAndNeverClicks) {
-  auto engine = test::level_one();
-  engine->advance(2.5);
+// Level 1 once its instructions have gone, laid out at 1280x720: the gas pedal's button and its middle.
+struct GasPedal {
+  GasPedal() {
+    engine->advance(2.5);
+    ui.layout(*engine, 1280, 720);
+  }
+  std::unique_ptr<Engine> engine = test::level_one();
   Ui ui;
-  ui.layout(*engine, 1280, 720);
-  const PixelRect gas = rect_of(*engine, "Accelerate");
+  PixelRect rect = rect_of(*engine, "Accelerate");
   Button& button = *engine->find_by_name("Accelerate")->find<Button>();
-  const float cx = gas.x + gas.w / 2, cy = gas.y + gas.h / 2;
+  float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
+};
+
+TEST(UiPointer, AFingerThatSlidesOffAButtonReleasesItAndNeverClicks) {
+  GasPedal pedal;
+  auto& [engine, ui, gas, button, cx, cy] = pedal;
   struct Case {
     const char* name;
     int pointer;
@@ -205,13 +213,8 @@ TEST(UiPointer, AFingerThatSlidesOffAButtonReleasesItAndNeverClicks) {
 }
 
 TEST(UiPointer, ASecondFingerOnAHeldButtonNeitherPressesNorReleasesIt) {
-  auto engine = test::level_one();
-  engine->advance(2.5);
-  Ui ui;
-  ui.layout(*engine, 1280, 720);
-  const PixelRect gas = rect_of(*engine, "Accelerate");
-  Button& button = *engine->find_by_name("Accelerate")->find<Button>();
-  const float cx = gas.x + gas.w / 2, cy = gas.y + gas.h / 2;
+  GasPedal pedal;
+  auto& [engine, ui, gas, button, cx, cy] = pedal;
   ui.pointer_down(1, cx, cy, *engine);
   ui.pointer_down(2, cx + 5, cy, *engine);
   EXPECT_EQ(ui.held_by(2), nullptr);

@@ -30,6 +30,7 @@ std::string first_line(const fs::path& file) {
 int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 TEST(WithXvfb, TheServerAndTheLockEndWithTheCommandHoweverItEnds) {
+  CONVOY_NATIVE_ONLY("runs tools/with_xvfb through a shell");
   if (std::system("command -v Xvfb >/dev/null && command -v flock >/dev/null") != 0) {
     GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   }

@@ -32,7 +32,7 @@ frames 3
 class WorldFrames : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb or flock is not installed (scripts/setup installs them)";
   }
   // The last frame of `scenario`, which must hold every expectation.
   std::unique_ptr<Png> frame(const std::string& scenario, const std::string& options = "") {

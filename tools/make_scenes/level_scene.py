@@ -8,7 +8,8 @@ import sys
 from dataclasses import replace
 
 from .levels import Level, LevelSet
-from .objects import Look, button, box, obj, text
+from .ground import Ground
+from .objects import Look, box, button, obj, part, text
 from .pieces import Checkpoints, Where
 from .ui_layout import (BACK_FILL, BUTTON_FILL, CHIP_FILL, COUNT_CHIP, GO_FILL, GOLD_TEXT, HUD_FILL, HUD_TOP, LOADING,
                         SCORE_CHIP, at, chip)
@@ -67,6 +68,8 @@ DRIVING_BUTTONS = (
 # The icon each label of the controller's panels reads with.
 PANEL_ICONS = {"Resume": "play", "Retry": "retry", "Home": "home", "Next": "next", "Watch video": "video",
                "No thanks": "close", "Close": "close"}
+MIN_ROAD, MAX_ROAD = 400, 1500  # metres: a level's road is worth driving, and drivable within its time
+SPAWN_LIFT = 1.2  # metres above the road: the vehicle settles onto its wheels from there
 EFFECTS = ("EffectRov", "EffectRov50", "EffectTruck", "EffectTruck50")
 ENVIRONMENTS = ("EnvNormal", "EnvSnow")
 # Spawned where armed ground blows the vehicle up.
@@ -86,15 +89,35 @@ def check_table(s: LevelSet):
     if numbers != list(range(1, len(numbers) + 1)):
         fail("levels must be numbered 1, 2, 3, ... in order; found %s" % numbers)
     for lv in s.levels:
-        for what, v in (("spawn", lv.spawn), ("heading", lv.heading)):
-            if len(v) != 3:
-                fail("level %d: %s %r is not (x, y, z)" % (lv.number, what, v))
+        if len(lv.spawn) != 3:
+            fail("level %d: spawn %r is not (x, y, z)" % (lv.number, lv.spawn))
+        if lv.vehicle and lv.vehicle not in s.vehicles:
+            fail("level %d: vehicle %r is not one of %s" % (lv.number, lv.vehicle, list(s.vehicles)))
         if lv.time <= 0:
             fail("level %d: a time limit of %r s times out at once" % (lv.number, lv.time))
+        if not MIN_ROAD <= lv.road.length <= MAX_ROAD:
+            fail("level %d: a road of %r m; a level's road runs %d to %d m" % (lv.number, lv.road.length,
+                                                                               MIN_ROAD, MAX_ROAD))
+        for piece in lv.route:
+            for name, v in vars(piece).items():
+                if isinstance(v, tuple) and len(v) == 3 and all(isinstance(c, (int, float)) for c in v) \
+                        and name != "size" and not -20 <= v[2] <= lv.road.length:
+                    fail("level %d: %s %s %r lies off its road (0 to %r m forward)"
+                         % (lv.number, type(piece).__name__, name, v, lv.road.length))
     known = {m for m, _ in MATERIALS}
     for sky in s.skies:
         if sky not in known:
             fail("sky %r is not one of the materials %s" % (sky, sorted(known)))
+
+
+def patches_of(s: LevelSet, lv: Level, ground):
+    """The terrain's patches of other grip on the level, from the set's table."""
+    out = []
+    for number, (side, forward), radius, friction in s.patches:
+        if number == lv.number:
+            x, _, z = ground.at(side, forward)
+            out.append({"center": [round(x, 2), 0, round(z, 2)], "radius": radius, "friction": friction})
+    return out
 
 
 def check_level(s: LevelSet, lv: Level, objs):
@@ -107,17 +130,43 @@ def check_level(s: LevelSet, lv: Level, objs):
         sys.exit("make_scenes: scene %r level %d: objects written twice: %s" % (s.scene, lv.number, dupes))
 
 
+def on_the_ground(objs, ground):
+    """Puts each of a level's pieces where its road-frame place lies: on the surface, turned along the
+    road. Only objects placed in the level's own frame move (a child placed in a piece's frame goes
+    with it); those with a collider turn with the road, so a checkpoint stands across it."""
+    by_id = {o["id"]: o for o in objs}
+
+    def placed_in_level(o):
+        p = by_id.get(o.get("parent"))
+        while p:
+            if "position" in p:
+                return False
+            p = by_id.get(p.get("parent"))
+        return True
+
+    for o in objs:
+        if "position" not in o or not placed_in_level(o):
+            continue
+        o["position"], heading = ground.place(o["position"])
+        o["position"] = list(o["position"])
+        if part(o, "Collider") and "rotation" not in o and heading:
+            o["rotation"] = [0, heading, 0]
+
+
 def level_objects(s: LevelSet, lv: Level):
     """One level: its object, its "Win" object (controller and mission timer, with the level's time
-    limit and cargo), its spawn point and the objects of its route."""
+    limit and cargo), its road with the ground under it, and the objects of its route, put on the
+    ground."""
     lid = "Level%d" % lv.number
     w = Where(level=lid, win=lid + "Win", set=s)
+    ground = Ground(lv.road, lv.spawn)
     route = []
     timer = {"totalTime": lv.time, "Required": [], "Player": None, "LoadTruck1": None}
     for piece in lv.route:
         route += piece.objects(w)
         if hasattr(piece, "timer_fields"):
             timer.update(piece.timer_fields(w))
+    on_the_ground(route, ground)
     # Counting checkpoints write their count to the level's score manager.
     if any(isinstance(p, Checkpoints) for p in lv.route):
         route += [obj(w.id("Score"), parent=lid, parts=[
@@ -156,7 +205,14 @@ def level_objects(s: LevelSet, lv: Level):
             obj(w.win, tag="Win", parent=lid, parts=[
                 {"type": s.controller, "fields": win_fields},
                 {"type": "TimeRequiredScript", "fields": timer}]),
-            obj(lid + "Road", parent=lid, position=lv.spawn, look=Look(road=True))] + route
+            # The vehicle this level is meant for, in words (its mission sentence is the heads-up
+            # label above): read by the tools that report on levels (convoy autoplay); hidden.
+            obj(lid + "Vehicle", parent=lid, shown=False, parts=[text(lv.vehicle or s.vehicles[0])],
+                look=at("top", (0, 330), (400, 44), "#000000a0")),
+            obj(lid + "Road", parent=lid, position=lv.spawn, parts=[
+                ground.route_part(),
+                ground.terrain_part(lid + "Road", s.ground_friction, patches_of(s, lv, ground))],
+                look=Look(road=True))] + route
     check_level(s, lv, objs)
     return objs
 
@@ -268,7 +324,8 @@ def level_scene(s: LevelSet):
     for lv in s.levels:
         objs += level_objects(s, lv)
         sid = "Spawn%d" % lv.number
-        objs.append(obj(sid, position=lv.spawn, rotation=lv.heading))
+        spawn, heading = Ground(lv.road, lv.spawn).place((0, SPAWN_LIFT, 0))
+        objs.append(obj(sid, position=spawn, rotation=(0, heading, 0)))
         spawn_ids.append(sid)
     for i, v in enumerate(s.vehicles):
         objs += vehicle_objects(i, v, arrow=s.arrow)

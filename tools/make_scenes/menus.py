@@ -11,6 +11,8 @@ from dataclasses import replace
 
 from .levels import LEVEL_SETS
 from .objects import Look, obj, sound, text, ui_button
+from .props import camera, facing
+from .world import VEHICLE_COLOURS, VEHICLE_MODELS, renderer
 from .ui_layout import (BACK_FILL, BUTTON_FILL, GARAGE_CAROUSEL, GO_FILL, GOLD_FILL, GOLD_TEXT, HUD_FILL, HUD_TOP,
                         JEEP_CAROUSEL, LOADING, PANEL_FILL, ROW_FONT, SHOWCASE_FILL, SMALL_PANEL, WARN_FILL, at,
                         carousel, level_cell, mode_bar)
@@ -28,11 +30,25 @@ FIRST_SET_LEVELS = 20  # the level buttons of the mode menus and the twenty-leve
 SNOW_SET_LEVELS = 10
 
 
+def menu_scene():
+    """Behind the main menu, a convoy on a dirt road among the woods, seen by a camera that circles it
+    slowly (a pivot turned a little every frame)."""
+    out = [obj("MenuScene", parts=[{"type": "rotation2", "fields": {"speed": 0.06}}]),
+           camera("MenuView", "MenuScene", (0, 6, -24), looks_at=(0, 1.5, 0), priority=0),
+           obj("MenuRoad", parent=None, parts=[renderer("plane", (9, 0, 90), "#5a5046")])]
+    for i, (model, z) in enumerate((("cargo-truck", 14), ("fuel-tanker", 3), ("missile-truck", -8),
+                                    ("jeep", -18))):
+        out.append(obj("MenuConvoy%d" % i, position=(0, 0, z),
+                       parts=[{"type": "Model", "model": model, "colors": list(VEHICLE_COLOURS["MyGaMe"][i % 2])}]))
+    return out
+
+
 def my_menu():
     """The main menu: coins, play, quit, the ad offer, store links, the policy panel, the ads manager
     and the ad buttons of DemoScript."""
     m = "MyMenu."
     objs = [obj("AdsManager", parts=[{"type": "AdsManager", "fields": {"isTest": False}}])]
+    objs += menu_scene()
     objs.append(obj("Menu", parts=[{"type": "MyMenu", "fields": {
         "Menupanel": "MenuPanel", "Quitpanel": "QuitPanel", "adpanel": "AdOfferPanel",
         "Policy": "PolicyPanel", "Coins": "CoinsLabel"}}]))
@@ -100,7 +116,7 @@ def shop_parts(prefix, vehicles, parent, layout, showcase_parts=()):
     objs = [obj(prefix + "Showcase", parent=parent, parts=showcase_parts, look=FRAME)]
     for i, v in enumerate(vehicles):
         objs.append(obj("%sCar%d" % (prefix, i), parent=prefix + "Showcase", shown=i == 0, parts=[text(v)],
-                        look=carousel(layout, "Car")))
+                        look=carousel(layout, "Car", model=showroom_model(i))))
     objs.append(obj(prefix + "Lock", parent=parent, shown=False, look=carousel(layout, "Lock")))
     objs.append(obj(prefix + "PriceTag", parent=parent, shown=False, parts=[text("0")],
                     look=carousel(layout, "PriceTag", text_colour=GOLD_TEXT, icon="coin")))
@@ -108,6 +124,20 @@ def shop_parts(prefix, vehicles, parent, layout, showcase_parts=()):
     objs.append(obj(prefix + "NoCash", parent=parent, shown=False, parts=[text("Not enough coins")],
                     look=at("center", (0, 0), (460, 240), PANEL_FILL, 3, top_text=True, modal=True)))
     return objs
+
+
+def showroom_model(i):
+    """The 3D vehicle a shop or picker entry shows: the i-th model in the first set's colours."""
+    return (VEHICLE_MODELS[i % len(VEHICLE_MODELS)], *VEHICLE_COLOURS["MyGaMe"][i % 2])
+
+
+def stage(prefix, parent, showcase, upright=None):
+    """Where a shop's or picker's turntable is seen from: a disc under the vehicles (turning with the
+    showcase, which the scripts turn) and a camera a few metres off looking at it. `upright` stands
+    the disc up in a showcase laid on its side."""
+    return [obj(prefix + "Turntable", parent=showcase, position=(0, 0, 0.12) if upright else (0, -0.12, 0),
+                rotation=upright, parts=[renderer("cylinder", (7.5, 0.24, 7.5), "#3b4046")]),
+            camera(prefix + "View", parent, (0, 3.0, -8.5), looks_at=(0, 2.2, 0))]
 
 
 def shop_fields(prefix):
@@ -216,6 +246,7 @@ def main_menu():
                     look=at("top-right", (-24, HUD_TOP), (200, 56), HUD_FILL, text_colour=GOLD_TEXT, icon="coin")))
     objs += shop_parts("Garage", GARAGE, "GarageShop", GARAGE_CAROUSEL,
                        showcase_parts=[{"type": "CarRotation", "fields": {"rotspeed": 30}}])
+    objs += stage("Garage", "GarageShop", "GarageShowcase")
     objs += shop_buttons("Garage", "Car_Selection1", "GarageShop", GARAGE_CAROUSEL)
     objs.append(ui_button("GarageBack", [("GarageShop", "Car_Selection1.onClickBack")], parent="GarageShop",
                           look=at("top-left", (24, HUD_TOP), (160, 60), BACK_FILL, label="Back", icon="back")))
@@ -266,10 +297,14 @@ def car_selection():
         "Cars": ["PickerCar%d" % i for i in range(len(PICKER))], "rightbtn": "PickerRight",
         "leftbtn": "PickerLeft"}}])]
     objs.append(obj("CarPanel", look=Look(title="Choose your vehicle")))
-    objs.append(obj("CarShowcase", parts=[{"type": "CarRotation1", "fields": {"rotspeed": -20}}], look=FRAME))
+    # The picker's turntable turns about its own z axis: the showcase lies on its side (z up) and
+    # each vehicle stands up again in it.
+    objs.append(obj("CarShowcase", parts=[{"type": "CarRotation1", "fields": {"rotspeed": -20}}], look=FRAME,
+                    rotation=(-90, 0, 0)))
     for i, v in enumerate(PICKER):
-        objs.append(obj("PickerCar%d" % i, parent="CarShowcase", shown=i == 0, parts=[text(v)],
-                        look=at("center", (0, -40), (560, 150), SHOWCASE_FILL)))
+        objs.append(obj("PickerCar%d" % i, parent="CarShowcase", shown=i == 0, parts=[text(v)], rotation=(90, 0, 0),
+                        look=at("center", (0, -40), (560, 150), SHOWCASE_FILL, model=showroom_model(i))))
+    objs += stage("Picker", None, "CarShowcase", upright=(90, 0, 0))
     objs.append(ui_button("PickerRight", [("Picker", "CarHandler.VehicleSelectionRight")], parent="CarPanel",
                           look=at("center", (400, -20), (120, 120), BUTTON_FILL, icon="right", icon_only=True)))
     objs.append(ui_button("PickerLeft", [("Picker", "CarHandler.VehicleSelectionLeft")], parent="CarPanel",

@@ -33,7 +33,7 @@ class Look:
       chip         its rank in the heads-up row of counters, which packs the ones a level has
       colour       a world volume's box colour (else the usual trigger or solid colour)
       drives       the vehicle's field a driving button binds to ("steerLeft", "accelerate", ...)
-      road         a road plane on it, under its parent's points and its own place
+      road         the road's planes under it, along the waypoints of its Route part
       model        the world model drawn for it, (name[, main colour[, second colour]]), in place of
                    a box of its collider (the window's models: "checkpoint", "finish-gate", ...)
     and what the window draws beyond a plain rectangle:

@@ -174,6 +174,12 @@ class Boarding:
                 look=at(*SOLDIERS)),
             obj(w.id("Soldiers"), parent=w.level, shown=False, parts=[text("Soldiers on board")],
                 look=at(*SOLDIERS)),
+        ] + [
+            # The soldiers themselves, in a file beside the vehicle while they board (shown with the label).
+            obj(w.id("Boarder%d" % (i + 1)), parent=w.id("SoldiersBoarding"),
+                position=(self.looks_at[0] + 2.6, 0, self.looks_at[2] - 3 + 1.4 * i), rotation=(0, -90, 0),
+                look=Look(model=("soldier",)))
+            for i in range(4)
         ]
 
 

@@ -1,13 +1,14 @@
 """The world's dressing: what a finished scene's world objects look like and how its vehicles drive.
   - vehicles (root objects tagged "Player") get their model (the eight in the shop's order) in their
-    level set's colours, a box of their size and their level set's handling;
+    level set's colours, a box of their size and the handling of their place in the list;
   - an object whose Look names a model gets it; other trigger volumes get a see-through box of their
-    collider (green when a finish), solid colliders outside vehicles an opaque one; each level
-    ("Level<n>") gets a road under its route."""
+    collider (green when a finish), solid colliders outside vehicles an opaque one; each level's road
+    gets planes along its Route."""
 from __future__ import annotations
 
+import math
+
 from .objects import add_parts, look_of, part
-from .placement import world_position
 
 # World shapes: vehicles take their set's colours in order (main, canvas and trim): olive drab and
 # desert sand for the first set, winter white and slate for the snow.
@@ -17,18 +18,40 @@ DEFAULT_VEHICLE_COLOURS = VEHICLE_COLOURS["MyGaMe"]
 VEHICLE_MODELS = ("jeep", "missile-truck", "cargo-truck", "fuel-tanker", "ammo-carrier", "troop-carrier",
                   "rocket-launcher", "heavy-hauler")
 VEHICLE_SIZE = (2.2, 1.8, 4.5)
-ROAD_WIDTH = 9
-ROAD_MARGIN = 15  # metres of road beyond the first and last point of a level
+ROAD_PIECE = 2  # route segments under one road plane
 ROAD_COLOURS = {"MyGaMe": "#4a4a4a", "MyGaMe 1": "#6c6f78"}
 FINISH_COLOUR = "#30e03070"  # a finish volume's, given where it is made; any other trigger's:
 TRIGGER_COLOUR = "#f0d03050"
 SOLID_COLOUR = "#7a6a55"
-# Handling per level set, tuned so that each level's finish is a comfortable drive within its limit:
-# 80 m of road takes about 9 s in the first set and 11 s in the snow.
-VEHICLE_HANDLING = {
-    "MyGaMe": {"maxSpeed": 14.0, "reverseSpeed": 5.0, "acceleration": 6.0, "braking": 14.0, "turnRate": 75.0},
-    "MyGaMe 1": {"maxSpeed": 11.0, "reverseSpeed": 4.0, "acceleration": 4.5, "braking": 9.0, "turnRate": 60.0},
-}
+# Handling by the vehicle's place in its set's list (the snow set's vehicles are the same machines;
+# the snow's lower grip is the ground's): (model, Vehicle fields, RigidBody fields). Speeds in m/s,
+# the pull and the brakes in m/s², the lock in degrees, masses in kg, the centre of mass in metres
+# from the object's middle (up is top-heavy).
+VEHICLE_HANDLING = (
+    ("jeep, quick and light", dict(maxSpeed=17.0, acceleration=7.0, braking=14.0, turnRate=90.0, steerAngle=34.0,
+                                   wheelBase=2.5, track=1.7, tyreFriction=1.7, rollInfluence=0.1),
+     dict(mass=1500, centerOfMass=[0, -0.4, 0])),
+    ("missile truck, long", dict(maxSpeed=13.5, acceleration=4.6, braking=11.0, turnRate=65.0, wheels=6,
+                                 wheelBase=3.4, track=1.9, rollInfluence=0.18),
+     dict(mass=6000, centerOfMass=[0, -0.3, 0])),
+    ("cargo truck", dict(maxSpeed=14.5, acceleration=5.2, braking=12.0, turnRate=70.0, wheelBase=3.2, track=1.9),
+     dict(mass=4500, centerOfMass=[0, -0.3, 0])),
+    ("fuel tanker, heavy and top-heavy", dict(maxSpeed=12.5, acceleration=4.0, braking=10.0, turnRate=60.0,
+                                              wheels=6, wheelBase=3.6, track=1.9, rollInfluence=0.35),
+     dict(mass=8000, centerOfMass=[0, 0.3, 0])),
+    ("ammo carrier", dict(maxSpeed=14.0, acceleration=4.8, braking=12.0, turnRate=70.0, wheelBase=3.0,
+                          track=1.9),
+     dict(mass=5000, centerOfMass=[0, -0.3, 0])),
+    ("troop carrier", dict(maxSpeed=15.0, acceleration=5.4, braking=12.0, turnRate=75.0, wheelBase=3.0,
+                           track=1.9),
+     dict(mass=4000, centerOfMass=[0, -0.3, 0])),
+    ("rocket launcher, tall", dict(maxSpeed=12.5, acceleration=4.2, braking=10.0, turnRate=62.0, wheels=6,
+                                   wheelBase=3.5, track=2.0, rollInfluence=0.25),
+     dict(mass=7000, centerOfMass=[0, 0.1, 0])),
+    ("heavy hauler, slow and sure", dict(maxSpeed=10.5, acceleration=3.6, braking=10.0, turnRate=55.0, wheels=6,
+                                         wheelBase=4.0, track=2.1, tyreFriction=2.0, rollInfluence=0.08),
+     dict(mass=10000, centerOfMass=[0, -0.5, 0])),
+)
 
 
 def renderer(shape, size, colour, center=None):
@@ -49,10 +72,11 @@ def dress_world(scene, objs):
     by_id = {o["id"]: o for o in objs}
     vehicles = [o for o in objs if o.get("tag") == "Player" and not o.get("parent") and part(o, "RigidBody")]
     colours = VEHICLE_COLOURS.get(scene, DEFAULT_VEHICLE_COLOURS)
-    handling = VEHICLE_HANDLING.get(scene, next(iter(VEHICLE_HANDLING.values())))
     # The driving buttons, each bound to the vehicle field its Look names.
     buttons = {look_of(o).drives: o["id"] for o in objs if look_of(o).drives and part(o, "Button")}
     for i, v in enumerate(vehicles):
+        _, handling, body = VEHICLE_HANDLING[i % len(VEHICLE_HANDLING)]
+        part(v, "RigidBody").update(body)
         paint = colours[i % len(colours)]
         add_parts(v, renderer("box", VEHICLE_SIZE, paint[0]), model(VEHICLE_MODELS[i % len(VEHICLE_MODELS)], *paint),
                   {"type": "Vehicle", **handling, **buttons})
@@ -74,29 +98,21 @@ def dress_world(scene, objs):
             continue
         colour = look_of(o).colour or (TRIGGER_COLOUR if c.get("trigger") else SOLID_COLOUR)
         add_parts(o, renderer("box", c.get("size", (1, 1, 1)), colour, c.get("center")))
-    # Roads: a plane on each object whose Look asks for one, under its parent's points (a level's own
-    # objects) and its own place (where the level's vehicle starts).
-    for road in objs:
-        if not look_of(road).road:
-            continue
-        level = road["parent"]
-        points = [world_position(d, by_id) for d in objs if d is not road and descends_from(d, level, by_id)]
-        rx, _, rz = world_position(road, by_id)
-        points.append((rx, 0, rz))
-        xs, zs = [p[0] for p in points], [p[2] for p in points]
-        lo_x, hi_x, lo_z, hi_z = min(xs), max(xs), min(zs), max(zs)
-        along_x = hi_x - lo_x > hi_z - lo_z
-        size = ((hi_x - lo_x + 2 * ROAD_MARGIN, 0, ROAD_WIDTH) if along_x else
-                (max(ROAD_WIDTH, hi_x - lo_x + ROAD_WIDTH), 0, hi_z - lo_z + 2 * ROAD_MARGIN))
-        centre = ((lo_x + hi_x) / 2 - rx, 0, (lo_z + hi_z) / 2 - rz)
-        add_parts(road, renderer("plane", size, ROAD_COLOURS.get(scene, "#4a4a4a"), centre))
-
-
-def descends_from(o, ancestor, by_id):
-    """Whether `ancestor` is a parent, grandparent, ... of `o`."""
-    p = by_id.get(o.get("parent"))
-    while p:
-        if p["id"] == ancestor:
-            return True
-        p = by_id.get(p.get("parent"))
-    return False
+    # Roads: planes along the waypoints of the level's Route, at the road's height, each over two of its
+    # segments, tilted with the slope. The route alone says where the road runs (the level's other
+    # objects, with or without a place, do not).
+    for road in [o for o in objs if look_of(o).road]:
+        route = part(road, "Route")
+        points = route["waypoints"]
+        colour = ROAD_COLOURS.get(scene, "#4a4a4a")
+        for n, i in enumerate(range(0, len(points) - 1, ROAD_PIECE)):
+            a, b = points[i], points[min(i + ROAD_PIECE, len(points) - 1)]
+            dx, dy, dz = (b[k] - a[k] for k in range(3))
+            flat = math.hypot(dx, dz)
+            mid = [round((a[k] + b[k]) / 2, 2) for k in range(3)]
+            mid[1] = round(mid[1] + 0.02, 2)  # just over the carved ground, which it would otherwise cut
+            yaw, pitch = math.degrees(math.atan2(dx, dz)), -math.degrees(math.atan2(dy, flat))
+            objs.append({"id": "%sPave%d" % (road["id"], n + 1), "parent": road["id"], "position": mid,
+                         "rotation": [round(pitch, 2), round(yaw, 2), 0],
+                         "parts": [renderer("plane", (route["width"], 0, round(math.hypot(flat, dy) + 1, 2)),
+                                            colour)]})

@@ -1,0 +1,32 @@
+#pragma once
+// A terrain's ground as a mesh the world draw can take: its height field sampled (every sample, or
+// every few where the field is large), each vertex with its normal and what lies under it: how far it
+// is from the middle of the level's road and how wide the road is there, and how much of a mud (or,
+// on snow, ice) patch it is in. The shader colours the road, its ruts and the mud from these; nothing
+// but heights and these numbers is shipped.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/math.h"
+
+namespace convoy {
+
+class HeightField;
+class Terrain;
+
+struct TerrainMesh {
+  // x y z nx ny nz, then road offset (metres right of its middle), road half width (0: no road),
+  // mud share (0 to 1), unused.
+  static constexpr int kFloats = 10;
+  std::vector<float> vertices;
+  std::vector<uint32_t> indices;
+  float lowest = 0.0f;  // world height of the lowest vertex
+};
+
+// At most `most` samples a side; `route_points` are the road's middle line in world placement (empty
+// for none), `road_width` its width.
+TerrainMesh make_terrain_mesh(const HeightField& field, const Terrain& terrain,
+                              const std::vector<Vec3>& route_points, float road_width, int most = 320);
+
+}  // namespace convoy
