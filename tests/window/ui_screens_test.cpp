@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "play/mission_timer.h"
 #include "tests/window/window_fixture.h"
 #include "window/icons.h"
 #include "window/ui.h"
@@ -200,7 +201,9 @@ TEST(UiScreens, TheFailedPanelSaysWhy) {
     const char* reason;
   };
   const Case cases[] = {
-      {"the clock ran down", [](Engine& e) { e.advance(61.5); }, "The time ran out"},
+      {"the clock ran down",
+       [](Engine& e) { e.advance(e.class_values<TimeRequiredScript>().instance.get()->totalTime + 1.5); },
+       "The time ran out"},
       {"the health bar emptied",
        [](Engine& e) { e.find_by_name("HealthBar")->find<Slider>()->set_value(0.0f); },
        "Your vehicle was destroyed"},
@@ -208,7 +211,7 @@ TEST(UiScreens, TheFailedPanelSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto engine = test::level_one();  // 60 s
+    auto engine = test::level_one();
     c.make(*engine);
     EXPECT_STREQ(fail_reason(*engine), c.reason);
   }
