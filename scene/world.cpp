@@ -1,11 +1,17 @@
 #include "scene/world.h"
 
+#include <atomic>
+
 #include "scene/object.h"
 #include "scene/registry.h"
 
 namespace convoy {
 
-World::World() = default;
+namespace {
+std::atomic<uint64_t> g_world_serials{0};
+}  // namespace
+
+World::World() : serial_(++g_world_serials) {}
 
 World::~World() { clear_objects(); }
 

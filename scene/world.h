@@ -42,6 +42,9 @@ class World {
   // Any state, any scene, the oldest of that name; scans, so it is for tools and scenarios.
   GameObject* find_by_name(std::string_view name) const;
   std::size_t object_count() const { return live_objects_; }
+  // Unique to this world in the process, never reused: what a cache of handles outside the world keys
+  // on, since a world made where a gone one lay hands out the same slots and generations again.
+  uint64_t serial() const { return serial_; }
   // Every live object, in slot order (the window's draw lists, tools); scripts use the lookups.
   template <class F>
   void for_each_object(F&& f) const {
@@ -75,6 +78,7 @@ class World {
   std::size_t live_objects_ = 0;
   uint64_t next_seq_ = 1;
   MaterialRef sky_;
+  uint64_t serial_;
 };
 
 }  // namespace convoy

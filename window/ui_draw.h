@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/handle.h"
 #include "scene/parts/color.h"
 #include "window/font.h"
 #include "window/gl.h"
@@ -109,11 +110,13 @@ class UiDraw {
   int width_ = 0, height_ = 0;
   std::vector<Vertex> batch_;  // reused every frame
   std::string shown_;          // a label's shown text, reused every frame
-  // The roads the minimap draws (road planes, the routes levels carry), gathered in the frame that
-  // draws it: a handle kept from frame to frame would outlive its engine where one window draws
-  // several engines in turn (the gallery). Reused, so gathering allocates nothing once they have room.
-  std::vector<const Renderer*> roads_;
-  std::vector<const Route*> routes_;
+  // The roads the minimap draws, found once per scene (objects are never scanned per frame): road
+  // planes, and the routes levels carry.
+  std::vector<Ref<Renderer>> roads_;
+  std::vector<Ref<Route>> routes_;
+  std::string roads_scene_;
+  uint64_t roads_world_ = 0;  // the serial of the world the handles above point into
+  bool roads_found_ = false;
   std::vector<GameObject*> tagged_;  // reused by the minimap's tag lookups
 };
 

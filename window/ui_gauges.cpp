@@ -120,18 +120,30 @@ void UiDraw::minimap(const PixelRect& r, const Engine& engine, float scale) {
     return c + glm::vec2(glm::dot(d, right), -glm::dot(d, f)) * k;
   };
 
-  // Roads: each plane drawn as its outline on the map, each route as its middle line.
-  roads_.clear();
-  routes_.clear();
-  engine.for_each_object([&](GameObject& o) {
-    if (!o.shown()) return;
-    const Renderer* rd = o.find<Renderer>();
-    if (rd && rd->visible && rd->shape == Renderer::Shape::kPlane) roads_.push_back(rd);
-    if (const Route* route = o.find<Route>()) routes_.push_back(route);
-  });
+  // Roads: found once per scene, each a plane drawn as its outline on the map.
+  // Another engine (a test's or the gallery's next level) makes every handle stale without a look: a
+  // handle into an engine that is gone must not be read, even where a new one took its place.
+  bool stale = !roads_found_ || roads_world_ != engine.serial() || roads_scene_ != engine.scene_name();
+  if (!stale) {
+    for (const Ref<Renderer>& road : roads_) stale = stale || !road.get();
+    for (const Ref<Route>& route : routes_) stale = stale || !route.get();
+  }
+  if (stale) {
+    roads_found_ = true;
+    roads_world_ = engine.serial();
+    roads_scene_ = engine.scene_name();
+    roads_.clear();
+    routes_.clear();
+    engine.for_each_object([&](GameObject& o) {
+      Renderer* rd = o.find<Renderer>();
+      if (rd && rd->shape == Renderer::Shape::kPlane) roads_.emplace_back(rd);
+      if (Route* route = o.find<Route>()) routes_.emplace_back(route);
+    });
+  }
   // A route: its middle line as wide as the road, waypoint to waypoint.
-  for (const Route* route : routes_) {
-    if (route->waypoints.size() < 2) continue;
+  for (const Ref<Route>& ref : routes_) {
+    const Route* route = ref.get();
+    if (!route || !route->game_object().shown() || route->waypoints.size() < 2) continue;
     Vec3 rp;
     Quat rq;
     route->game_object().world_pose(rp, rq);
@@ -147,7 +159,9 @@ void UiDraw::minimap(const PixelRect& r, const Engine& engine, float scale) {
         rect(PixelRect{m.x - width * 0.5f, m.y - width * 0.5f, width, width}, kRoad, width * 0.5f);
     }
   }
-  for (const Renderer* rd : roads_) {
+  for (const Ref<Renderer>& ref : roads_) {
+    const Renderer* rd = ref.get();
+    if (!rd || !rd->visible || !rd->game_object().shown()) continue;
     Vec3 rp;
     Quat rq;
     rd->game_object().world_pose(rp, rq);

@@ -271,9 +271,11 @@ TEST_F(ProgressStoreFile, HandedOverFramesAreCommittedWithoutAFlush) {
   EXPECT_TRUE(errors_.list.empty());
 }
 
+// Zero where the system does not list them (a build without threads has only the one).
 size_t ThreadsOfThisProcess() {
-  return static_cast<size_t>(
-      std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+  std::error_code ec;
+  fs::directory_iterator tasks("/proc/self/task", ec);
+  return ec ? 0 : static_cast<size_t>(std::distance(tasks, fs::directory_iterator()));
 }
 
 // For a platform without threads: no writer thread, each frame's changes committed on the game thread at

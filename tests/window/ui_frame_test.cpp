@@ -121,6 +121,19 @@ TEST_F(InterfaceUnderXvfb, EveryLevelDrawsItsMissionSentence) {
     }
 }
 
+// One window drawing one engine after another, as the gallery does level by level: what the interface
+// remembers of a scene (the minimap's roads) must not be read through into an engine that is gone,
+// even when the next one is made where it lay.
+TEST_F(InterfaceUnderXvfb, ANewEngineInTheSameWindowDrawsWithoutTheOldOnesHandles) {
+  for (int run = 0; run < 3; ++run) {
+    engine_.reset();
+    engine_ = test::game_engine();
+    level("MyGaMe", 1);
+    engine_->advance(1.0);
+    EXPECT_GT(ink(*shot(), 140, 128, 1140, 176), 400) << "run " << run;
+  }
+}
+
 TEST_F(InterfaceUnderXvfb, TheClockTurnsRedInTheLastTenSeconds) {
   level("MyGaMe", 1);
   // The level's own limit, so the test follows the level table's time.
