@@ -30,10 +30,12 @@ int32_t level_count(const SceneFolder& folder, const std::string& scene) {
   return n;
 }
 
-// The last debug line that says why the mission failed, else the last line of all.
+// The last debug line that says how the mission failed ("Level Failed by Head Crash"), passing over the
+// bare "Failed" every failure ends with; nothing when there is none.
 std::string failure_line(const LogChannel& debug) {
   for (auto it = debug.lines().rbegin(); it != debug.lines().rend(); ++it)
-    if (it->find("ail") != std::string::npos && *it != "Failed") return *it;
+    if ((it->find("Fail") != std::string::npos || it->find("fail") != std::string::npos) && *it != "Failed")
+      return *it;
   return {};
 }
 

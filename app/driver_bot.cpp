@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kLane = 2.0f;             // metres right of the road's middle: a driver keeps right
 constexpr float kObjectiveReach = 45.0f;  // metres ahead from which an objective pulls it to its side
-constexpr float kLaneReach = 5.0f;        // metres from the middle it goes for one
+constexpr float kLaneReach = 3.5f;        // metres from the middle it goes for one: still on the road
 constexpr float kSideGrip = 3.2f;         // m/s² of sideways pull the bot asks of good ground in a curve
 constexpr float kStopping = 3.5f;         // m/s² it plans to brake with before the road's end
 constexpr float kSteerSlack = 0.8f;       // degrees the front wheels may be off before it steers

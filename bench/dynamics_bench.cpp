@@ -1,5 +1,6 @@
-// The dynamics step on the largest level a route makes: 1,500 m of winding road over a 1.2 km square
-// of hills, ridges, ditches and a ravine at 1 m between heights; a six-wheeled truck driving it with a
+// The dynamics step on the game's largest level (the first set's level 20 as the scenes have it, driven
+// by the driver bot), and on the largest level a route could make: 1,500 m of winding road over a 1.2 km
+// square of hills, ridges, ditches and a ravine at 1 m between heights; a six-wheeled truck driving it with a
 // crate on its bed; stones, a dozen policemen walking the ground, gates and walls, checkpoint triggers.
 // Beside it, the whole engine frame of the same level, and the terrain's memory and generation time.
 
@@ -12,7 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "app/driver_bot.h"
+#include "game/game.h"
 #include "runtime/engine.h"
+#include "scene/scene_folder.h"
 
 namespace convoy {
 namespace {
@@ -186,6 +190,101 @@ void BM_LevelFrame(benchmark::State& state) {
   counters(state, l);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The game's own largest level: "MyGaMe" level 20 (1,020 m of road), in the vehicle it is meant for,
+// driven by the driver bot as `convoy autoplay` does; it starts again when the level's time is up.
+struct GameLevel {
+  Engine engine;
+  DriverBot bot;
+  int64_t frames = 0;
+  int32_t restarts = 0;
+
+  static EngineOptions options() {
+    register_game(Registry::global());
+    auto folder = std::make_shared<SceneFolder>(default_scene_dir());
+    EngineOptions o;
+    o.config = folder->config();
+    o.scenes = std::move(folder);
+    return o;
+  }
+  GameLevel() : engine(options()) {
+    engine.store().set_int("LevelSelected", 20);
+    start();
+    // The vehicle the level is meant for, by its label and the vehicles' model labels.
+    const GameObject* label = engine.find_by_name("Level20Vehicle");
+    for (int32_t i = 0; label && label->find<Text>(); ++i) {
+      const GameObject* model = engine.find_by_name(fmt::format("Vehicle{}Model", i));
+      if (!model) break;
+      if (model->find<Text>() && model->find<Text>()->text == label->find<Text>()->text) {
+        engine.store().set_int("Car", i);
+        start();
+        break;
+      }
+    }
+  }
+  // Whole frames until the level's instructions are gone and the vehicle is on its way, so that the
+  // dynamics-only steps below drive a vehicle (its scripts do not run there).
+  void start() {
+    engine.load_scene("MyGaMe");
+    for (int i = 0; i < 180; ++i) {
+      bot.drive(engine);
+      engine.step(kDt);
+    }
+    frames = 0;
+  }
+  void frame_begins() {
+    if (++frames > 110 * 60) {  // the level's limit, 110 s
+      bot.stop(engine);
+      start();
+      ++restarts;
+    }
+    bot.drive(engine);
+  }
+};
+
+GameLevel& game_level() {
+  static GameLevel* l = new GameLevel();
+  return *l;
+}
+
+void game_counters(benchmark::State& state, GameLevel& l) {
+  state.counters["terrain_MiB"] = static_cast<double>(l.engine.grounds().memory_bytes()) / (1024.0 * 1024.0);
+  state.counters["bodies"] = static_cast<double>(l.engine.dynamics().bodies_in_world());
+  state.counters["statics"] = static_cast<double>(l.engine.dynamics().statics_in_world());
+  state.counters["restarts"] = l.restarts;
+  if (const GameObject* p = l.engine.find_with_tag("Player"))
+    if (const Vehicle* v = p->find<Vehicle>()) state.counters["vehicle_speed"] = v->speed;
+}
+
+// A benchmark of a level that did not load would time nothing.
+bool loaded(benchmark::State& state, GameLevel& l) {
+  if (l.engine.find_by_name("Level20") && l.engine.dynamics().bodies_in_world() > 0) return true;
+  state.SkipWithError("MyGaMe level 20 did not load (see the engine's error log)");
+  return false;
+}
+
+void BM_GameLevelDynamicsStep(benchmark::State& state) {
+  GameLevel& l = game_level();
+  if (!loaded(state, l)) return;
+  for (auto _ : state) {
+    l.frame_begins();
+    l.engine.vehicles().step(kDt);
+    l.engine.dynamics().step_once();
+  }
+  game_counters(state, l);
+}
+BENCHMARK(BM_GameLevelDynamicsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_GameLevelFrame(benchmark::State& state) {
+  GameLevel& l = game_level();
+  if (!loaded(state, l)) return;
+  for (auto _ : state) {
+    l.frame_begins();
+    l.engine.step(kDt);
+  }
+  game_counters(state, l);
+}
+BENCHMARK(BM_GameLevelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace convoy

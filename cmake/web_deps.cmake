@@ -73,15 +73,6 @@ add_library(GTest::gtest ALIAS gtest_web)
 add_library(GTest::gmock ALIAS gtest_web)
 add_library(GTest::gtest_main ALIAS gtest_main_web)
 
-# Bullet's three libraries the dynamics module links (collision, dynamics, its vector maths), under the
-# name the native build's pkg-config gives them. Warnings off: its code, not ours.
-file(GLOB_RECURSE bullet_sources CONFIGURE_DEPENDS "${src}/bullet/src/LinearMath/*.cpp"
-     "${src}/bullet/src/BulletCollision/*.cpp" "${src}/bullet/src/BulletDynamics/*.cpp")
-add_library(bullet_web STATIC ${bullet_sources})
-target_include_directories(bullet_web SYSTEM PUBLIC "${src}/bullet/src")
-target_compile_options(bullet_web PRIVATE -w)
-add_library(PkgConfig::BULLET ALIAS bullet_web)
-
 # Under node the programs use the real file system (scenes, scenarios, temporary stores), exit with
 # their status, and read their .wasm from the disk.
 set(CONVOY_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1

@@ -27,9 +27,10 @@ void DynamicsWorld::sync() {
   // A collider that went may be listed by its body: the lists are made again.
   if (std::erase_if(solids_, [](const auto& s) { return !s->part.get(); }) > 0) structure_dirty_ = true;
   if (structure_dirty_) assign_colliders();
+  // The ground and the statics first: a vehicle placed this step is set down on them.
   sync_statics();
-  sync_bodies();
   sync_grounds();
+  sync_bodies();
 }
 
 void DynamicsWorld::assign_colliders() {
@@ -161,6 +162,8 @@ void DynamicsWorld::sync_bodies() {
     Vehicle* vehicle = b.rig ? object.find<Vehicle>() : nullptr;
     if (moved && b.written && !b.kinematic && vehicle && vehicle->flipped())
       right_vehicle(b, *vehicle, pos, rot);
+    else if ((moved || !b.written) && !b.kinematic && vehicle)
+      stand_clear(*vehicle, object, pos, rot);
     if (b.kinematic || !b.written || moved) {
       // Kinematic: it follows its object. Dynamic: a script placed it, so it starts there at rest.
       const btTransform t = to_bt(pos + rot * b.com, rot);

@@ -136,7 +136,7 @@ void DynamicsWorld::right_vehicle(Body& b, Vehicle& v, Vec3& pos, Quat& rot) con
   rot = Quat(std::cos(0.5f * yaw), 0.0f, std::sin(0.5f * yaw), 0.0f);
   const float reach = v.suspension_rest + v.wheel_radius - v.wheel_height;  // origin above the ground
   const float ground = surface_height(pos.x, pos.z).value_or(pos.y - reach);
-  pos.y = ground + reach + 0.1f;
+  pos.y = ground + reach + 0.1f;  // just clear: the wheels drop onto their springs
   GameObject& object = b.part.get()->game_object();
   object.set_rotation(rot);
   object.set_position(pos);
@@ -156,6 +156,16 @@ void DynamicsWorld::note_touches(Body& b, const GameObject& object) {
     touches_.push_back({object.id(), part->game_object().id()});
   }
   b.under = now;
+}
+
+// A vehicle placed lower than it stands on its wheels (a spawn point on the ground, say) is lifted until
+// its wheels just touch: placed into a height field, a body would be pushed through it, not out.
+void DynamicsWorld::stand_clear(const Vehicle& v, GameObject& object, Vec3& pos, Quat& rot) const {
+  const float reach = v.suspension_rest + v.wheel_radius - v.wheel_height;
+  const std::optional<float> ground = surface_height(pos.x, pos.z);
+  if (!ground || pos.y >= *ground + reach) return;
+  object.set_position(Vec3(pos.x, *ground + reach, pos.z));
+  object.world_pose(pos, rot);
 }
 
 std::optional<float> DynamicsWorld::surface_height(float x, float z) const {

@@ -95,6 +95,7 @@ class DynamicsWorld {
   void remove_body(Body& b);
   void write_back();
   void note_touches(Body& b, const GameObject& object);
+  void stand_clear(const Vehicle& v, GameObject& object, Vec3& pos, Quat& rot) const;
   void right_vehicle(Body& b, Vehicle& v, Vec3& pos, Quat& rot) const;
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

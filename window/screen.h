@@ -64,6 +64,17 @@ class Screen {
   // A line on screen that stays until replaced (a scene error after a reload), or "" for none.
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
+  // Drops everything kept of the engine drawn so far, for a tool that draws one engine after another
+  // in the same window (the gallery, the benchmarks): caches keyed by object ids and handles into the
+  // old engine's world must not meet the next one's.
+  void forget_world() {
+    world_.forget_world();
+    ui_draw_.forget_world();
+    ui_.cancel();
+    chase_.reset();
+    last_game_time_ = -1.0;
+    engine_ = nullptr;
+  }
   // Shadows and particles on, or off for a slow device.
   void set_world_detail(WorldDraw::Detail detail) { world_.set_detail(detail); }
   static double now();

@@ -70,6 +70,12 @@ const char* fail_reason(const Engine& engine);
 class UiDraw {
  public:
   bool init(std::string& error);
+  // Drops what was found in the engine drawn so far (the minimap's roads): another engine comes next.
+  void forget_world() {
+    roads_found_ = false;
+    roads_.clear();
+    routes_.clear();
+  }
   // Starts a frame's batch for a window of that size.
   void begin(int width, int height);
   // A filled rounded rectangle (radius 0: square corners); `border` > 0 draws only a rim that wide.

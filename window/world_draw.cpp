@@ -80,6 +80,7 @@ void WorldDraw::prepare_terrains(Engine& engine) {
   float floor = 0.0f;
   bool any = false;
   list_.set_route(nullptr, 0.0f);
+  list_.set_level_seed(0);
   engine.grounds().each_shown([&](const Terrain& terrain, const HeightField& field) {
     const ObjectId id = terrain.game_object().id();
     auto it =
@@ -123,7 +124,10 @@ void WorldDraw::prepare_terrains(Engine& engine) {
       it = terrains_.end() - 1;
     }
     it->shown = true;
-    if (!any && !it->road.empty()) list_.set_route(&it->road, it->road_width);
+    if (!any) {
+      if (!it->road.empty()) list_.set_route(&it->road, it->road_width);
+      list_.set_level_seed(static_cast<uint32_t>(terrain.seed));
+    }
     floor = any ? std::min(floor, it->lowest) : it->lowest;
     any = true;
   });
@@ -143,6 +147,20 @@ void WorldDraw::draw_terrains() {
     glDrawElements(GL_TRIANGLES, t.count, GL_UNSIGNED_INT, nullptr);
     ++draw_calls_;
   }
+}
+
+void WorldDraw::forget_world() {
+  for (TerrainGpu& t : terrains_) {
+    glDeleteVertexArrays(1, &t.vao);
+    glDeleteBuffers(1, &t.vertices);
+    glDeleteBuffers(1, &t.indices);
+  }
+  terrains_.clear();
+  snow_scene_.clear();
+  snow_env_ = ObjectId{};
+  list_.forget_world();
+  list_.set_route(nullptr, 0.0f);
+  particles_ = Particles{};
 }
 
 bool WorldDraw::init_particles(std::string& error) {

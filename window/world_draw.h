@@ -30,6 +30,9 @@ class WorldDraw {
   };
   bool init(std::string& error);
   void set_detail(Detail detail) { detail_ = detail; }
+  // Drops what was kept of the engine drawn so far (terrain meshes, the snow lookup, the objects'
+  // motion): another engine comes next, whose ids mean other objects.
+  void forget_world();
   Detail detail() const { return detail_; }
   void draw(Engine& engine, const CameraView& camera, int width, int height);
   // Draw calls the last frame made, for the overlay and the benchmark.

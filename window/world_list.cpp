@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/bit_mix.h"
 #include "runtime/engine.h"
 #include "scene/parts/route.h"
 #include "window/models.h"
@@ -63,7 +64,7 @@ void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, i
 }
 
 void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
-                          float moved, float steer_degrees, bool snow) {
+                          float moved, float steer_degrees, bool snow, const Springs* springs) {
   const float swing = std::sin(moved / kStride * 3.14159265f) * kSwingDegrees;
   for (const ModelPiece& piece : model_pieces(kind)) {
     Color c;
@@ -90,8 +91,9 @@ void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, 
       case PieceMotion::kRolls: {
         const float spin = glm::degrees(moved / std::max(piece.radius, 0.05f));
         const float yaw = piece.motion == PieceMotion::kSteers ? steer_degrees : 0.0f;
-        local =
-            glm::translate(glm::mat4(1.0f), piece.pivot) * turn(kUp, yaw) * turn(kRight, spin) * piece.local;
+        local = glm::translate(glm::mat4(1.0f),
+                               piece.pivot + kUp * (springs ? springs->lift(piece.pivot) : 0.0f)) *
+                turn(kUp, yaw) * turn(kRight, spin) * piece.local;
         break;
       }
       case PieceMotion::kSwingA:
@@ -104,6 +106,39 @@ void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, 
     }
     add(piece.mesh, root * local, c, surface);
   }
+}
+
+bool WorldList::Springs::read(const Vehicle& v, Vec3 position, Quat rotation) {
+  count = std::clamp(v.wheel_count, 0, Vehicle::kMaxWheels);
+  float sum = 0.0f;
+  bool placed_yet = false;
+  const Quat back = glm::inverse(rotation);
+  for (int i = 0; i < count; ++i) {
+    const WheelState& w = v.wheels[static_cast<std::size_t>(i)];
+    at[static_cast<std::size_t>(i)] = back * (w.position - position);
+    travel[static_cast<std::size_t>(i)] = w.travel;
+    sum += w.travel;
+    placed_yet |= w.position != Vec3(0.0f);
+  }
+  mean = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+  return placed_yet && count > 0;
+}
+
+float WorldList::Springs::lift(Vec3 pivot) const {
+  // The vehicle's wheel on the same side nearest along it: how much more it is pressed in than the
+  // average lifts the model's wheel by as much against the body.
+  int best = -1;
+  float nearest = 1e9f;
+  for (int i = 0; i < count; ++i) {
+    const Vec3& w = at[static_cast<std::size_t>(i)];
+    if ((w.x < 0.0f) != (pivot.x < 0.0f)) continue;
+    const float d = std::abs(w.z - pivot.z);
+    if (d < nearest) {
+      nearest = d;
+      best = i;
+    }
+  }
+  return best < 0 ? 0.0f : travel[static_cast<std::size_t>(best)] - mean;
 }
 
 WorldList::Motion& WorldList::travelled(const GameObject& object, Vec3 position, Quat rotation) {
@@ -173,7 +208,7 @@ void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
        {Color(0.5f, 0.49f, 0.46f, 1.0f), Color(0.42f, 0.41f, 0.39f, 1.0f)}}};
   for (int32_t cz = lo_z; cz <= hi_z; ++cz)
     for (int32_t cx = lo_x; cx <= hi_x; ++cx) {
-      const auto s = scattered_in(cx, cz, seed_);
+      const auto s = scattered_in(cx, cz, seed_ ^ mix_bits(level_seed_));
       if (!s) continue;
       const Vec3 d = s->position - camera.target;
       if (d.x * d.x + d.z * d.z > kScatterRadius * kScatterRadius || kept_clear(s->position)) continue;
@@ -237,7 +272,10 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
       Motion* motion = moves ? &travelled(o, p, q) : nullptr;
       glm::mat4 root = placed(p, q, Vec3(scale));
       float steer_degrees = is_vehicle(kind) && &o == player ? steer * kSteerDegrees : 0.0f;
+      Springs springs;
+      const Springs* riding = nullptr;
       if (const Vehicle* v = o.find<Vehicle>()) {
+        if (springs.read(*v, p, q)) riding = &springs;
         // A driven vehicle's object is its body, riding on its wheels' springs above the ground; a
         // frozen one may stand with its object on the ground. The model's base goes to the ground
         // under it, but never further below the body than the wheels reach (in the air they hang).
@@ -246,7 +284,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
         root = glm::translate(root, Vec3(0.0f, drop / scale, 0.0f));
         if (v->steer != 0.0f) steer_degrees = v->steer;
       }
-      add_model(kind, colors, root, motion ? motion->travelled : 0.0f, steer_degrees, snow);
+      add_model(kind, colors, root, motion ? motion->travelled : 0.0f, steer_degrees, snow, riding);
       emit(kind, motion, root, q, snow);
       return;
     }

@@ -15,6 +15,7 @@
 #include "core/math.h"
 #include "scene/parts/color.h"
 #include "scene/parts/model.h"
+#include "scene/parts/vehicle.h"
 #include "window/camera.h"
 #include "window/meshes.h"
 #include "window/particles.h"
@@ -35,12 +36,20 @@ class WorldList {
   // `particles`, when given, hears the dust of moving wheels and the smoke of blasts and of vehicles
   // on their side or roof, and steps by the game time since the last collect.
   void collect(Engine& engine, const CameraView& camera, bool snow, Particles* particles = nullptr);
+  // Forgets the objects' motion and the scene (another engine comes next).
+  void forget_world() {
+    motion_.clear();
+    scene_.clear();
+    last_time_ = -1.0;
+  }
   const std::vector<Instance>& opaque(MeshKind k) const { return opaque_[static_cast<std::size_t>(k)]; }
   const std::vector<Instance>& clear(MeshKind k) const { return clear_[static_cast<std::size_t>(k)]; }
   std::size_t instances() const;
   // The height of the flat ground (under a terrain's lowest point where one is shown).
   void set_ground_floor(float y) { floor_ = y; }
   // A shown terrain's road (its middle line in world placement): plants keep off it too.
+  // The shown level's own seed (its terrain's), mixed into the scene's: each level its own woods.
+  void set_level_seed(uint32_t seed) { level_seed_ = seed; }
   // Held, not copied: the caller keeps the points while they are set (nullptr for none).
   void set_route(const std::vector<Vec3>* points, float width) {
     route_ = points;
@@ -66,8 +75,19 @@ class WorldList {
   };
   void add(MeshKind mesh, const glm::mat4& model, const Color& color, int surface, float extra = 0.0f,
            float extra2 = 0.0f);
+  // A driven vehicle's wheels as the dynamics left them, in its object's frame: its model's wheels
+  // ride up and down with them.
+  struct Springs {
+    std::array<Vec3, Vehicle::kMaxWheels> at{};
+    std::array<float, Vehicle::kMaxWheels> travel{};
+    int count = 0;
+    float mean = 0.0f;
+    // False while the dynamics has not placed the wheels yet.
+    bool read(const Vehicle& v, Vec3 position, Quat rotation);
+    float lift(Vec3 pivot) const;
+  };
   void add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root, float travelled,
-                 float steer_degrees, bool snow);
+                 float steer_degrees, bool snow, const Springs* springs = nullptr);
   Motion& travelled(const GameObject& object, Vec3 position, Quat rotation);
   void emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow);
   void scatter(Engine& engine, const CameraView& camera, bool snow);
@@ -83,7 +103,7 @@ class WorldList {
   float route_width_ = 0.0f;
   float floor_ = -0.02f;
   std::string scene_;
-  uint32_t seed_ = 0;
+  uint32_t seed_ = 0, level_seed_ = 0;
   Particles* particles_ = nullptr;
   float dt_ = 0.0f;
   double last_time_ = -1.0;

@@ -133,6 +133,24 @@ TEST_F(CliTest, AutoplayPlaysTheLevelsAskedForAndRefusesOnesThatAreNot) {
   }
 }
 
+// A level the bot cannot win is named with why, and the run exits 1: here the low beam of level 16 is
+// moved from beside the road onto its middle, where no driver can go round it.
+TEST_F(CliTest, AutoplaySaysWhyALevelWasNotWonAndExitsOne) {
+  const fs::path copy = dir_ / "scenes copy";
+  fs::copy(fs::path(CONVOY_SOURCE_DIR) / "scenes", copy);
+  std::string scene = read_file(copy / "MyGaMe.json");
+  const std::string beside =
+      "\"id\": \"Level16LowBeam\",\n   \"parent\": \"Level16\",\n   \"position\": [\n    1492.18,";
+  ASSERT_NE(scene.find(beside), std::string::npos) << "level 16's beam moved; move it onto the road again";
+  scene.replace(scene.find(beside), beside.size(), beside.substr(0, beside.size() - 8) + "1498.6,");
+  write_file(copy / "MyGaMe.json", scene);
+  const Outcome o = convoy("autoplay --set MyGaMe --level 16 --scenes " + sh_quote(copy));
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_THAT(o.out, HasSubstr("level 16  FAILED"));
+  EXPECT_THAT(o.out, HasSubstr("\"Level Failed by Head Crash\""));
+  EXPECT_THAT(o.err, HasSubstr("0 of 1 level won"));
+}
+
 TEST_F(CliTest, BadArgumentsExitWithTwo) {
   for (const char* args : {"fly", "run", "run x.scenario --store a.db --memory-store", "store",
                            "run x.scenario --allow-faults=no"}) {

@@ -94,6 +94,22 @@ TEST(Dynamics, BodiesRestOnTheGroundTheEngineReports) {
   EXPECT_FALSE(e.dynamics().surface_height(500.0f, 0.0f));  // off the terrain, and no flat ground
 }
 
+TEST(Dynamics, AVehiclePlacedIntoTheGroundStandsOnItInstead) {
+  // A spawn point on the ground: placed with its hull in a height field, a body would be pushed through.
+  Rig rig;
+  GameObject& g = hilly_ground(rig.engine, 4.0f);
+  g.find<Terrain>()->resolution = 1.0f;  // cells smaller than the hull: it meets several triangles at once
+  for (const Vec3 at : {Vec3(10, 0, 10), Vec3(-30, 0, 25), Vec3(40, 0, -50)}) {
+    SCOPED_TRACE(at.x);
+    const float ground = rig.engine.ground_height(at.x, at.z);
+    rig.car->set_position(Vec3(at.x, ground, at.z));
+    rig.engine.advance(1.5);
+    EXPECT_GT(rig.car->position().y, ground + 0.8f);
+    EXPECT_LT(rig.car->position().y, ground + 1.6f);
+    EXPECT_TRUE(rig.vehicle->wheels[0].grounded);
+  }
+}
+
 TEST(Dynamics, DroppedStonesFallAndSettle) {
   Engine e(test::test_options());
   std::vector<GameObject*> stones;

@@ -84,6 +84,31 @@ TEST_F(WorldListTest, AJeepsFourWheelsRollAsItDrivesAndTheFrontPairSteers) {
   EXPECT_EQ(steered, 2);
 }
 
+// The dynamics presses the left front spring in by 10 cm more than the others: the model's left front
+// wheel rides up against the body by as much, the others a little down.
+TEST_F(WorldListTest, AWheelRidesUpWithItsSpring) {
+  GameObject& car = with_model("Car", Model::Kind::kJeep);
+  Vehicle& v = car.add<Vehicle>();
+  engine_.step(0.1f);
+  list_.collect(engine_, view_of(car.position()), false);
+  const std::vector<Instance> level = tyres(list_);
+  ASSERT_EQ(level.size(), 4u);
+  const float corners[4][2] = {{-0.9f, 1.4f}, {0.9f, 1.4f}, {-0.9f, -1.4f}, {0.9f, -1.4f}};
+  for (int i = 0; i < 4; ++i) {
+    v.wheels[static_cast<std::size_t>(i)].position =
+        car.position() + Vec3(corners[i][0], -0.8f, corners[i][1]);
+    v.wheels[static_cast<std::size_t>(i)].travel = i == 0 ? 0.2f : 0.1f;
+  }
+  list_.collect(engine_, view_of(car.position()), false);
+  const std::vector<Instance> pressed = tyres(list_);
+  ASSERT_EQ(pressed.size(), 4u);
+  for (std::size_t w = 0; w < 4; ++w) {
+    const Vec3 was = origin_of(level[w]), now = origin_of(pressed[w]);
+    const bool left_front = was.x < 0.0f && was.z > 0.0f;
+    EXPECT_NEAR(now.y - was.y, left_front ? 0.075f : -0.025f, 1e-3f) << "wheel at " << was.x << ", " << was.z;
+  }
+}
+
 TEST_F(WorldListTest, PeopleSwingTheirLegsOnlyWhileTheyWalk) {
   GameObject& soldier = with_model("Soldier", Model::Kind::kSoldier);
   engine_.step(0.1f);

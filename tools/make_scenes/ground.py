@@ -17,6 +17,7 @@ ROAD_WIDTH = 9.0  # metres, the whole road
 SHOULDER = 6.0  # metres over which the road blends into the ground
 BANKING = 4.0  # degrees at the sharpest curve
 WAYPOINT_STEP = 10.0  # metres of the level's forward axis between two waypoints
+LEAD_IN = 20.0  # metres of road behind the spawn
 TERRAIN_MARGIN = 40.0  # metres of ground beyond the road on every side
 TERRAIN_RESOLUTION = 1.0
 
@@ -59,9 +60,12 @@ class Road:
         return (self.side(z + h) - self.side(z - h)) / (2 * h)
 
     def waypoints(self):
-        """The route's waypoints relative to the spawn, every WAYPOINT_STEP metres forward."""
+        """The route's waypoints relative to the spawn, every WAYPOINT_STEP metres forward, from
+        LEAD_IN metres behind the spawn (the vehicle starts on the road, not at its end)."""
         n = max(2, int(math.ceil(self.length / WAYPOINT_STEP)) + 1)
-        return [(round(self.side(z), 3), 0, round(z, 3)) for z in (self.length * i / (n - 1) for i in range(n))]
+        behind = [-LEAD_IN + WAYPOINT_STEP * i for i in range(int(LEAD_IN / WAYPOINT_STEP))]
+        ahead = [self.length * i / (n - 1) for i in range(n)]
+        return [(round(self.side(z), 3), 0, round(z, 3)) for z in behind + ahead]
 
     def frame(self, z):
         """At `z` metres forward: the road's middle (x, z) relative to the spawn, its unit direction and
@@ -130,15 +134,15 @@ class Ground:
     _profile: list = field(default_factory=list, repr=False)
 
     def __post_init__(self):
-        xs = [self.road.side(z) for z in range(0, int(self.road.length) + 1)]
+        xs = [self.road.side(z) for z in range(-int(LEAD_IN), int(self.road.length) + 1)]
         lo, hi = min(xs + [0.0]), max(xs + [0.0])
         if self.road.ravine:
             lo = min(lo, lo + self.road.ravine.side - self.road.ravine.width)
             hi = max(hi, hi + self.road.ravine.side + self.road.ravine.width)
         # The terrain's middle relative to the spawn, and its extent.
-        self.center = (round((lo + hi) / 2, 1), 0.0, round(self.road.length / 2, 1))
+        self.center = (round((lo + hi) / 2, 1), 0.0, round((self.road.length - LEAD_IN) / 2, 1))
         self.width = round(hi - lo + 2 * TERRAIN_MARGIN)
-        self.length = round(self.road.length + 2 * TERRAIN_MARGIN)
+        self.length = round(self.road.length + LEAD_IN + 2 * TERRAIN_MARGIN)
         self.points = [(x, z) for x, _, z in self.road.waypoints()]  # relative to the spawn
         self._build_profile()
 

@@ -110,7 +110,7 @@ def dress_world(scene, objs):
             dx, dy, dz = (b[k] - a[k] for k in range(3))
             flat = math.hypot(dx, dz)
             mid = [round((a[k] + b[k]) / 2, 2) for k in range(3)]
-            mid[1] = round(mid[1] + 0.02, 2)  # just over the carved ground, which it would otherwise cut
+            mid[1] = round(mid[1] + 0.05, 2)  # just over the carved ground, which it would otherwise cut
             yaw, pitch = math.degrees(math.atan2(dx, dz)), -math.degrees(math.atan2(dy, flat))
             objs.append({"id": "%sPave%d" % (road["id"], n + 1), "parent": road["id"], "position": mid,
                          "rotation": [round(pitch, 2), round(yaw, 2), 0],
