@@ -63,6 +63,10 @@ void wrap_lines(const Font& font, std::string_view text, float size, float room,
   }
 }
 
+// Why the running level failed, as the failed panel says it: from what the player can see (the clock
+// at 0:00, the health bar empty or the blast of armed ground), else the cargo or the vehicle lost.
+const char* fail_reason(const Engine& engine);
+
 class UiDraw {
  public:
   bool init(std::string& error);

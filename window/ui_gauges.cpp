@@ -193,19 +193,19 @@ void UiDraw::minimap(const PixelRect& r, const Engine& engine, float scale) {
   polygon(arrow, 4, Color(1.0f), clip);
 }
 
-void UiDraw::fail_reason(const Engine& engine) {
-  shown_.clear();
+const char* fail_reason(const Engine& engine) {
   // The timer's label (tag "Timr") reads 0:00 once the time is up.
   const GameObject* timer = engine.find_with_tag("Timr");
   const Text* clock = timer ? timer->find<Text>() : nullptr;
   const GameObject* bar = engine.find_by_name("HealthBar");
   const Slider* health = bar && bar->shown() ? bar->find<Slider>() : nullptr;
-  if (clock && (clock->text == "0:00" || clock->text == "00:00"))
-    shown_ = "The time ran out";
-  else if ((health && health->value() <= health->min()) || engine.find_by_name("Blast"))
-    shown_ = "Your vehicle was destroyed";
-  else
-    shown_ = "The cargo or the vehicle was lost";
+  if (clock && (clock->text == "0:00" || clock->text == "00:00")) return "The time ran out";
+  // An empty health bar, or the blast armed ground spawns.
+  if ((health && health->value() <= health->min()) || engine.find_by_name("Blast"))
+    return "Your vehicle was destroyed";
+  return "The cargo or the vehicle was lost";
 }
+
+void UiDraw::fail_reason(const Engine& engine) { shown_ = convoy::fail_reason(engine); }
 
 }  // namespace convoy

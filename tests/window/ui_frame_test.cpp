@@ -197,6 +197,17 @@ TEST_F(InterfaceUnderXvfb, TheMinimapShowsTheRouteAheadAndThePoliceBeside) {
   EXPECT_GT(cop.b, cop.r + 80);
 }
 
+// One window drawing one engine after another (the gallery does): nothing of the first is kept.
+TEST_F(InterfaceUnderXvfb, AWindowDrawsASecondEngineAfterTheFirstIsGone) {
+  level("MyGaMe", 2);
+  shot();
+  engine_ = test::game_engine();
+  level("MyGaMe", 2);
+  auto png = shot();
+  // The minimap (right edge, 180x180 around x 1170, y 370): the road ahead of the vehicle.
+  EXPECT_GT(luma(png->at(1170, 320)), luma(png->at(1100, 440)) + 60);
+}
+
 }  // namespace
 }  // namespace convoy
 

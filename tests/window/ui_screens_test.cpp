@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "play/mission_timer.h"
 #include "tests/window/window_fixture.h"
 #include "window/icons.h"
 #include "window/ui.h"
@@ -191,6 +192,29 @@ TEST(UiScreens, TheDrivingInterfaceLeavesDuringACutScene) {
   engine->advance(10.5);  // both cameras done: the chase view and the controls are back
   ASSERT_EQ(engine->current_camera(), nullptr);
   EXPECT_GT(hud_items(), 8);
+}
+
+TEST(UiScreens, TheFailedPanelSaysWhy) {
+  struct Case {
+    const char* what;
+    void (*make)(Engine&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the clock ran down",
+       [](Engine& e) { e.advance(e.class_values<TimeRequiredScript>().instance.get()->totalTime + 1.5); },
+       "The time ran out"},
+      {"the health bar emptied",
+       [](Engine& e) { e.find_by_name("HealthBar")->find<Slider>()->set_value(0.0f); },
+       "Your vehicle was destroyed"},
+      {"neither", [](Engine&) {}, "The cargo or the vehicle was lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = test::level_one();
+    c.make(*engine);
+    EXPECT_STREQ(fail_reason(*engine), c.reason);
+  }
 }
 
 }  // namespace

@@ -136,18 +136,19 @@ def dress_interface(objs):
             place(c["id"], area, layer)
         in_panel = area[1][0] < 1280
         if flow and in_panel and part(by_id.get(container_id, {}), "Text"):
-            # The panel's title stands in its middle: its labels flow in the band above, its buttons
-            # in the band below, up to three of them in one row.
+            # The panel's title stands along its top: its labels below it, one to a row (a reward, a
+            # time, a total read down), its buttons in the lower half, up to three of them in one row.
             (cx, cy), (aw, ah) = area
             labels = [c for c in flow if not part(c, "Button")]
             btns = [c for c in flow if part(c, "Button")]
-            bands = ((labels, cy - ah / 2 + PANEL_BAND_MARGIN, cy - PANEL_TITLE_FONT, CELL["label"]),
+            bands = ((labels, cy - ah / 2 + PANEL_TITLE_BAND, cy + PANEL_TITLE_FONT - CELL_GAP, CELL["label"]),
                      (btns, cy + PANEL_TITLE_FONT, cy + ah / 2 - PANEL_BAND_MARGIN, CELL["panel"]))
             placed = []
             for items, y0, y1, (w, h) in bands:
-                if items:
+                if items and items is btns:
                     w = w if len(items) > 3 else min(w, (aw - 2 * PANEL_BAND_MARGIN - (len(items) - 1) * CELL_GAP)
                                                      / len(items))
+                if items:
                     centres, cell = grid(len(items), (cx, (y0 + y1) / 2), (aw, y1 - y0), (w, h))
                     placed += [(c, xy, cell) for c, xy in zip(items, centres)]
         elif flow:

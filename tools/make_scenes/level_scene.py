@@ -299,7 +299,7 @@ def level_scene(s: LevelSet):
             objs.append(obj(name, parent=panel, parts=[button(panel_controller, ctl + "." + op)],
                             look=Look(label=label, fill=fill, icon=PANEL_ICONS[label])))
     objs.append(obj("InstructionPanel", parts=[text(s.mission)],
-                    look=at("center", (0, -60), (820, 70), "#000000c0", font=26)))
+                    look=at("center", (0, -60), (820, 70), "#000000c0", font=26, hud=True)))
     for e in EFFECTS:
         objs.append(obj(e, shown=False, parts=[{"type": "SoundSource", "playOnShow": True}]))
     # The in-level button panel and the instruction overlay.

@@ -108,7 +108,8 @@ PANEL_TITLE_FONT = 32  # a panel's title, in its middle; its buttons in the band
 PANEL_SIZE = (620, 460)
 PANEL_TITLE_BAND = 72  # reference pixels a panel's own text takes at its top
 # Grid cells: a panel's buttons and labels, the open screen's objects.
-CELL = {"panel": (270, 64), "label": (270, 50), "screen": (230, 60)}
+# A panel's labels take a row each (wider than half a panel, so one to a row).
+CELL = {"panel": (270, 64), "label": (420, 44), "screen": (230, 60)}
 PANEL_BAND_MARGIN = 20  # reference pixels between a panel's edge and its bands of labels and buttons
 CELL_GAP = 14
 SCREEN_TOP = 190  # the open screen's grid starts below the title and the heads-up display
