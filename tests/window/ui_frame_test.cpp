@@ -121,19 +121,6 @@ TEST_F(InterfaceUnderXvfb, EveryLevelDrawsItsMissionSentence) {
     }
 }
 
-// One window drawing one engine after another, as the gallery does level by level: what the interface
-// remembers of a scene (the minimap's roads) must not be read through into an engine that is gone,
-// even when the next one is made where it lay.
-TEST_F(InterfaceUnderXvfb, ANewEngineInTheSameWindowDrawsWithoutTheOldOnesHandles) {
-  for (int run = 0; run < 3; ++run) {
-    engine_.reset();
-    engine_ = test::game_engine();
-    level("MyGaMe", 1);
-    engine_->advance(1.0);
-    EXPECT_GT(ink(*shot(), 140, 128, 1140, 176), 400) << "run " << run;
-  }
-}
-
 TEST_F(InterfaceUnderXvfb, TheClockTurnsRedInTheLastTenSeconds) {
   level("MyGaMe", 1);
   // The level's own limit, so the test follows the level table's time.
@@ -197,15 +184,19 @@ TEST_F(InterfaceUnderXvfb, TheMinimapShowsTheRouteAheadAndThePoliceBeside) {
   EXPECT_GT(cop.b, cop.r + 80);
 }
 
-// One window drawing one engine after another (the gallery does): nothing of the first is kept.
+// One window drawing one engine after another (the gallery does): nothing of the first is kept, also
+// when the next engine is made where the last one lay (the same slots and generations again).
 TEST_F(InterfaceUnderXvfb, AWindowDrawsASecondEngineAfterTheFirstIsGone) {
   level("MyGaMe", 2);
   shot();
-  engine_ = test::game_engine();
-  level("MyGaMe", 2);
-  auto png = shot();
-  // The minimap (right edge, 180x180 around x 1170, y 370): the road ahead of the vehicle.
-  EXPECT_GT(luma(png->at(1170, 320)), luma(png->at(1100, 440)) + 60);
+  for (const bool in_its_place : {false, true}) {
+    if (in_its_place) engine_.reset();
+    engine_ = test::game_engine();
+    level("MyGaMe", 2);
+    auto png = shot();
+    // The minimap (right edge, 180x180 around x 1170, y 370): the road ahead of the vehicle.
+    EXPECT_GT(luma(png->at(1170, 320)), luma(png->at(1100, 440)) + 60) << in_its_place;
+  }
 }
 
 }  // namespace
