@@ -34,6 +34,7 @@ EMSCRIPTEN_KEEPALIVE void convoy_save() { page.save(); }
 EMSCRIPTEN_KEEPALIVE void convoy_measure_level(const char* scene, const char* key, int value) {
   page.measure_level(scene, key, value);
 }
+EMSCRIPTEN_KEEPALIVE void convoy_move_player(float x, float y, float z) { page.move_player(x, y, z); }
 EMSCRIPTEN_KEEPALIVE void convoy_set_detail(int shadows, int particles) {
   page.set_detail(shadows != 0, particles != 0);
 }

@@ -181,6 +181,11 @@ void Page::measure_level(const std::string& scene, const std::string& key, int v
   measured_ms_ = slowest_ms_ = 0.0;
 }
 
+void Page::move_player(float x, float y, float z) {
+  if (GameObject* player = engine_ ? engine_->find_with_tag("Player") : nullptr)
+    player->set_position(Vec3(x, y, z));
+}
+
 void Page::set_detail(bool shadows, bool particles) {
   if (screen_) screen_->set_detail({.shadows = shadows, .particles = particles});
 }

@@ -38,6 +38,9 @@ class Page {
   // from now on reads a pixel back after each frame, so a frame's time includes its drawing, and
   // counts frames and their time afresh.
   void measure_level(const std::string& scene, const std::string& key, int value);
+  // For the browser tests, as a scenario's move step does: puts the player's vehicle at a world point
+  // (a level's finish, which driving there by touch would take minutes of SwiftShader to reach).
+  void move_player(float x, float y, float z);
   // The world's detail: shadows and particles on or off.
   void set_detail(bool shadows, bool particles);
 

@@ -26,7 +26,7 @@ try {
   const left = centre((await state(page, 'SteerLeft')).rect).map((v) => v / 3);
   const gas = centre((await state(page, 'Accelerate')).rect).map((v) => v / 3);
   await touch(page, 'touchStart', [[...left, 1], [...gas, 2]]);
-  await until(page, (s) => Math.hypot(...s.position) > 8, 'the vehicle to get going', 60000);
+  await until(page, (s) => Math.hypot(s.position[0], s.position[2]) > 8, 'the vehicle to get going', 60000);
   await page.screenshot({ path: path.join(out, 'web-phone-level.jpg'), type: 'jpeg', quality: 85 });
   await touch(page, 'touchEnd', []);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
