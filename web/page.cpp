@@ -131,12 +131,16 @@ void Page::adapt_detail(double interval) {
     detail.shadows = false;
   } else if (detail.particles) {
     detail.particles = false;
+  } else if (detail.scale > WorldDraw::kLowDetail.scale) {
+    detail.scale = WorldDraw::kLowDetail.scale;
   } else {
     return;
   }
   screen_->set_detail(detail);
-  fmt::print(stderr, "page: frames are slow here; drawing the world with shadows {}, particles {}\n",
-             detail.shadows ? "on" : "off", detail.particles ? "on" : "off");
+  fmt::print(stderr,
+             "page: frames are slow here; drawing the world with shadows {}, particles {}, at {:.0f} % "
+             "resolution\n",
+             detail.shadows ? "on" : "off", detail.particles ? "on" : "off", detail.scale * 100.0f);
 }
 
 void Page::back_to_menu() {
@@ -186,8 +190,10 @@ void Page::move_player(float x, float y, float z) {
     player->set_position(Vec3(x, y, z));
 }
 
-void Page::set_detail(bool shadows, bool particles) {
-  if (screen_) screen_->set_detail({.shadows = shadows, .particles = particles});
+void Page::set_detail(bool shadows, bool particles, float scale) {
+  if (screen_)
+    screen_->set_detail(
+        {.shadows = shadows, .particles = particles, .scale = std::clamp(scale, 0.25f, 1.0f)});
 }
 
 void Page::save() {
