@@ -24,8 +24,10 @@ constexpr double kStep = 1.0 / 60.0;
 // Steps one animation frame may run to catch up (a tab coming back from the background owes seconds);
 // the rest is dropped, as a paused page should not race through what it missed.
 constexpr int kMaxStepsPerFrame = 8;
-// Frames that come slower than this on average over a second cost the world some detail.
+// Frames that come slower than this on average over a second cost the world some detail; slower
+// than the second, all of it at once (a software renderer can take seconds of steps otherwise).
 constexpr double kSlowFrame = 1.0 / 40.0;
+constexpr double kVerySlowFrame = 1.0 / 20.0;
 
 }  // namespace
 
@@ -122,12 +124,14 @@ void Page::adapt_detail(double interval) {
   if (read_back_) return;  // the budget script sets the detail it measures
   slow_window_ += interval;
   if (++window_frames_ < 60) return;
-  const bool slow = slow_window_ / window_frames_ > kSlowFrame;
+  const double mean = slow_window_ / window_frames_;
   slow_window_ = 0.0;
   window_frames_ = 0;
-  if (!slow) return;
+  if (mean <= kSlowFrame) return;
   WorldDraw::Detail detail = screen_->detail();
-  if (detail.shadows) {
+  if (mean > kVerySlowFrame && detail.scale > WorldDraw::kLowDetail.scale) {
+    detail = WorldDraw::kLowDetail;
+  } else if (detail.shadows) {
     detail.shadows = false;
   } else if (detail.particles) {
     detail.particles = false;
@@ -162,8 +166,9 @@ std::string Page::state(const std::string& name) {
     const Vec3 h = player->rotation() * Vec3(0, 0, 1);
     out += fmt::format(R"(,"position":[{},{},{}],"heading":[{},{},{}])", p.x, p.y, p.z, h.x, h.y, h.z);
   }
-  out += fmt::format(R"(,"objects":{},"shapes":{},"shadows":{},"particles":{})", engine.object_count(),
-                     screen_->shapes(), screen_->detail().shadows, screen_->detail().particles);
+  out += fmt::format(R"(,"objects":{},"shapes":{},"shadows":{},"particles":{},"scale":{})",
+                     engine.object_count(), screen_->shapes(), screen_->detail().shadows,
+                     screen_->detail().particles, screen_->detail().scale);
   out += fmt::format(R"(,"measured_frames":{},"measured_ms":{},"slowest_ms":{})", measured_frames_,
                      measured_ms_, slowest_ms_);
   const GameObject* o = name.empty() ? nullptr : engine.find_by_name(name);
