@@ -64,7 +64,7 @@ serve: web
 test-web: build web
 	@ctest --preset web
 	@tests/web/compare_scenarios.sh build/release/convoy build/wasm/convoy.js
-	@cd tests/web && npm ci --no-audit --no-fund --silent && node --test --test-reporter=spec browser_test.mjs
+	@cd tests/web && npm ci --no-audit --no-fund --silent && node --test browser_test.mjs
 
 # A screenshot of every screen and of every level (its start and a moment on its way), every model,
 # and one contact sheet of them all, in build/gallery/.

@@ -303,7 +303,7 @@ def car_selection():
                     rotation=(-90, 0, 0)))
     for i, v in enumerate(PICKER):
         objs.append(obj("PickerCar%d" % i, parent="CarShowcase", shown=i == 0, parts=[text(v)], rotation=(90, 0, 0),
-                        look=at("center", (0, -40), (560, 150), SHOWCASE_FILL, model=showroom_model(i))))
+                        look=at("center", (0, -140), (480, 64), SHOWCASE_FILL, model=showroom_model(i))))
     objs += stage("Picker", None, "CarShowcase", upright=(90, 0, 0))
     objs.append(ui_button("PickerRight", [("Picker", "CarHandler.VehicleSelectionRight")], parent="CarPanel",
                           look=at("center", (400, -20), (120, 120), BUTTON_FILL, icon="right", icon_only=True)))
@@ -323,8 +323,8 @@ def car_selection():
         "CharacterSlctPanel": "CharacterPanel", "carSelectPanel": "CarPanel", "CarObj": "CarShowcase",
         "btnSound": "Characters"}}]))
     objs.append(obj("CharacterShowcase", shown=False, look=FRAME))
-    # The driver stands beside the vehicle.
-    driver = at("center", (0, 130), (360, 80), SHOWCASE_FILL)
+    # The driver's name under the turntable, clear of the vehicle on it.
+    driver = at("center", (0, 225), (300, 52), SHOWCASE_FILL)
     objs.append(obj("Character0", parent="CharacterShowcase", parts=[text("Driver")], look=driver))
     objs.append(obj("Character1", parent="CharacterShowcase", shown=False, parts=[text("Commander")], look=driver))
     objs.append(obj("CharacterPanel", shown=False, look=Look(frame=True, title="Choose your driver")))

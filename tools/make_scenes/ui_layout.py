@@ -60,9 +60,10 @@ def level_cell(n, lock=False):
 # The shops' carousels, in the garage's full screen and on the jeep shop's panel (centre offsets, and
 # the layer they are drawn on). Buy and select share a place: a shop shows one of them, buy for a
 # vehicle still locked; the lock covers the vehicle.
-GARAGE_CAROUSEL = {"layer": 0, "Car": ((0, -40), (520, 140)), "Left": ((-380, -40), (120, 120)),
-                   "Right": ((380, -40), (120, 120)), "PriceTag": ((0, 80), (280, 56)),
-                   "Buy": ((0, 180), (300, 80)), "Select": ((0, 180), (300, 80))}
+# The garage: the name and price above the turntable, its buttons below it, the vehicle clear between.
+GARAGE_CAROUSEL = {"layer": 0, "Car": ((0, -140), (480, 64)), "Left": ((-380, -40), (120, 120)),
+                   "Right": ((380, -40), (120, 120)), "PriceTag": ((0, -78), (280, 56)),
+                   "Buy": ((0, 212), (300, 76)), "Select": ((0, 212), (300, 76))}
 JEEP_CAROUSEL = {"layer": 1, "Car": ((0, -70), (340, 100)), "Left": ((-240, -70), (90, 90)),
                  "Right": ((240, -70), (90, 90)), "PriceTag": ((0, 20), (240, 50)),
                  "Buy": ((0, 100), (260, 70)), "Select": ((0, 100), (260, 70))}
