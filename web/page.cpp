@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -136,7 +137,7 @@ void Page::adapt_detail(double interval) {
   } else if (detail.particles) {
     detail.particles = false;
   } else if (detail.scale > WorldDraw::kLowDetail.scale) {
-    detail.scale = WorldDraw::kLowDetail.scale;
+    detail = WorldDraw::kLowDetail;
   } else {
     return;
   }
@@ -196,9 +197,13 @@ void Page::move_player(float x, float y, float z) {
 }
 
 void Page::set_detail(bool shadows, bool particles, float scale) {
-  if (screen_)
-    screen_->set_detail(
-        {.shadows = shadows, .particles = particles, .scale = std::clamp(scale, 0.25f, 1.0f)});
+  if (!screen_) return;
+  // At half resolution or below the plants are held as near as the low detail holds them.
+  WorldDraw::Detail detail{.shadows = shadows,
+                           .particles = particles,
+                           .scale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f};
+  if (detail.scale <= WorldDraw::kLowDetail.scale) detail.plants = WorldDraw::kLowDetail.plants;
+  screen_->set_detail(detail);
 }
 
 void Page::save() {

@@ -318,6 +318,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   SkyLook look = sky_look(engine.sky().get());
   look.snow = snow_ground(engine, look);
   if (camera.ground) prepare_terrains(engine);
+  list_.set_plant_reach(detail_.plants);
   list_.collect(engine, camera, look.snow, detail_.particles ? &particles_ : nullptr);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *

@@ -20,7 +20,8 @@ namespace {
 
 // Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
 constexpr float kGroundSize = 3000.0f;
-// Scattered plants as far as the fog lets one see them, and never on or beside a road.
+// Scattered plants as far as the fog lets one see them (unless held nearer), and never on or beside a
+// road.
 constexpr float kScatterRadius = 200.0f;
 constexpr float kRoadMargin = 5.0f;
 constexpr float kMarkClear = 12.0f;   // around a mission's thing
@@ -224,10 +225,11 @@ bool WorldList::kept_clear(Vec3 p) const {
 }
 
 void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
-  const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - kScatterRadius) / kScatterCell));
-  const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + kScatterRadius) / kScatterCell));
-  const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - kScatterRadius) / kScatterCell));
-  const auto hi_z = static_cast<int32_t>(std::floor((camera.target.z + kScatterRadius) / kScatterCell));
+  const float reach = std::min(plant_reach_, kScatterRadius);
+  const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - reach) / kScatterCell));
+  const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + reach) / kScatterCell));
+  const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - reach) / kScatterCell));
+  const auto hi_z = static_cast<int32_t>(std::floor((camera.target.z + reach) / kScatterCell));
   const std::array<std::array<Color, 2>, 3> colors{
       {{Color(0.24f, 0.42f, 0.16f, 1.0f), Color(0.35f, 0.26f, 0.19f, 1.0f)},
        {Color(0.30f, 0.46f, 0.18f, 1.0f), Color(0.3f, 0.4f, 0.2f, 1.0f)},
@@ -238,7 +240,7 @@ void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
       const auto s = scattered_in(cx, cz, seed_ ^ mix_bits(level_seed_));
       if (!s) continue;
       const Vec3 d = s->position - camera.target;
-      if (d.x * d.x + d.z * d.z > kScatterRadius * kScatterRadius || kept_clear(s->position)) continue;
+      if (d.x * d.x + d.z * d.z > reach * reach || kept_clear(s->position)) continue;
       const std::size_t palette = s->kind == Model::Kind::kTree ? 0 : s->kind == Model::Kind::kBush ? 1 : 2;
       // Growing from the ground where a terrain lifts it (a little sunk, so no root shows on a slope).
       const Vec3 at(s->position.x, engine.ground_height(s->position.x, s->position.z) - 0.15f, s->position.z);

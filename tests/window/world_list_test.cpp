@@ -184,6 +184,21 @@ TEST_F(WorldListTest, OnlyPlantsTheViewCanSeeAreDrawn) {
   }
 }
 
+// A slow device's detail holds the plants nearer: none beyond the reach, while the near ones stay.
+TEST_F(WorldListTest, PlantsHeldNearerStopAtTheirReach) {
+  engine_.create_object("Road").add<Renderer>().shape = Renderer::Shape::kPlane;
+  engine_.step(0.1f);
+  list_.set_plant_reach(60.0f);
+  list_.collect(engine_, view_of(Vec3(0)), false);
+  int near = 0;
+  for (const Instance& i : list_.opaque(MeshKind::kCone)) {
+    const float d = std::hypot(origin_of(i).x, origin_of(i).z);
+    EXPECT_LT(d, 60.0f + 0.5f) << "a tree at " << d << " m";
+    near += d < 50.0f;
+  }
+  EXPECT_GT(near, 0);
+}
+
 TEST_F(WorldListTest, WheelsThrowDustOnlyWhileMovingAndABlastSmokes) {
   GameObject& car = with_model("Car", Model::Kind::kCargoTruck, "Player");
   Particles puffs;
