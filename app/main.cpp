@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
                        "controls, closing expectations) that convoy run replays")
           ->type_name("FILE");
   play->add_flag("--low-detail", play_args.low_detail,
-                 "Draw the world without shadows and particles, for slow devices");
+                 "Draw the world without shadows and particles, at half resolution, for slow devices");
   CLI::Option* play_seed_opt = play->add_option("--seed", play_seed, "Seed of the game's random numbers")
                                    ->capture_default_str()
                                    ->type_name("N");

@@ -69,7 +69,7 @@ void BM_WindowFrame(benchmark::State& state) {
   s->forget_world();  // the previous run's engine is gone
   auto engine = largest_level(static_cast<int>(state.range(0)));
   const bool full = state.range(1) != 0;
-  s->set_world_detail({.shadows = full, .particles = full});
+  s->set_world_detail(full ? WorldDraw::Detail{} : WorldDraw::kLowDetail);
   for (auto _ : state) {
     s->poll(*engine);
     s->draw(*engine, /*keep=*/false);
@@ -77,7 +77,7 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["draw_calls"] = static_cast<double>(s->draw_calls());
   state.counters["objects"] = static_cast<double>(engine->object_count());
 }
-// Second argument: 1 with shadows and particles, 0 as --low-detail draws.
+// Second argument: 1 at full detail, 0 as --low-detail draws (no shadows or particles, half scale).
 BENCHMARK(BM_WindowFrame)
     ->ArgNames({"boxes", "shadows"})
     ->Args({0, 1})

@@ -35,8 +35,8 @@ EMSCRIPTEN_KEEPALIVE void convoy_measure_level(const char* scene, const char* ke
   page.measure_level(scene, key, value);
 }
 EMSCRIPTEN_KEEPALIVE void convoy_move_player(float x, float y, float z) { page.move_player(x, y, z); }
-EMSCRIPTEN_KEEPALIVE void convoy_set_detail(int shadows, int particles) {
-  page.set_detail(shadows != 0, particles != 0);
+EMSCRIPTEN_KEEPALIVE void convoy_set_detail(int shadows, int particles, float scale) {
+  page.set_detail(shadows != 0, particles != 0, scale);
 }
 // The game's state for the browser tests (see Page::state); the text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* convoy_state(const char* name) {

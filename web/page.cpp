@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -24,8 +25,10 @@ constexpr double kStep = 1.0 / 60.0;
 // Steps one animation frame may run to catch up (a tab coming back from the background owes seconds);
 // the rest is dropped, as a paused page should not race through what it missed.
 constexpr int kMaxStepsPerFrame = 8;
-// Frames that come slower than this on average over a second cost the world some detail.
+// Frames that come slower than this on average over a second cost the world some detail; slower
+// than the second, all of it at once (a software renderer can take seconds of steps otherwise).
 constexpr double kSlowFrame = 1.0 / 40.0;
+constexpr double kVerySlowFrame = 1.0 / 20.0;
 
 }  // namespace
 
@@ -122,21 +125,27 @@ void Page::adapt_detail(double interval) {
   if (read_back_) return;  // the budget script sets the detail it measures
   slow_window_ += interval;
   if (++window_frames_ < 60) return;
-  const bool slow = slow_window_ / window_frames_ > kSlowFrame;
+  const double mean = slow_window_ / window_frames_;
   slow_window_ = 0.0;
   window_frames_ = 0;
-  if (!slow) return;
+  if (mean <= kSlowFrame) return;
   WorldDraw::Detail detail = screen_->detail();
-  if (detail.shadows) {
+  if (mean > kVerySlowFrame && detail.scale > WorldDraw::kLowDetail.scale) {
+    detail = WorldDraw::kLowDetail;
+  } else if (detail.shadows) {
     detail.shadows = false;
   } else if (detail.particles) {
     detail.particles = false;
+  } else if (detail.scale > WorldDraw::kLowDetail.scale) {
+    detail = WorldDraw::kLowDetail;
   } else {
     return;
   }
   screen_->set_detail(detail);
-  fmt::print(stderr, "page: frames are slow here; drawing the world with shadows {}, particles {}\n",
-             detail.shadows ? "on" : "off", detail.particles ? "on" : "off");
+  fmt::print(stderr,
+             "page: frames are slow here; drawing the world with shadows {}, particles {}, at {:.0f} % "
+             "resolution\n",
+             detail.shadows ? "on" : "off", detail.particles ? "on" : "off", detail.scale * 100.0f);
 }
 
 void Page::back_to_menu() {
@@ -158,8 +167,9 @@ std::string Page::state(const std::string& name) {
     const Vec3 h = player->rotation() * Vec3(0, 0, 1);
     out += fmt::format(R"(,"position":[{},{},{}],"heading":[{},{},{}])", p.x, p.y, p.z, h.x, h.y, h.z);
   }
-  out += fmt::format(R"(,"objects":{},"shapes":{},"shadows":{},"particles":{})", engine.object_count(),
-                     screen_->shapes(), screen_->detail().shadows, screen_->detail().particles);
+  out += fmt::format(R"(,"objects":{},"shapes":{},"shadows":{},"particles":{},"scale":{})",
+                     engine.object_count(), screen_->shapes(), screen_->detail().shadows,
+                     screen_->detail().particles, screen_->detail().scale);
   out += fmt::format(R"(,"measured_frames":{},"measured_ms":{},"slowest_ms":{})", measured_frames_,
                      measured_ms_, slowest_ms_);
   const GameObject* o = name.empty() ? nullptr : engine.find_by_name(name);
@@ -186,8 +196,14 @@ void Page::move_player(float x, float y, float z) {
     player->set_position(Vec3(x, y, z));
 }
 
-void Page::set_detail(bool shadows, bool particles) {
-  if (screen_) screen_->set_detail({.shadows = shadows, .particles = particles});
+void Page::set_detail(bool shadows, bool particles, float scale) {
+  if (!screen_) return;
+  // At half resolution or below the plants are held as near as the low detail holds them.
+  WorldDraw::Detail detail{.shadows = shadows,
+                           .particles = particles,
+                           .scale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f};
+  if (detail.scale <= WorldDraw::kLowDetail.scale) detail.plants = WorldDraw::kLowDetail.plants;
+  screen_->set_detail(detail);
 }
 
 void Page::save() {

@@ -42,7 +42,7 @@ class Page {
   // (a level's finish, which driving there by touch would take minutes of SwiftShader to reach).
   void move_player(float x, float y, float z);
   // The world's detail: shadows and particles on or off.
-  void set_detail(bool shadows, bool particles);
+  void set_detail(bool shadows, bool particles, float scale);
 
  private:
   void back_to_menu();

@@ -146,7 +146,7 @@ int play_command(const PlayCommand& cmd, std::FILE* out, std::FILE* err) {
   std::string error;
   std::unique_ptr<Screen> screen = Screen::open(cmd.width, cmd.height, error);
   if (!screen) return no_window(error, err);
-  if (cmd.low_detail) screen->set_world_detail({.shadows = false, .particles = false});
+  if (cmd.low_detail) screen->set_world_detail(WorldDraw::kLowDetail);
   Audio audio;
   if (cmd.scenario) return play_scenario(cmd, *screen, audio, options, err);
 

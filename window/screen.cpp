@@ -55,8 +55,15 @@ std::unique_ptr<Screen> Screen::open(int width, int height, std::string& error) 
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+#ifdef __EMSCRIPTEN__
+  // A page cannot tell a GPU from the browser's software renderer (WebGL hides the renderer's name),
+  // and there four samples cost about 40 % of the frame; phones draw at their pixel ratio, where
+  // edges show little, so the page asks for none.
+  glfwWindowHint(GLFW_SAMPLES, 0);
+#else
   // Smooth edges where the GL offers multisampling (a soft request: without it the window still opens).
   glfwWindowHint(GLFW_SAMPLES, 4);
+#endif
   std::unique_ptr<Screen> s(new Screen());
   s->window_ = glfwCreateWindow(width, height, "Convoy", nullptr, nullptr);
   if (!s->window_) {

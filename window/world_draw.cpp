@@ -32,7 +32,7 @@ bool WorldDraw::init(std::string& error) {
         at("u_horizon"),   at("u_sun_dir"),         at("u_sun_color"), at("u_ground"),
         at("u_sky_light"), at("u_ambient"),         at("u_fog"),       at("u_snow"),
         at("u_shadows"),   at("u_shadow_map")};
-  if (!init_shadows(error) || !init_particles(error)) return false;
+  if (!init_shadows(error) || !init_particles(error) || !target_.init(error)) return false;
   glGenVertexArrays(1, &sky_vao_);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
     const MeshData data = make_mesh(static_cast<MeshKind>(k));
@@ -258,7 +258,7 @@ void WorldDraw::draw_shadow_map(const glm::mat4& light) {
   glUniformMatrix4fv(depth_light_, 1, GL_FALSE, glm::value_ptr(light));
   for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k], meshes_[k].casters);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer());
 }
 
 bool WorldDraw::snow_ground(Engine& engine, const SkyLook& look) {
@@ -318,6 +318,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   SkyLook look = sky_look(engine.sky().get());
   look.snow = snow_ground(engine, look);
   if (camera.ground) prepare_terrains(engine);
+  list_.set_plant_reach(detail_.plants);
   list_.collect(engine, camera, look.snow, detail_.particles ? &particles_ : nullptr);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *
@@ -336,7 +337,11 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   for (std::size_t k = 0; k < kMeshKinds; ++k)
     upload(meshes_[k].view, list_.opaque(static_cast<MeshKind>(k)));
 
-  glViewport(0, 0, width, height);
+  const bool scaled = detail_.scale < 1.0f;
+  if (scaled)
+    target_.bind(ScaledTarget::scaled(width, detail_.scale), ScaledTarget::scaled(height, detail_.scale));
+  glViewport(0, 0, scaled ? ScaledTarget::scaled(width, detail_.scale) : width,
+             scaled ? ScaledTarget::scaled(height, detail_.scale) : height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -387,6 +392,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
+  if (scaled) target_.present(width, height);
 }
 
 }  // namespace convoy

@@ -14,6 +14,7 @@
 #include "window/gl.h"
 #include "window/meshes.h"
 #include "window/particles.h"
+#include "window/scaled_target.h"
 #include "window/sky.h"
 #include "window/world_list.h"
 
@@ -23,11 +24,18 @@ class Engine;
 
 class WorldDraw {
  public:
-  // What a slow device can do without: the sun's shadows and the particles.
+  // What a slow device can do without: the sun's shadows, the particles, full resolution (the world
+  // is drawn at `scale` of the window's pixels each way and stretched over it), and the far plants
+  // (drawn out to `plants` metres).
   struct Detail {
     bool shadows = true;
     bool particles = true;
+    float scale = 1.0f;
+    float plants = 1e9f;
   };
+  // What --low-detail and a page whose frames come slowly draw: on a software renderer the frame
+  // costs about a third of the full one.
+  static constexpr Detail kLowDetail{.shadows = false, .particles = false, .scale = 0.5f, .plants = 110.0f};
   bool init(std::string& error);
   void set_detail(Detail detail) { detail_ = detail; }
   // Drops what was kept of the engine drawn so far (terrain meshes, the snow lookup, the objects'
@@ -96,6 +104,7 @@ class WorldDraw {
   };
   std::vector<TerrainGpu> terrains_;
   Particles particles_;
+  ScaledTarget target_;
   std::array<Particles::Drawn, Particles::kPool> puffs_{};
   GLuint particle_program_ = 0, particle_vao_ = 0, particle_corners_ = 0, particle_instances_ = 0;
   std::string snow_scene_;

@@ -20,7 +20,8 @@ namespace {
 
 // Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
 constexpr float kGroundSize = 3000.0f;
-// Scattered plants as far as the fog lets one see them, and never on or beside a road.
+// Scattered plants as far as the fog lets one see them (unless held nearer), and never on or beside a
+// road.
 constexpr float kScatterRadius = 200.0f;
 constexpr float kRoadMargin = 5.0f;
 constexpr float kMarkClear = 12.0f;   // around a mission's thing
@@ -42,6 +43,32 @@ glm::mat4 placed(Vec3 position, Quat rotation, Vec3 size) {
 glm::mat4 turn(Vec3 axis, float degrees) { return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis); }
 
 bool is_plant(Model::Kind k) { return k == Model::Kind::kTree || k == Model::Kind::kBush; }
+
+// The plants' bounds: the tallest, a tree, stands about 7 m at scale 1.
+constexpr float kPlantMiddle = 3.5f, kPlantRadius = 4.0f;
+// The widest screen a phone has: the cone must hold the view's corners at any window shape.
+constexpr float kWidestAspect = 2.4f;
+
+// The view as a cone about its axis, through the corners of the widest screen: a plant wholly outside
+// it (behind the camera or well beside it) cannot show, and the plants are most of what a frame
+// draws, each paid for in the vertex stage even where it falls off screen.
+struct ViewCone {
+  Vec3 eye, axis;
+  float half;  // radians
+  explicit ViewCone(const CameraView& camera)
+      : eye(camera.eye),
+        axis(glm::length(camera.target - camera.eye) > 1e-4f ? glm::normalize(camera.target - camera.eye)
+                                                             : kForward),
+        half(std::atan(std::tan(glm::radians(camera.fov_degrees) * 0.5f) *
+                       std::sqrt(1.0f + kWidestAspect * kWidestAspect))) {}
+  bool holds(Vec3 centre, float radius) const {
+    const Vec3 to = centre - eye;
+    const float d = glm::length(to);
+    if (d <= radius) return true;
+    const float angle = std::acos(std::clamp(glm::dot(to, axis) / d, -1.0f, 1.0f));
+    return angle <= half + std::asin(radius / d);
+  }
+};
 
 }  // namespace
 
@@ -198,23 +225,26 @@ bool WorldList::kept_clear(Vec3 p) const {
 }
 
 void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
-  const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - kScatterRadius) / kScatterCell));
-  const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + kScatterRadius) / kScatterCell));
-  const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - kScatterRadius) / kScatterCell));
-  const auto hi_z = static_cast<int32_t>(std::floor((camera.target.z + kScatterRadius) / kScatterCell));
+  const float reach = std::min(plant_reach_, kScatterRadius);
+  const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - reach) / kScatterCell));
+  const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + reach) / kScatterCell));
+  const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - reach) / kScatterCell));
+  const auto hi_z = static_cast<int32_t>(std::floor((camera.target.z + reach) / kScatterCell));
   const std::array<std::array<Color, 2>, 3> colors{
       {{Color(0.24f, 0.42f, 0.16f, 1.0f), Color(0.35f, 0.26f, 0.19f, 1.0f)},
        {Color(0.30f, 0.46f, 0.18f, 1.0f), Color(0.3f, 0.4f, 0.2f, 1.0f)},
        {Color(0.5f, 0.49f, 0.46f, 1.0f), Color(0.42f, 0.41f, 0.39f, 1.0f)}}};
+  const ViewCone cone(camera);
   for (int32_t cz = lo_z; cz <= hi_z; ++cz)
     for (int32_t cx = lo_x; cx <= hi_x; ++cx) {
       const auto s = scattered_in(cx, cz, seed_ ^ mix_bits(level_seed_));
       if (!s) continue;
       const Vec3 d = s->position - camera.target;
-      if (d.x * d.x + d.z * d.z > kScatterRadius * kScatterRadius || kept_clear(s->position)) continue;
+      if (d.x * d.x + d.z * d.z > reach * reach || kept_clear(s->position)) continue;
       const std::size_t palette = s->kind == Model::Kind::kTree ? 0 : s->kind == Model::Kind::kBush ? 1 : 2;
       // Growing from the ground where a terrain lifts it (a little sunk, so no root shows on a slope).
       const Vec3 at(s->position.x, engine.ground_height(s->position.x, s->position.z) - 0.15f, s->position.z);
+      if (!cone.holds(at + Vec3(0.0f, kPlantMiddle * s->scale, 0.0f), kPlantRadius * s->scale)) continue;
       add_model(s->kind, colors[palette], placed(at, axis_angle_degrees(kUp, s->yaw_degrees), Vec3(s->scale)),
                 0.0f, 0.0f, snow);
     }

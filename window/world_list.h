@@ -55,6 +55,8 @@ class WorldList {
     route_ = points;
     route_width_ = width;
   }
+  // How far from the view's target plants are drawn at most (a slow device's detail holds them nearer).
+  void set_plant_reach(float metres) { plant_reach_ = metres; }
   // Where the player's vehicle stands (what the shadow map follows), if one is shown.
   bool has_player() const { return has_player_; }
   Vec3 player() const { return player_; }
@@ -102,6 +104,7 @@ class WorldList {
   const std::vector<Vec3>* route_ = nullptr;
   float route_width_ = 0.0f;
   float floor_ = -0.02f;
+  float plant_reach_ = 1e9f;
   std::string scene_;
   uint32_t seed_ = 0, level_seed_ = 0;
   Particles* particles_ = nullptr;

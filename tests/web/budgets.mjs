@@ -76,10 +76,11 @@ try {
         if (!largest || s.shapes > largest.shapes) largest = { scene, key, level, shapes: s.shapes, objects: s.objects };
       }
     }
-    // At full detail, and with the shadows and particles a slow device drops.
-    for (const [name, shadows, particles] of [['full', 1, 1], ['low', 0, 0]]) {
-      await page.evaluate((a, b) => Module.ccall('convoy_set_detail', null, ['number', 'number'], [a, b]),
-                          shadows, particles);
+    // At full detail, and at the low detail a slow device falls back to (no shadows or particles, the
+    // world at half the canvas's resolution each way).
+    for (const [name, shadows, particles, scale] of [['full', 1, 1, 1], ['low', 0, 0, 0.5]]) {
+      await page.evaluate((a, b, c) => Module.ccall('convoy_set_detail', null, ['number', 'number', 'number'], [a, b, c]),
+                          shadows, particles, scale);
       await measure(largest.scene, largest.key, largest.level);
       await settle();
       await measure(largest.scene, largest.key, largest.level);  // counts afresh once loaded

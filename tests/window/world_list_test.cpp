@@ -147,6 +147,58 @@ TEST_F(WorldListTest, PlantsGrowNearTheViewButNeverOnTheRoad) {
   EXPECT_GT(plants, 100);
 }
 
+// Plants are culled by the view: none wholly behind the camera, while those ahead stay, near and far,
+// and beside the view's axis as far as a wide screen's corners reach. Turning round swaps them.
+TEST_F(WorldListTest, OnlyPlantsTheViewCanSeeAreDrawn) {
+  GameObject& road = engine_.create_object("Road");
+  Renderer& r = road.add<Renderer>();
+  r.shape = Renderer::Shape::kPlane;
+  r.size = Vec3(10, 0, 400);
+  engine_.step(0.1f);
+  struct Case {
+    const char* name;
+    Vec3 eye, target;
+  };
+  for (const Case& c : {Case{"looking along +z", Vec3(0, 5, 0), Vec3(0, 0, 11)},
+                        Case{"looking along -z", Vec3(0, 5, 0), Vec3(0, 0, -11)}}) {
+    CameraView view;
+    view.eye = c.eye;
+    view.target = c.target;
+    view.ground = true;
+    list_.collect(engine_, view, false);
+    const Vec3 axis = glm::normalize(Vec3(c.target.x - c.eye.x, 0, c.target.z - c.eye.z));
+    int near = 0, far = 0, wide = 0;
+    for (const Instance& i : list_.opaque(MeshKind::kCone)) {  // the trees' crowns
+      const Vec3 to = origin_of(i) - c.eye;
+      const float ahead = glm::dot(Vec3(to.x, 0, to.z), axis);
+      const float aside = std::abs(to.x * axis.z - to.z * axis.x);
+      EXPECT_GT(ahead, -8.0f) << c.name << ": a tree behind the camera at " << origin_of(i).x << ", "
+                              << origin_of(i).z;
+      if (ahead > 0 && ahead < 60) ++near;
+      if (ahead > 120) ++far;
+      if (ahead > 20 && aside > ahead) ++wide;  // more than 45 degrees off the axis
+    }
+    EXPECT_GT(near, 0) << c.name;
+    EXPECT_GT(far, 0) << c.name;
+    EXPECT_GT(wide, 0) << c.name;
+  }
+}
+
+// A slow device's detail holds the plants nearer: none beyond the reach, while the near ones stay.
+TEST_F(WorldListTest, PlantsHeldNearerStopAtTheirReach) {
+  engine_.create_object("Road").add<Renderer>().shape = Renderer::Shape::kPlane;
+  engine_.step(0.1f);
+  list_.set_plant_reach(60.0f);
+  list_.collect(engine_, view_of(Vec3(0)), false);
+  int near = 0;
+  for (const Instance& i : list_.opaque(MeshKind::kCone)) {
+    const float d = std::hypot(origin_of(i).x, origin_of(i).z);
+    EXPECT_LT(d, 60.0f + 0.5f) << "a tree at " << d << " m";
+    near += d < 50.0f;
+  }
+  EXPECT_GT(near, 0);
+}
+
 TEST_F(WorldListTest, WheelsThrowDustOnlyWhileMovingAndABlastSmokes) {
   GameObject& car = with_model("Car", Model::Kind::kCargoTruck, "Player");
   Particles puffs;
