@@ -101,7 +101,9 @@ def dress_world(scene, objs):
     # Roads: planes along the waypoints of the level's Route, at the road's height, each over two of its
     # segments, tilted with the slope. The route alone says where the road runs (the level's other
     # objects, with or without a place, do not).
-    for road in [o for o in objs if look_of(o).road]:
+    # A road over a terrain is the terrain's to draw (carved, banked, with its ruts): flat planes would
+    # cut through its crests and bends.
+    for road in [o for o in objs if look_of(o).road and not part(o, "Terrain")]:
         route = part(road, "Route")
         points = route["waypoints"]
         colour = ROAD_COLOURS.get(scene, "#4a4a4a")
