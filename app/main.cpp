@@ -219,8 +219,9 @@ int main(int argc, char** argv) {
                        "Write the session as a scenario (frames, clicks, hold/release of the driving "
                        "controls, closing expectations) that convoy run replays")
           ->type_name("FILE");
-  play->add_flag("--low-detail", play_args.low_detail,
-                 "Draw the world without shadows and particles, at half resolution, for slow devices");
+  play->add_flag(
+      "--low-detail", play_args.low_detail,
+      "Draw the world without shadows, particles or far plants, at half resolution, for slow devices");
   CLI::Option* play_seed_opt = play->add_option("--seed", play_seed, "Seed of the game's random numbers")
                                    ->capture_default_str()
                                    ->type_name("N");

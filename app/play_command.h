@@ -23,7 +23,7 @@ struct PlayCommand {
   std::optional<std::string> screenshot;  // a PNG of the last frame shown
   std::optional<std::string> record;      // the session, written as a scenario
   uint64_t seed = 1;
-  bool low_detail = false;  // no shadows, no particles, half resolution: for slow devices
+  bool low_detail = false;  // no shadows, particles or far plants, half resolution: slow devices
 };
 
 // Plays the game in a window: the exit code is 0, or the scenario's; 2 for bad arguments, bad scenes,
