@@ -321,7 +321,12 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   list_.set_plant_reach(detail_.plants);
   list_.collect(engine, camera, look.snow, detail_.particles ? &particles_ : nullptr);
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  // The game's world is left-handed (x right, y up, z forward: a vehicle steered right turns towards
+  // +x), glm's view right-handed, which would put +x on the left of the screen and show every turn
+  // mirrored. Mirroring x in view space shows the world as the game means it (the minimap and the
+  // interface already put +x on the right).
   const glm::mat4 view_proj = glm::perspective(glm::radians(camera.fov_degrees), aspect, kNear, kFar) *
+                              glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
                               glm::lookAt(camera.eye, camera.target, kUp);
   draw_calls_ = 0;
   instances_ = 0;
@@ -345,6 +350,9 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  // The view's mirrored x (above) turns every triangle's winding: clockwise faces the eye now, so the
+  // shader's two-sided lighting (gl_FrontFacing) keeps the outside of a shape lit.
+  glFrontFace(GL_CW);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
@@ -386,6 +394,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
     draw_uploaded(meshes_[k], meshes_[k].view);
   }
   if (detail_.particles) draw_particles(view_proj, camera, look);
+  glFrontFace(GL_CCW);
   instances_ = list_.instances();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

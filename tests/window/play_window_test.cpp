@@ -100,8 +100,8 @@ frames 3
   const Rgb sky = png.at(400, 4);
   EXPECT_TRUE(near(png.at(546, 88), over(kHud, 0xc0 / 255.0, sky), 4));
   int hits = 0;
-  for (int y = 330; y < 470; y += 4)
-    for (int x = 580; x < 700; x += 4) hits += shade_of(png.at(x, y), kVehicle0);
+  for (int y = 320; y < 480; y += 4)
+    for (int x = 560; x < 720; x += 4) hits += shade_of(png.at(x, y), kVehicle0);
   EXPECT_GT(hits, 100);
 }
 

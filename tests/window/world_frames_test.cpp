@@ -80,22 +80,22 @@ TEST_F(WorldFrames, TheGroundIsNotOneColour) {
 }
 
 // The same frame with and without shadows: the sun throws the vehicle's shadow on the ground beside
-// it (to its right in this level's light), while ground far from anything that stands is the same.
+// it (to its left in this level's light), while ground far from anything that stands is the same.
 TEST_F(WorldFrames, TheVehicleCastsAShadowThatLowDetailLeavesOut) {
   auto lit = frame(kLevelStart);
   auto flat = frame(kLevelStart, "--low-detail");
   ASSERT_TRUE(lit->ok() && flat->ok());
   int darker = 0, region = 0;
   for (int y = 380; y < 470; y += 2)
-    for (int x = 600; x < 780; x += 2) {
+    for (int x = 500; x < 680; x += 2) {
       ++region;
       if (brightness(lit->at(x, y)) < brightness(flat->at(x, y)) * 0.85) ++darker;
     }
   EXPECT_GT(darker, region / 5) << darker << " of " << region << " darker";
-  // Beside the shadow, further right on the same rows: lit alike in both frames.
-  EXPECT_NEAR(mean_brightness(*lit, 840, 440, 930, 470), mean_brightness(*flat, 840, 440, 930, 470), 6.0);
+  // Beside the shadow, further left on the same rows: lit alike in both frames.
+  EXPECT_NEAR(mean_brightness(*lit, 350, 440, 440, 470), mean_brightness(*flat, 350, 440, 440, 470), 6.0);
   // And in the one frame, the shadowed ground is darker than the sunlit ground beside it.
-  EXPECT_LT(mean_brightness(*lit, 700, 430, 740, 450) + 30, mean_brightness(*lit, 840, 430, 900, 450));
+  EXPECT_LT(mean_brightness(*lit, 540, 430, 580, 450) + 30, mean_brightness(*lit, 380, 430, 440, 450));
 }
 
 // The tyres: near-black and grey, where the wheels stand under the vehicle's body; a box on the
