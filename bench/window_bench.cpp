@@ -66,7 +66,6 @@ void BM_WindowFrame(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
-  s->forget_world();  // the previous run's engine is gone
   auto engine = largest_level(static_cast<int>(state.range(0)));
   const bool full = state.range(1) != 0;
   s->set_world_detail(full ? WorldDraw::Detail{} : WorldDraw::kLowDetail);

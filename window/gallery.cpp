@@ -37,7 +37,6 @@ class Gallery {
       : screen_(screen), folder_(std::move(folder)), log_(log) {}
 
   std::unique_ptr<Engine> engine() {
-    screen_.forget_world();
     auto scenes = std::make_shared<SceneFolder>(default_scene_dir());
     EngineOptions o;
     o.scenes = scenes;

@@ -116,8 +116,18 @@ bool Screen::closed() const { return glfwWindowShouldClose(window_); }
 
 void Screen::keep_open() { glfwSetWindowShouldClose(window_, GLFW_FALSE); }
 
-void Screen::poll(Engine& engine) {
+void Screen::follow(Engine& engine) {
+  // Another engine (a tool's next level, a test's next run) leaves every cache of the last one stale,
+  // also where the new one lies at the old one's address: its world's serial is never reused.
+  if (engine.serial() != world_serial_) {
+    if (world_serial_ != 0) forget_world();
+    world_serial_ = engine.serial();
+  }
   engine_ = &engine;
+}
+
+void Screen::poll(Engine& engine) {
+  follow(engine);
   glfwGetFramebufferSize(window_, &width_, &height_);
   ui_.layout(engine, width_, height_);
   glfwPollEvents();
@@ -160,7 +170,7 @@ void Screen::on_button(Engine& engine, int button, int action) {
 }
 
 void Screen::pointer(Engine& engine, int id, int phase, float x, float y) {
-  engine_ = &engine;
+  follow(engine);
   if (interstitial_open_) {
     // The interstitial covers everything; any press on its close button shuts it.
     const float s = ui_scale(width_, height_);
@@ -194,7 +204,7 @@ void Screen::pointer(Engine& engine, int id, int phase, float x, float y) {
 }
 
 void Screen::draw(Engine& engine, bool keep) {
-  engine_ = &engine;
+  follow(engine);
   glfwGetFramebufferSize(window_, &width_, &height_);
   ui_.layout(engine, width_, height_);
   const double start = now();

@@ -64,9 +64,9 @@ class Screen {
   // A line on screen that stays until replaced (a scene error after a reload), or "" for none.
   void set_notice(std::string notice) { notice_ = std::move(notice); }
   void note_step_time(double seconds) { step_seconds_ = seconds; }
-  // Drops everything kept of the engine drawn so far, for a tool that draws one engine after another
-  // in the same window (the gallery, the benchmarks): caches keyed by object ids and handles into the
-  // old engine's world must not meet the next one's.
+  // Drops everything kept of the engine drawn so far: caches keyed by object ids and handles into the
+  // old engine's world must not meet the next one's. Drawing, polling or pointing at another engine
+  // (the gallery, the benchmarks, tests) calls it by itself.
   void forget_world() {
     world_.forget_world();
     ui_draw_.forget_world();
@@ -109,6 +109,9 @@ class Screen {
   Ui ui_;
   Listener listener_;
   Engine* engine_ = nullptr;  // the engine being polled, for the callbacks
+  uint64_t world_serial_ = 0;  // the serial of that engine's world; another one is forgotten
+  // Notes the engine being shown; a different one than last time makes the screen forget the last.
+  void follow(Engine& engine);
   std::vector<unsigned char> pixels_;
   int pixels_w_ = 0, pixels_h_ = 0;
   bool overlay_ = false;

@@ -121,7 +121,6 @@ class UiDraw {
   std::vector<Ref<Renderer>> roads_;
   std::vector<Ref<Route>> routes_;
   std::string roads_scene_;
-  uint64_t roads_world_ = 0;  // the serial of the world the handles above point into
   bool roads_found_ = false;
   std::vector<GameObject*> tagged_;  // reused by the minimap's tag lookups
 };

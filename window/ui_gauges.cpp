@@ -121,16 +121,12 @@ void UiDraw::minimap(const PixelRect& r, const Engine& engine, float scale) {
   };
 
   // Roads: found once per scene, each a plane drawn as its outline on the map.
-  // Another engine (a test's or the gallery's next level) makes every handle stale without a look: a
-  // handle into an engine that is gone must not be read, even where a new one took its place.
-  bool stale = !roads_found_ || roads_world_ != engine.serial() || roads_scene_ != engine.scene_name();
-  if (!stale) {
-    for (const Ref<Renderer>& road : roads_) stale = stale || !road.get();
-    for (const Ref<Route>& route : routes_) stale = stale || !route.get();
-  }
+  // Another engine is the screen's to notice (Screen::follow forgets these); within one, a new scene.
+  bool stale = !roads_found_ || roads_scene_ != engine.scene_name();
+  for (const Ref<Renderer>& road : roads_) stale = stale || !road.get();
+  for (const Ref<Route>& route : routes_) stale = stale || !route.get();
   if (stale) {
     roads_found_ = true;
-    roads_world_ = engine.serial();
     roads_scene_ = engine.scene_name();
     roads_.clear();
     routes_.clear();
