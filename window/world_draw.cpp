@@ -25,13 +25,19 @@ Vec3 to_linear(Vec3 c) { return glm::pow(c, Vec3(2.2f)); }
 
 bool WorldDraw::init(std::string& error) {
   program_ = gl::make_program(shaders::kWorldVertex, shaders::kWorldFragment, error);
-  sky_program_ = program_ ? gl::make_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
-  if (!program_ || !sky_program_) return false;
-  auto at = [&](const char* name) { return glGetUniformLocation(program_, name); };
-  u_ = {at("u_view_proj"), at("u_light_view_proj"), at("u_eye"),       at("u_zenith"),
-        at("u_horizon"),   at("u_sun_dir"),         at("u_sun_color"), at("u_ground"),
-        at("u_sky_light"), at("u_ambient"),         at("u_fog"),       at("u_snow"),
-        at("u_shadows"),   at("u_shadow_map")};
+  const std::string ground = std::string(shaders::kGroundDefine) + shaders::kWorldFragment;
+  ground_program_ = program_ ? gl::make_program(shaders::kWorldVertex, ground.c_str(), error) : 0;
+  sky_program_ = ground_program_ ? gl::make_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+  if (!program_ || !ground_program_ || !sky_program_) return false;
+  auto uniforms = [](GLuint program) {
+    auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
+    return Uniforms{at("u_view_proj"), at("u_light_view_proj"), at("u_eye"),       at("u_zenith"),
+                    at("u_horizon"),   at("u_sun_dir"),         at("u_sun_color"), at("u_ground"),
+                    at("u_sky_light"), at("u_ambient"),         at("u_fog"),       at("u_snow"),
+                    at("u_shadows"),   at("u_shadow_map")};
+  };
+  u_ = uniforms(program_);
+  ground_u_ = uniforms(ground_program_);
   if (!init_shadows(error) || !init_particles(error) || !target_.init(error)) return false;
   glGenVertexArrays(1, &sky_vao_);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
@@ -314,6 +320,23 @@ void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) 
   v3("u_eye", eye);
 }
 
+void WorldDraw::set_world_uniforms(GLuint program, const Uniforms& u, const Lighting& l) {
+  const SkyLook& look = *l.look;
+  glUseProgram(program);
+  glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, glm::value_ptr(*l.view_proj));
+  set_sky_uniforms(program, look, l.eye);
+  const Vec3 ground = to_linear(look.ground),
+             sky_light = to_linear(glm::mix(look.horizon, look.zenith, 0.5f));
+  glUniform3f(u.ground, ground.x, ground.y, ground.z);
+  glUniform3f(u.sky_light, sky_light.x, sky_light.y, sky_light.z);
+  glUniform1f(u.ambient, look.ambient);
+  glUniform1f(u.fog, look.fog);
+  glUniform1i(u.snow, look.snow ? 1 : 0);
+  glUniform1i(u.shadows, l.shadows ? 1 : 0);
+  glUniformMatrix4fv(u.light_view_proj, 1, GL_FALSE, glm::value_ptr(*l.light));
+  glUniform1i(u.shadow_map, 1);
+}
+
 void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int height) {
   SkyLook look = sky_look(engine.sky().get());
   look.snow = snow_ground(engine, look);
@@ -356,24 +379,20 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
-  glUseProgram(program_);
-  glUniformMatrix4fv(u_.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-  set_sky_uniforms(program_, look, camera.eye);
-  const Vec3 ground = to_linear(look.ground),
-             sky_light = to_linear(glm::mix(look.horizon, look.zenith, 0.5f));
-  glUniform3f(u_.ground, ground.x, ground.y, ground.z);
-  glUniform3f(u_.sky_light, sky_light.x, sky_light.y, sky_light.z);
-  glUniform1f(u_.ambient, look.ambient);
-  glUniform1f(u_.fog, look.fog);
-  glUniform1i(u_.snow, look.snow ? 1 : 0);
-  glUniform1i(u_.shadows, shadows ? 1 : 0);
-  glUniformMatrix4fv(u_.light_view_proj, 1, GL_FALSE, glm::value_ptr(light));
-  glUniform1i(u_.shadow_map, 1);
+  const Lighting lighting{&view_proj, &light, &look, camera.eye, shadows};
+  set_world_uniforms(ground_program_, ground_u_, lighting);
+  set_world_uniforms(program_, u_, lighting);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_map_);
   glActiveTexture(GL_TEXTURE0);
-  for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k], meshes_[k].view);
+  // Near to far, so the depth test spares the ground's costly fragments under what stands on it: the
+  // things, the terrains, then the flat ground (the plane's list: it and the flat roads) under them.
+  for (std::size_t k = 0; k < kMeshKinds; ++k)
+    if (static_cast<MeshKind>(k) != MeshKind::kPlane) draw_uploaded(meshes_[k], meshes_[k].view);
+  glUseProgram(ground_program_);
   if (camera.ground) draw_terrains();
+  const std::size_t plane = static_cast<std::size_t>(MeshKind::kPlane);
+  draw_uploaded(meshes_[plane], meshes_[plane].view);
   // The sky after the opaque world, at the far plane: it shades only what nothing covered.
   glDepthMask(GL_FALSE);
   glUseProgram(sky_program_);
@@ -384,13 +403,13 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glBindVertexArray(sky_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++draw_calls_;
-  glUseProgram(program_);
   // See-through shapes (finish volumes, glass) over the opaque ones, without hiding each other.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
     upload(meshes_[k].view, list_.clear(static_cast<MeshKind>(k)));
+    glUseProgram(k == plane ? ground_program_ : program_);
     draw_uploaded(meshes_[k], meshes_[k].view);
   }
   if (detail_.particles) draw_particles(view_proj, camera, look);

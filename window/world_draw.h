@@ -70,6 +70,15 @@ class WorldDraw {
   void draw_uploaded(const Mesh& mesh, const Batch& batch);
   void gather_casters(Vec3 centre);
   void set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye);
+  // The lit world's uniforms, the same in both of its programs.
+  struct Lighting {
+    const glm::mat4* view_proj;
+    const glm::mat4* light;
+    const SkyLook* look;
+    Vec3 eye;
+    bool shadows;
+  };
+  void set_world_uniforms(GLuint program, const Uniforms& u, const Lighting& l);
   bool init_shadows(std::string& error);
   bool init_particles(std::string& error);
   void draw_particles(const glm::mat4& view_proj, const CameraView& camera, const SkyLook& look);
@@ -86,10 +95,11 @@ class WorldDraw {
   static constexpr float kShadowReach = 45.0f;  // metres from the vehicle the map covers, each way
 
   Detail detail_;
-  GLuint program_ = 0, sky_program_ = 0, sky_vao_ = 0;
+  // The things standing in the world, and the ground and flat roads (their noise apart).
+  GLuint program_ = 0, ground_program_ = 0, sky_program_ = 0, sky_vao_ = 0;
   GLuint depth_program_ = 0, shadow_fbo_ = 0, shadow_map_ = 0;
   GLint depth_light_ = -1;
-  Uniforms u_;
+  Uniforms u_, ground_u_;
   std::array<Mesh, kMeshKinds> meshes_{};
   WorldList list_;
   std::array<std::vector<Instance>, kMeshKinds> casters_;  // reused every frame

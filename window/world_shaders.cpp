@@ -84,6 +84,10 @@ void main() {
 }
 )";
 
+// The lit world's fragments, in two programs (the prefix defines CONVOY_GROUND for the second): the
+// things standing on the ground (paint, glow, foliage), and the ground and flat roads with their noise.
+// One program branching on the surface would cost every fragment all of them: a software renderer
+// runs both sides of a branch its pixels disagree on.
 const char* const kWorldFragment = "precision highp float;\n" CONVOY_SKY_GLSL R"(
 precision highp sampler2DShadow;
 in vec3 v_world;
@@ -121,6 +125,36 @@ float fbm(vec2 p, int octaves) {
   return v / total * 0.94;
 }
 
+float shadow_at(vec3 n) {
+  if (u_shadows == 0) return 1.0;
+  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0008 + 0.0015 * (1.0 - max(dot(n, u_sun_dir), 0.0));
+  // Soft edges: four filtered taps (each already a 2x2 blend) spread over a few texels.
+  vec2 texel = vec2(1.2) / vec2(textureSize(u_shadow_map, 0));
+  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-texel.x, -texel.y), p.z - bias));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(texel.x, -texel.y), p.z - bias));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(-texel.x, texel.y), p.z - bias));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(texel.x, texel.y), p.z - bias));
+  return lit * 0.25;
+}
+
+// The sky lights from above, the ground throws its colour back from below, the sun where the shadow
+// map does not hide it; then the fog and the screen's gamma.
+vec4 fogged(vec3 colour) {
+  vec3 to_eye = v_world - u_eye;
+  float d = length(to_eye);
+  float fog = 1.0 - exp(-(d * u_fog) * (d * u_fog));
+  colour = mix(colour, fog_along(to_eye / max(d, 1e-3)), fog);
+  return vec4(to_screen(colour), v_color.a);
+}
+vec4 lit(vec3 albedo, vec3 n) {
+  vec3 hemi = mix(u_ground, u_sky_light, n.y * 0.5 + 0.5);
+  float sun = max(dot(n, u_sun_dir), 0.0) * shadow_at(n);
+  return fogged(albedo * (hemi * u_ambient + u_sun_color * sun * 0.5));
+}
+
+#ifdef CONVOY_GROUND
 // Grass, dirt and rock, or snow and ice, by patches of noise and by the slope (n.y).
 vec3 ground_color(vec3 n, vec2 p) {
   float patches = fbm(p * 0.045, 3);
@@ -150,26 +184,14 @@ vec3 road_color(vec3 base, vec2 p, float across, float width) {
   return c;
 }
 
-float shadow_at(vec3 n) {
-  if (u_shadows == 0) return 1.0;
-  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0008 + 0.0015 * (1.0 - max(dot(n, u_sun_dir), 0.0));
-  // Soft edges: four filtered taps (each already a 2x2 blend) spread over a few texels.
-  vec2 texel = vec2(1.2) / vec2(textureSize(u_shadow_map, 0));
-  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-texel.x, -texel.y), p.z - bias));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(texel.x, -texel.y), p.z - bias));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(-texel.x, texel.y), p.z - bias));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(texel.x, texel.y), p.z - bias));
-  return lit * 0.25;
-}
-
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
-  int surface = int(v_params.x + 0.5);
-  vec3 albedo = v_color.rgb;  // linear already
-  if (surface == 1) {
+  vec3 albedo;
+  if (v_params.x > 1.5) {
+    // A flat road of its own (where no terrain carries it).
+    albedo = to_linear(road_color(to_screen(v_color.rgb), v_world.xz, v_params.z > 0.5 ? v_local.y : v_local.x, v_params.y));
+  } else {
     vec3 g = ground_color(n, v_world.xz);
     // A terrain's road along its route, blended into the ground over a metre or so, and its mud.
     if (v_ground.y > 0.0) {
@@ -182,27 +204,27 @@ void main() {
       g = mix(g, mud, v_ground.z);
     }
     albedo = to_linear(g);
-  } else if (surface == 2) {
-    albedo = to_linear(road_color(to_screen(v_color.rgb), v_world.xz, v_params.z > 0.5 ? v_local.y : v_local.x, v_params.y));
   }
-  else if (surface == 4) albedo *= 0.75 + 0.5 * noise(v_world.xz * 2.7 + v_world.y * 3.1);
-  else if (surface == 5) albedo *= 0.55 + 0.6 * fbm(v_world.xz * 0.8, 2);
-  vec3 colour;
-  if (surface == 3) {
-    colour = albedo * 1.6;
-  } else {
-    // The sky lights from above, the ground throws its colour back from below.
-    vec3 hemi = mix(u_ground, u_sky_light, n.y * 0.5 + 0.5);
-    float sun = max(dot(n, u_sun_dir), 0.0) * shadow_at(n);
-    colour = albedo * (hemi * u_ambient + u_sun_color * sun * 0.5);
-  }
-  vec3 to_eye = v_world - u_eye;
-  float d = length(to_eye);
-  float fog = 1.0 - exp(-(d * u_fog) * (d * u_fog));
-  colour = mix(colour, fog_along(to_eye / max(d, 1e-3)), fog);
-  o_color = vec4(to_screen(colour), v_color.a);
+  o_color = lit(albedo, n);
 }
+#else
+void main() {
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  int surface = int(v_params.x + 0.5);
+  vec3 albedo = v_color.rgb;  // linear already
+  // Glow shines by itself; foliage is mottled.
+  if (surface == 3) {
+    o_color = fogged(albedo * 1.6);
+    return;
+  }
+  if (surface == 4) albedo *= 0.75 + 0.5 * noise(v_world.xz * 2.7 + v_world.y * 3.1);
+  o_color = lit(albedo, n);
+}
+#endif
 )";
+
+const char* const kGroundDefine = "#define CONVOY_GROUND 1\n";
 
 const char* const kDepthVertex = CONVOY_PLACED_GLSL R"(
 uniform mat4 u_light_view_proj;

@@ -7,12 +7,13 @@
 namespace convoy::shaders {
 
 // Surfaces, as the parameters' x: the fragment shader picks its colouring by it.
-enum Surface : int { kPaint = 0, kGround = 1, kRoad = 2, kGlow = 3, kFoliage = 4, kMud = 5 };
+enum Surface : int { kPaint = 0, kGround = 1, kRoad = 2, kGlow = 3, kFoliage = 4 };
 
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kWorldVertex;
-extern const char* const kWorldFragment;
+extern const char* const kWorldFragment;  // the ground's with kGroundDefine before it
+extern const char* const kGroundDefine;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kParticleVertex;
