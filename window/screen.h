@@ -108,7 +108,7 @@ class Screen {
   UiDraw ui_draw_;
   Ui ui_;
   Listener listener_;
-  Engine* engine_ = nullptr;  // the engine being polled, for the callbacks
+  Engine* engine_ = nullptr;   // the engine being polled, for the callbacks
   uint64_t world_serial_ = 0;  // the serial of that engine's world; another one is forgotten
   // Notes the engine being shown; a different one than last time makes the screen forget the last.
   void follow(Engine& engine);

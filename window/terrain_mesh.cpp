@@ -55,13 +55,41 @@ TerrainMesh make_terrain_mesh(const HeightField& field, const Terrain& terrain,
       const float mud = friction < kSlippery ? std::clamp((kSlippery - friction) / 0.35f, 0.3f, 1.0f) : 0.0f;
       m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, offset, half, mud, 0.0f});
     }
-  m.indices.reserve(static_cast<std::size_t>(cols - 1) * (rows - 1) * 6);
-  for (int r = 0; r + 1 < rows; ++r)
-    for (int c = 0; c + 1 < cols; ++c) {
-      const auto a = static_cast<uint32_t>(r * cols + c), b = a + 1, d = a + static_cast<uint32_t>(cols),
-                 e = d + 1;
-      m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+  constexpr int n = TerrainMesh::kChunkQuads;
+  for (int r0 = 0; r0 + 1 < rows; r0 += n)
+    for (int c0 = 0; c0 + 1 < cols; c0 += n) {
+      TerrainMesh::Chunk chunk;
+      chunk.lo = Vec3(1e30f);
+      chunk.hi = Vec3(-1e30f);
+      for (int r = r0; r <= std::min(r0 + n, rows - 1); ++r)
+        for (int c = c0; c <= std::min(c0 + n, cols - 1); ++c) {
+          const float* v = &m.vertices[static_cast<std::size_t>(r * cols + c) * TerrainMesh::kFloats];
+          chunk.lo = glm::min(chunk.lo, Vec3(v[0], v[1], v[2]));
+          chunk.hi = glm::max(chunk.hi, Vec3(v[0], v[1], v[2]));
+        }
+      m.chunks.push_back(chunk);
     }
+  m.indices.reserve(static_cast<std::size_t>(cols - 1) * (rows - 1) * 6 * 4 / 3);
+  for (int level = 0; level < TerrainMesh::kLevels; ++level) {
+    const int stride = 1 << level;
+    std::size_t k = 0;
+    for (int r0 = 0; r0 + 1 < rows; r0 += n)
+      for (int c0 = 0; c0 + 1 < cols; c0 += n) {
+        TerrainMesh::Chunk& chunk = m.chunks[k++];
+        chunk.first[static_cast<std::size_t>(level)] = static_cast<uint32_t>(m.indices.size());
+        const int r_end = std::min(r0 + n, rows - 1), c_end = std::min(c0 + n, cols - 1);
+        // The last quad of a row or column of a chunk at the grid's edge may be narrower.
+        for (int r = r0; r < r_end; r += stride)
+          for (int c = c0; c < c_end; c += stride) {
+            const int r1 = std::min(r + stride, r_end), c1 = std::min(c + stride, c_end);
+            const auto a = static_cast<uint32_t>(r * cols + c), b = static_cast<uint32_t>(r * cols + c1),
+                       d = static_cast<uint32_t>(r1 * cols + c), e = static_cast<uint32_t>(r1 * cols + c1);
+            m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+          }
+        chunk.count[static_cast<std::size_t>(level)] =
+            static_cast<uint32_t>(m.indices.size()) - chunk.first[static_cast<std::size_t>(level)];
+      }
+  }
   return m;
 }
 

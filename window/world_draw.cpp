@@ -21,6 +21,35 @@ constexpr float kNear = 0.3f, kFar = 2500.0f;
 
 Vec3 to_linear(Vec3 c) { return glm::pow(c, Vec3(2.2f)); }
 
+// Coarser with distance from the eye to the chunk's nearest point: every second vertex beyond
+// kLevelReach metres, every fourth beyond twice that. A seam between two levels is a sliver the flat
+// ground under the terrain fills, far off and in the fog.
+constexpr float kLevelReach = 90.0f;
+std::size_t level_of(const TerrainMesh::Chunk& c, Vec3 eye) {
+  const float d = glm::distance(glm::clamp(eye, c.lo, c.hi), eye);
+  return d < kLevelReach ? 0 : d < 2.0f * kLevelReach ? 1 : 2;
+}
+
+// The view's six planes, from its matrix (each row combination bounds clip space on one side).
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    for (int i = 0; i < 3; ++i) {
+      planes[static_cast<std::size_t>(2 * i)] = t[3] + t[i];
+      planes[static_cast<std::size_t>(2 * i + 1)] = t[3] - t[i];
+    }
+  }
+  // False only when the box lies wholly outside one plane.
+  bool sees(Vec3 lo, Vec3 hi) const {
+    for (const glm::vec4& p : planes) {
+      const Vec3 far(p.x > 0 ? hi.x : lo.x, p.y > 0 ? hi.y : lo.y, p.z > 0 ? hi.z : lo.z);
+      if (glm::dot(Vec3(p), far) + p.w < 0.0f) return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 bool WorldDraw::init(std::string& error) {
@@ -105,7 +134,7 @@ void WorldDraw::prepare_terrains(Engine& engine) {
       t.road_width = width;
       t.id = id;
       t.lowest = mesh.lowest;
-      t.count = static_cast<GLsizei>(mesh.indices.size());
+      t.chunks = mesh.chunks;
       glGenVertexArrays(1, &t.vao);
       glBindVertexArray(t.vao);
       glGenBuffers(1, &t.vertices);
@@ -141,8 +170,10 @@ void WorldDraw::prepare_terrains(Engine& engine) {
   list_.set_ground_floor(any ? std::min(floor - 0.3f, -0.02f) : -0.02f);
 }
 
-void WorldDraw::draw_terrains() {
-  // One terrain is one draw with a single instance: its placement is in its vertices.
+void WorldDraw::draw_terrains(const glm::mat4& view_proj, Vec3 eye) {
+  const Frustum view(view_proj);
+  // A terrain is drawn with a single instance (its placement is in its vertices), a draw for each
+  // run of neighbouring chunks in view.
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   for (const TerrainGpu& t : terrains_) {
     if (!t.shown) continue;
@@ -150,8 +181,24 @@ void WorldDraw::draw_terrains() {
     for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(2 + i, identity + 4 * i);
     glVertexAttrib4f(6, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib4f(7, static_cast<float>(shaders::kGround), 0.0f, 0.0f, 0.0f);
-    glDrawElements(GL_TRIANGLES, t.count, GL_UNSIGNED_INT, nullptr);
-    ++draw_calls_;
+    uint32_t first = 0, count = 0;
+    auto flush = [&] {
+      if (count == 0) return;
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(uint32_t)));
+      ++draw_calls_;
+      count = 0;
+    };
+    // A level at a time, so neighbours at one level make one draw.
+    for (std::size_t level = 0; level < TerrainMesh::kLevels; ++level) {
+      for (const TerrainMesh::Chunk& c : t.chunks) {
+        if (level_of(c, eye) != level || !view.sees(c.lo, c.hi)) continue;
+        if (count > 0 && first + count != c.first[level]) flush();
+        if (count == 0) first = c.first[level];
+        count += c.count[level];
+      }
+      flush();
+    }
   }
 }
 
@@ -390,7 +437,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   for (std::size_t k = 0; k < kMeshKinds; ++k)
     if (static_cast<MeshKind>(k) != MeshKind::kPlane) draw_uploaded(meshes_[k], meshes_[k].view);
   glUseProgram(ground_program_);
-  if (camera.ground) draw_terrains();
+  if (camera.ground) draw_terrains(view_proj, camera.eye);
   const std::size_t plane = static_cast<std::size_t>(MeshKind::kPlane);
   draw_uploaded(meshes_[plane], meshes_[plane].view);
   // The sky after the opaque world, at the far plane: it shades only what nothing covered.

@@ -16,6 +16,7 @@
 #include "window/particles.h"
 #include "window/scaled_target.h"
 #include "window/sky.h"
+#include "window/terrain_mesh.h"
 #include "window/world_list.h"
 
 namespace convoy {
@@ -85,7 +86,7 @@ class WorldDraw {
   // The shown terrains' meshes, made and uploaded the first frame each is shown; the world list hears
   // their roads and lowest ground.
   void prepare_terrains(Engine& engine);
-  void draw_terrains();
+  void draw_terrains(const glm::mat4& view_proj, Vec3 eye);
   // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
   // of still things do not crawl as the vehicle moves.
   glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
@@ -106,7 +107,7 @@ class WorldDraw {
   struct TerrainGpu {
     ObjectId id;
     GLuint vao = 0, vertices = 0, indices = 0;
-    GLsizei count = 0;
+    std::vector<TerrainMesh::Chunk> chunks;
     float lowest = 0.0f;
     std::vector<Vec3> road;  // its route's middle line, world placement
     float road_width = 0.0f;

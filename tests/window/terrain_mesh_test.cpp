@@ -67,8 +67,31 @@ TEST(TerrainMesh, FollowsTheHeightsTheRoadAndTheMud) {
   const TerrainMesh thin = make_terrain_mesh(field, terrain, {}, 0.0f, 20);
   const std::size_t side = static_cast<std::size_t>(std::sqrt(thin.vertices.size() / TerrainMesh::kFloats));
   EXPECT_LE(side, 21u);
-  EXPECT_EQ(thin.indices.size(), (side - 1) * (side - 1) * 6);
+  std::size_t full = 0;
+  for (const TerrainMesh::Chunk& c : thin.chunks) full += c.count[0];
+  EXPECT_EQ(full, (side - 1) * (side - 1) * 6);
   EXPECT_EQ(vertex(thin, 0).half, 0.0f) << "no route, no road";
+
+  // Every level of detail covers the whole ground once (no hole, no overlap: the triangles' areas
+  // seen from above add up to the ground's), each chunk's triangles within its bounds.
+  const float area = (field.columns() - 1) * (field.rows() - 1) * field.spacing() * field.spacing();
+  for (std::size_t level = 0; level < TerrainMesh::kLevels; ++level) {
+    double covered = 0.0;
+    for (const TerrainMesh::Chunk& c : mesh.chunks)
+      for (uint32_t i = c.first[level]; i < c.first[level] + c.count[level]; i += 3) {
+        Vec3 corner[3];
+        for (int k = 0; k < 3; ++k) {
+          corner[k] = vertex(mesh, mesh.indices[i + static_cast<uint32_t>(k)]).p;
+          EXPECT_TRUE(glm::all(glm::greaterThanEqual(corner[k], c.lo)) &&
+                      glm::all(glm::lessThanEqual(corner[k], c.hi)));
+        }
+        const glm::vec2 a(corner[1].x - corner[0].x, corner[1].z - corner[0].z),
+            b(corner[2].x - corner[0].x, corner[2].z - corner[0].z);
+        covered += std::abs(a.x * b.y - a.y * b.x) * 0.5;
+      }
+    EXPECT_NEAR(covered, area, area * 1e-4) << "level " << level;
+  }
+  EXPECT_GT(mesh.chunks.size(), 1u) << "an 80 m ground at 1 m is several chunks";
 }
 
 }  // namespace
