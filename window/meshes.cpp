@@ -112,8 +112,8 @@ MeshData wedge() {
 
 constexpr int kSegments = 20;
 
-// Along y, radius 0.5 at the bottom and `top` at the top; capped.
-MeshData cylinder(float top, int segments) {
+// Along y, radius 0.5 at the bottom and `top` at the top; capped unless told not to.
+MeshData cylinder(float top, int segments, bool caps = true) {
   MeshData m;
   const float step = 2.0f * kPi / static_cast<float>(segments);
   const float slope = 0.5f - top;  // the side's normal leans up by the taper
@@ -127,6 +127,7 @@ MeshData cylinder(float top, int segments) {
     vertex(m, d1 * top + Vec3(0, 0.5f, 0), n1);
     vertex(m, d0 * top + Vec3(0, 0.5f, 0), n0);
     quad(m, s);
+    if (!caps) continue;
     for (float y : {0.5f, -0.5f}) {
       const float r = y > 0 ? top : 0.5f;
       if (r <= 0.0f) continue;
@@ -199,7 +200,7 @@ MeshData make_mesh(MeshKind kind) {
     case MeshKind::kCylinder:
       return cylinder(0.5f, kSegments);
     case MeshKind::kSphere:
-      // Heads, bushes and tank ends: small on screen, and bushes come by the hundred.
+      // Heads, lamps and tank ends: small on screen.
       return sphere(8, 12);
     case MeshKind::kPlane:
       return plane();
@@ -214,6 +215,10 @@ MeshData make_mesh(MeshKind kind) {
       return ring();
     case MeshKind::kRock:
       return rock();
+    case MeshKind::kTrunk:
+      return cylinder(0.5f, 6, false);
+    case MeshKind::kBlob:
+      return sphere(4, 7);
     default:
       return box();
   }

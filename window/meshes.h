@@ -22,6 +22,9 @@ enum class MeshKind : uint8_t {
   kCone,
   kRing,
   kRock,
+  // The plants' own, coarser than the shapes they stand for: they come by the hundred.
+  kTrunk,  // a cylinder of few sides without caps (the ground and the crown hide its ends)
+  kBlob,   // a coarse sphere
   kCount
 };
 inline constexpr std::size_t kMeshKinds = static_cast<std::size_t>(MeshKind::kCount);

@@ -296,7 +296,7 @@ std::vector<ModelPiece> barrier() {
 
 std::vector<ModelPiece> tree() {
   Builder b;
-  b.add(M::kCylinder, Vec3(0, 1.1f, 0), Vec3(0.4f, 2.2f, 0.4f), P::kSecond)
+  b.add(M::kTrunk, Vec3(0, 1.1f, 0), Vec3(0.4f, 2.2f, 0.4f), P::kSecond)
       .add(M::kCone, Vec3(0, 3.2f, 0), Vec3(3.4f, 3.0f, 3.4f), P::kMain)
       .add(M::kCone, Vec3(0, 4.6f, 0), Vec3(2.6f, 2.6f, 2.6f), P::kMain)
       .add(M::kCone, Vec3(0, 5.8f, 0), Vec3(1.7f, 2.0f, 1.7f), P::kMain);
@@ -312,9 +312,9 @@ std::vector<ModelPiece> rock() {
 
 std::vector<ModelPiece> bush() {
   Builder b;
-  b.add(M::kSphere, Vec3(0, 0.45f, 0), Vec3(1.5f, 1.0f, 1.4f), P::kMain)
-      .add(M::kSphere, Vec3(0.55f, 0.35f, 0.3f), Vec3(1.0f, 0.8f, 1.0f), P::kMain)
-      .add(M::kSphere, Vec3(-0.45f, 0.3f, -0.35f), Vec3(0.9f, 0.7f, 0.9f), P::kMain);
+  b.add(M::kBlob, Vec3(0, 0.45f, 0), Vec3(1.5f, 1.0f, 1.4f), P::kMain)
+      .add(M::kBlob, Vec3(0.55f, 0.35f, 0.3f), Vec3(1.0f, 0.8f, 1.0f), P::kMain)
+      .add(M::kBlob, Vec3(-0.45f, 0.3f, -0.35f), Vec3(0.9f, 0.7f, 0.9f), P::kMain);
   return b.done();
 }
 
