@@ -89,6 +89,7 @@ bool Page::frame(double now_seconds, std::string& error) {
     owed_ += interval;
     last_ = now_seconds;
     adapt_detail(interval);
+    const double stepping = emscripten_get_now();
     int n = 0;
     for (; owed_ >= kStep && n < kMaxStepsPerFrame; ++n) {
       engine.step(static_cast<float>(kStep));
@@ -98,9 +99,13 @@ bool Page::frame(double now_seconds, std::string& error) {
     // Esc and the game's Quit cannot close a tab: both return to the main menu.
     if (screen_->closed() || app_->take_back_to_menu()) back_to_menu();
     audio_->update(engine);
+    const double drawing = emscripten_get_now();
     screen_->draw(engine, false);
     ++frames_;
     if (read_back_) {
+      const double drawn = emscripten_get_now();
+      measured_step_ms_ += drawing - stepping;
+      measured_draw_ms_ += drawn - drawing;
       unsigned char pixel[4];
       glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame's drawing
       const double ms = emscripten_get_now() - started;
@@ -170,8 +175,8 @@ std::string Page::state(const std::string& name) {
   out += fmt::format(R"(,"objects":{},"shapes":{},"shadows":{},"particles":{},"scale":{})",
                      engine.object_count(), screen_->shapes(), screen_->detail().shadows,
                      screen_->detail().particles, screen_->detail().scale);
-  out += fmt::format(R"(,"measured_frames":{},"measured_ms":{},"slowest_ms":{})", measured_frames_,
-                     measured_ms_, slowest_ms_);
+  out += fmt::format(R"(,"measured_frames":{},"measured_ms":{},"slowest_ms":{},"step_ms":{},"draw_ms":{})",
+                     measured_frames_, measured_ms_, slowest_ms_, measured_step_ms_, measured_draw_ms_);
   const GameObject* o = name.empty() ? nullptr : engine.find_by_name(name);
   if (o) out += o->shown() ? R"(,"shown":true)" : R"(,"shown":false)";
   const ScreenRect* rect = o && o->shown() ? o->find<ScreenRect>() : nullptr;
@@ -188,7 +193,7 @@ void Page::measure_level(const std::string& scene, const std::string& key, int v
   engine_->load_scene(scene);
   read_back_ = true;
   measured_frames_ = 0;
-  measured_ms_ = slowest_ms_ = 0.0;
+  measured_ms_ = slowest_ms_ = measured_step_ms_ = measured_draw_ms_ = 0.0;
 }
 
 void Page::move_player(float x, float y, float z) {

@@ -63,6 +63,8 @@ class Page {
   bool read_back_ = false;
   uint64_t measured_frames_ = 0;
   double measured_ms_ = 0.0, slowest_ms_ = 0.0;
+  // Of the measured frames' work: the engine's steps, and the draw's calls until the read-back.
+  double measured_step_ms_ = 0.0, measured_draw_ms_ = 0.0;
 };
 
 }  // namespace convoy

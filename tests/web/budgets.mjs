@@ -90,6 +90,8 @@ try {
       const seconds = (await page.evaluate(() => performance.now()) - start) / 1000;
       results['largest_level_' + name] = { ...largest, fps: s.measured_frames / seconds,
                                            mean_frame_ms: s.measured_ms / s.measured_frames,
+                                           mean_step_ms: s.step_ms / s.measured_frames,
+                                           mean_draw_calls_ms: s.draw_ms / s.measured_frames,
                                            slowest_frame_ms: s.slowest_ms };
     }
     await close();
@@ -104,7 +106,7 @@ console.log(`transfer     ${(t.gzipped / 1024 / 1024).toFixed(2)} MB gzipped (${
 console.log(`first frame  ${f.median.toFixed(0)} ms median of ten cold loads (${f.all.join(', ')}); budget 300 ms: ${mark(f.median <= kFirstFrameBudget)}`);
 for (const name of ['full', 'low']) {
   const l = results['largest_level_' + name];
-  console.log(`largest level, ${name} detail  ${l.scene} ${l.key}=${l.level} (${l.shapes} shapes, ${l.objects} objects): ${l.fps.toFixed(1)} fps, frame work ${l.mean_frame_ms.toFixed(2)} ms mean, ${l.slowest_frame_ms.toFixed(2)} ms slowest, with read-back; budget 60 fps: ${mark(l.fps >= kFpsBudget - 1)}`);
+  console.log(`largest level, ${name} detail  ${l.scene} ${l.key}=${l.level} (${l.shapes} shapes, ${l.objects} objects): ${l.fps.toFixed(1)} fps, frame work ${l.mean_frame_ms.toFixed(2)} ms mean (engine ${l.mean_step_ms.toFixed(2)}, draw calls ${l.mean_draw_calls_ms.toFixed(2)}, the rest the GL's), ${l.slowest_frame_ms.toFixed(2)} ms slowest, with read-back; budget 60 fps: ${mark(l.fps >= kFpsBudget - 1)}`);
 }
 const jsonAt = process.argv.indexOf('--json');
 if (jsonAt > 0) fs.writeFileSync(process.argv[jsonAt + 1], JSON.stringify(results, null, 2) + '\n');
