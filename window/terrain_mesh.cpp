@@ -7,6 +7,7 @@
 #include "scene/object.h"
 #include "scene/parts/route.h"
 #include "scene/parts/terrain.h"
+#include "window/world_shaders.h"
 
 namespace convoy {
 
@@ -53,7 +54,8 @@ TerrainMesh make_terrain_mesh(const HeightField& field, const Terrain& terrain,
       }
       const float friction = field.friction(p.x, p.z);
       const float mud = friction < kSlippery ? std::clamp((kSlippery - friction) / 0.35f, 0.3f, 1.0f) : 0.0f;
-      m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, offset, half, mud, 0.0f});
+      m.vertices.insert(m.vertices.end(),
+                        {p.x, p.y, p.z, n.x, n.y, n.z, offset, half, mud, shaders::ground_patches(p.x, p.z)});
     }
   constexpr int n = TerrainMesh::kChunkQuads;
   for (int r0 = 0; r0 + 1 < rows; r0 += n)

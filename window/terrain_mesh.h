@@ -28,7 +28,7 @@ struct TerrainMesh {
     Vec3 lo{0.0f}, hi{0.0f};
   };
   // x y z nx ny nz, then road offset (metres right of its middle), road half width (0: no road),
-  // mud share (0 to 1), unused.
+  // mud share (0 to 1), the ground's large patches there (shaders::ground_patches).
   static constexpr int kFloats = 10;
   std::vector<float> vertices;
   // Each level's triangles for every chunk in turn, then the next level's: neighbouring chunks drawn

@@ -55,9 +55,11 @@ struct Frustum {
 bool WorldDraw::init(std::string& error) {
   program_ = gl::make_program(shaders::kWorldVertex, shaders::kWorldFragment, error);
   const std::string ground = std::string(shaders::kGroundDefine) + shaders::kWorldFragment;
+  const std::string flat = std::string(shaders::kFlatDefine) + shaders::kWorldFragment;
   ground_program_ = program_ ? gl::make_program(shaders::kWorldVertex, ground.c_str(), error) : 0;
-  sky_program_ = ground_program_ ? gl::make_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
-  if (!program_ || !ground_program_ || !sky_program_) return false;
+  flat_program_ = ground_program_ ? gl::make_program(shaders::kWorldVertex, flat.c_str(), error) : 0;
+  sky_program_ = flat_program_ ? gl::make_program(shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+  if (!sky_program_) return false;
   auto uniforms = [](GLuint program) {
     auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
     return Uniforms{at("u_view_proj"), at("u_light_view_proj"), at("u_eye"),       at("u_zenith"),
@@ -67,6 +69,7 @@ bool WorldDraw::init(std::string& error) {
   };
   u_ = uniforms(program_);
   ground_u_ = uniforms(ground_program_);
+  flat_u_ = uniforms(flat_program_);
   if (!init_shadows(error) || !init_particles(error) || !target_.init(error)) return false;
   glGenVertexArrays(1, &sky_vao_);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
@@ -427,6 +430,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glDepthFunc(GL_LEQUAL);
 
   const Lighting lighting{&view_proj, &light, &look, camera.eye, shadows};
+  set_world_uniforms(flat_program_, flat_u_, lighting);
   set_world_uniforms(ground_program_, ground_u_, lighting);
   set_world_uniforms(program_, u_, lighting);
   glActiveTexture(GL_TEXTURE1);
@@ -439,6 +443,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glUseProgram(ground_program_);
   if (camera.ground) draw_terrains(view_proj, camera.eye);
   const std::size_t plane = static_cast<std::size_t>(MeshKind::kPlane);
+  glUseProgram(flat_program_);
   draw_uploaded(meshes_[plane], meshes_[plane].view);
   // The sky after the opaque world, at the far plane: it shades only what nothing covered.
   glDepthMask(GL_FALSE);
@@ -456,7 +461,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   glDepthMask(GL_FALSE);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
     upload(meshes_[k].view, list_.clear(static_cast<MeshKind>(k)));
-    glUseProgram(k == plane ? ground_program_ : program_);
+    glUseProgram(k == plane ? flat_program_ : program_);
     draw_uploaded(meshes_[k], meshes_[k].view);
   }
   if (detail_.particles) draw_particles(view_proj, camera, look);

@@ -96,11 +96,11 @@ class WorldDraw {
   static constexpr float kShadowReach = 45.0f;  // metres from the vehicle the map covers, each way
 
   Detail detail_;
-  // The things standing in the world, and the ground and flat roads (their noise apart).
-  GLuint program_ = 0, ground_program_ = 0, sky_program_ = 0, sky_vao_ = 0;
+  // The things standing in the world, the terrains, and the flat ground and roads (their noise apart).
+  GLuint program_ = 0, ground_program_ = 0, flat_program_ = 0, sky_program_ = 0, sky_vao_ = 0;
   GLuint depth_program_ = 0, shadow_fbo_ = 0, shadow_map_ = 0;
   GLint depth_light_ = -1;
-  Uniforms u_, ground_u_;
+  Uniforms u_, ground_u_, flat_u_;
   std::array<Mesh, kMeshKinds> meshes_{};
   WorldList list_;
   std::array<std::vector<Instance>, kMeshKinds> casters_;  // reused every frame

@@ -1,5 +1,7 @@
 #include "window/world_shaders.h"
 
+#include <cmath>
+
 namespace convoy::shaders {
 
 // Shared by the sky and the world so the far world fades into the sky behind it. The sky's colours
@@ -84,8 +86,9 @@ void main() {
 }
 )";
 
-// The lit world's fragments, in two programs (the prefix defines CONVOY_GROUND for the second): the
-// things standing on the ground (paint, glow, foliage), and the ground and flat roads with their noise.
+// The lit world's fragments, in three programs (a prefix defines CONVOY_GROUND, and CONVOY_FLAT
+// for the third): the things standing on the ground (paint, glow, foliage); the terrains, whose
+// vertices carry the ground's large patches; the flat ground and flat roads, which make their own.
 // One program branching on the surface would cost every fragment all of them: a software renderer
 // runs both sides of a branch its pixels disagree on.
 const char* const kWorldFragment = "precision highp float;\n" CONVOY_SKY_GLSL R"(
@@ -155,10 +158,8 @@ vec4 lit(vec3 albedo, vec3 n) {
 }
 
 #ifdef CONVOY_GROUND
-// Grass, dirt and rock, or snow and ice, by patches of noise and by the slope (n.y).
-vec3 ground_color(vec3 n, vec2 p) {
-  float patches = fbm(p * 0.045, 3);
-  float fine = fbm(p * 0.6, 2);
+// Grass, dirt and rock, or snow and ice, by large patches and fine noise and by the slope (n.y).
+vec3 ground_color(vec3 n, float patches, float fine) {
   float slope = 1.0 - n.y;
   if (u_snow != 0) {
     vec3 snow = mix(vec3(0.80, 0.84, 0.90), vec3(0.95, 0.96, 0.98), fine);
@@ -174,7 +175,7 @@ vec3 ground_color(vec3 n, vec2 p) {
 
 // A dirt or packed-snow road: darker wheel ruts a vehicle's track apart, lighter verges at its edges.
 vec3 road_color(vec3 base, vec2 p, float across, float width) {
-  float fine = fbm(p * 1.3, 2);
+  float fine = noise(p * 1.3);
   vec3 c = base * (0.85 + 0.3 * fine);
   float rut = abs(abs(across) - 0.95);
   c *= 1.0 - 0.28 * (1.0 - smoothstep(0.12, 0.35, rut));
@@ -187,24 +188,26 @@ vec3 road_color(vec3 base, vec2 p, float across, float width) {
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
+  float fine = fbm(v_world.xz * 0.6, 2);
+#ifdef CONVOY_FLAT
   vec3 albedo;
   if (v_params.x > 1.5) {
     // A flat road of its own (where no terrain carries it).
     albedo = to_linear(road_color(to_screen(v_color.rgb), v_world.xz, v_params.z > 0.5 ? v_local.y : v_local.x, v_params.y));
   } else {
-    vec3 g = ground_color(n, v_world.xz);
-    // A terrain's road along its route, blended into the ground over a metre or so, and its mud.
-    if (v_ground.y > 0.0) {
-      vec3 track = u_snow != 0 ? vec3(0.72, 0.74, 0.78) : vec3(0.45, 0.39, 0.30);
-      float on = 1.0 - smoothstep(v_ground.y - 0.4, v_ground.y + 1.2, abs(v_ground.x));
-      g = mix(g, road_color(track, v_world.xz, v_ground.x, v_ground.y * 2.0), on);
-    }
-    if (v_ground.z > 0.0) {
-      vec3 mud = u_snow != 0 ? vec3(0.55, 0.68, 0.80) : vec3(0.24, 0.18, 0.12) * (0.8 + 0.4 * noise(v_world.xz * 1.7));
-      g = mix(g, mud, v_ground.z);
-    }
-    albedo = to_linear(g);
+    albedo = to_linear(ground_color(n, fbm(v_world.xz * 0.045, 3), fine));
   }
+#else
+  // A terrain: its patches come with its vertices (the same noise, made once when it was built), its
+  // road along its route is blended into the ground over a metre or so, and its mud.
+  vec3 g = ground_color(n, v_ground.w, fine);
+  vec3 track = u_snow != 0 ? vec3(0.72, 0.74, 0.78) : vec3(0.45, 0.39, 0.30);
+  float on = v_ground.y > 0.0 ? 1.0 - smoothstep(v_ground.y - 0.4, v_ground.y + 1.2, abs(v_ground.x)) : 0.0;
+  g = mix(g, road_color(track, v_world.xz, v_ground.x, v_ground.y * 2.0), on);
+  vec3 mud = u_snow != 0 ? vec3(0.55, 0.68, 0.80) : vec3(0.24, 0.18, 0.12) * (0.8 + 0.4 * fine);
+  g = mix(g, mud, v_ground.z);
+  vec3 albedo = to_linear(g);
+#endif
   o_color = lit(albedo, n);
 }
 #else
@@ -225,6 +228,7 @@ void main() {
 )";
 
 const char* const kGroundDefine = "#define CONVOY_GROUND 1\n";
+const char* const kFlatDefine = "#define CONVOY_GROUND 1\n#define CONVOY_FLAT 1\n";
 
 const char* const kDepthVertex = CONVOY_PLACED_GLSL R"(
 uniform mat4 u_light_view_proj;
@@ -270,6 +274,40 @@ void main() {
   o_color = vec4(to_screen(c), a);
 }
 )";
+
+// The fragment shaders' hash, noise and fbm, step for step, so a terrain's baked patches meet the flat
+// ground's computed ones without a seam.
+namespace {
+float fract(float x) { return x - std::floor(x); }
+float mix(float a, float b, float t) { return a + (b - a) * t; }
+float hash(float x, float y) {
+  float q0 = fract(x * 0.1031f), q1 = fract(y * 0.1031f), q2 = fract(x * 0.1031f);
+  const float d = q0 * (q1 + 33.33f) + q1 * (q2 + 33.33f) + q2 * (q0 + 33.33f);
+  q0 += d;
+  q1 += d;
+  q2 += d;
+  return fract((q0 + q1) * q2);
+}
+float noise(float x, float y) {
+  const float ix = std::floor(x), iy = std::floor(y), fx = x - ix, fy = y - iy;
+  const float ux = fx * fx * (3.0f - 2.0f * fx), uy = fy * fy * (3.0f - 2.0f * fy);
+  return mix(mix(hash(ix, iy), hash(ix + 1, iy), ux), mix(hash(ix, iy + 1), hash(ix + 1, iy + 1), ux), uy);
+}
+}  // namespace
+
+float ground_patches(float x, float z) {
+  x *= 0.045f;
+  z *= 0.045f;
+  float v = 0.0f, a = 0.5f, total = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    v += a * noise(x, z);
+    total += a;
+    x = x * 2.03f + 17.0f;
+    z = z * 2.03f + 17.0f;
+    a *= 0.5f;
+  }
+  return v / total * 0.94f;
+}
 
 #undef CONVOY_SKY_GLSL
 #undef CONVOY_PLACED_GLSL

@@ -12,8 +12,13 @@ enum Surface : int { kPaint = 0, kGround = 1, kRoad = 2, kGlow = 3, kFoliage = 4
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kWorldVertex;
-extern const char* const kWorldFragment;  // the ground's with kGroundDefine before it
+// The things' fragments; a terrain's with kGroundDefine before it, the flat ground's with kFlatDefine.
+extern const char* const kWorldFragment;
 extern const char* const kGroundDefine;
+extern const char* const kFlatDefine;
+// The ground's large patches of dirt (or ice) at a point, 0 to 1: the shaders' three octaves of noise
+// at 0.045 a metre, made on the CPU for a terrain's vertices.
+float ground_patches(float x, float z);
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kParticleVertex;
