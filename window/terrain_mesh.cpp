@@ -26,6 +26,8 @@ TerrainMesh make_terrain_mesh(const HeightField& field, const Terrain& terrain,
                                              static_cast<float>(most))));
   const int cols = (field.columns() - 1) / step + 1, rows = (field.rows() - 1) / step + 1;
   if (cols < 2 || rows < 2) return m;
+  m.columns = cols;
+  m.rows = rows;
   m.vertices.reserve(static_cast<std::size_t>(cols) * rows * TerrainMesh::kFloats);
   Vec3 place;
   Quat turn;
@@ -71,15 +73,56 @@ TerrainMesh make_terrain_mesh(const HeightField& field, const Terrain& terrain,
         }
       m.chunks.push_back(chunk);
     }
+  // Each chunk's skirt: a copy of its border's vertices, hung below its lowest point. A coarse chunk
+  // beside a finer one leaves slivers where its straight edge misses the finer one's bends; its skirt
+  // closes them (seen from the finer, nearer side, the only one a chunk's level lets the eye be on).
+  std::vector<uint32_t> border;  // for each chunk: its four sides' vertices, then their copies
+  std::vector<std::size_t> border_at;
+  {
+    std::size_t k = 0;
+    for (int r0 = 0; r0 + 1 < rows; r0 += n)
+      for (int c0 = 0; c0 + 1 < cols; c0 += n) {
+        const TerrainMesh::Chunk& chunk = m.chunks[k++];
+        border_at.push_back(border.size());
+        const int r_end = std::min(r0 + n, rows - 1), c_end = std::min(c0 + n, cols - 1);
+        for (int side = 0; side < 4; ++side) {
+          const int count = side < 2 ? c_end - c0 : r_end - r0;
+          for (int i = 0; i <= count; ++i) {
+            const int r = side == 0 ? r0 : side == 1 ? r_end : r0 + i;
+            const int c = side < 2 ? c0 + i : side == 2 ? c0 : c_end;
+            const auto top = static_cast<uint32_t>(r * cols + c);
+            const auto copy = static_cast<uint32_t>(m.vertices.size() / TerrainMesh::kFloats);
+            for (int f = 0; f < TerrainMesh::kFloats; ++f)
+              m.vertices.push_back(m.vertices[top * TerrainMesh::kFloats + static_cast<uint32_t>(f)]);
+            m.vertices[copy * TerrainMesh::kFloats + 1] = chunk.lo.y - 0.5f;
+            border.insert(border.end(), {top, copy});
+          }
+        }
+      }
+  }
+  for (TerrainMesh::Chunk& chunk : m.chunks) chunk.lo.y -= 0.5f;  // the skirt's foot
   m.indices.reserve(static_cast<std::size_t>(cols - 1) * (rows - 1) * 6 * 4 / 3);
   for (int level = 0; level < TerrainMesh::kLevels; ++level) {
     const int stride = 1 << level;
     std::size_t k = 0;
     for (int r0 = 0; r0 + 1 < rows; r0 += n)
       for (int c0 = 0; c0 + 1 < cols; c0 += n) {
-        TerrainMesh::Chunk& chunk = m.chunks[k++];
+        TerrainMesh::Chunk& chunk = m.chunks[k];
         chunk.first[static_cast<std::size_t>(level)] = static_cast<uint32_t>(m.indices.size());
         const int r_end = std::min(r0 + n, rows - 1), c_end = std::min(c0 + n, cols - 1);
+        if (level > 0) {
+          const uint32_t* b = &border[border_at[k]];
+          for (int side = 0; side < 4; ++side) {
+            const int count = side < 2 ? c_end - c0 : r_end - r0;
+            for (int i = 0; i < count; i += stride) {
+              const int j = std::min(i + stride, count);
+              const uint32_t a = b[2 * i], a_low = b[2 * i + 1], e = b[2 * j], e_low = b[2 * j + 1];
+              m.indices.insert(m.indices.end(), {a, a_low, e, e, a_low, e_low});
+            }
+            b += 2 * (count + 1);
+          }
+        }
+        ++k;
         // The last quad of a row or column of a chunk at the grid's edge may be narrower.
         for (int r = r0; r < r_end; r += stride)
           for (int c = c0; c < c_end; c += stride) {

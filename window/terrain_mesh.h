@@ -18,7 +18,8 @@ class Terrain;
 
 struct TerrainMesh {
   // A square of the grid with its bounds, so the world draw leaves out the ones outside the view, and
-  // its triangles at three levels of detail: every vertex, every second, every fourth. Drawn whole at
+  // its triangles at three levels of detail: every vertex, every second, every fourth (the coarse
+  // ones with a skirt hung from their border, see make_terrain_mesh). Drawn whole at
   // full detail, a terrain's triangles behind the camera and its far triangles of a few pixels each
   // were most of what a software renderer's vertex stage and triangle setup did in a frame.
   static constexpr int kLevels = 3;
@@ -30,7 +31,8 @@ struct TerrainMesh {
   // x y z nx ny nz, then road offset (metres right of its middle), road half width (0: no road),
   // mud share (0 to 1), the ground's large patches there (shaders::ground_patches).
   static constexpr int kFloats = 10;
-  std::vector<float> vertices;
+  std::vector<float> vertices;  // the grid's, row by row (columns x rows), then the skirts'
+  int columns = 0, rows = 0;
   // Each level's triangles for every chunk in turn, then the next level's: neighbouring chunks drawn
   // at one level are neighbours in the list.
   std::vector<uint32_t> indices;

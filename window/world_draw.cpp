@@ -117,6 +117,8 @@ void WorldDraw::prepare_terrains(Engine& engine) {
   for (TerrainGpu& t : terrains_) t.shown = false;
   float floor = 0.0f;
   bool any = false;
+  int shown = 0;
+  glm::vec2 hole_lo(1.0f), hole_hi(0.0f);
   list_.set_route(nullptr, 0.0f);
   list_.set_level_seed(0);
   engine.grounds().each_shown([&](const Terrain& terrain, const HeightField& field) {
@@ -138,6 +140,10 @@ void WorldDraw::prepare_terrains(Engine& engine) {
       t.id = id;
       t.lowest = mesh.lowest;
       t.chunks = mesh.chunks;
+      for (const TerrainMesh::Chunk& c : t.chunks) {
+        t.lo = glm::min(t.lo, glm::vec2(c.lo.x, c.lo.z));
+        t.hi = glm::max(t.hi, glm::vec2(c.hi.x, c.hi.z));
+      }
       glGenVertexArrays(1, &t.vao);
       glBindVertexArray(t.vao);
       glGenBuffers(1, &t.vertices);
@@ -168,7 +174,15 @@ void WorldDraw::prepare_terrains(Engine& engine) {
     }
     floor = any ? std::min(floor, it->lowest) : it->lowest;
     any = true;
+    hole_lo = it->lo;
+    hole_hi = it->hi;
+    ++shown;
   });
+  // The flat ground leaves a hole under a terrain where only one is shown (the scenes show one a level).
+  if (shown == 1)
+    list_.set_ground_hole(hole_lo, hole_hi);
+  else
+    list_.set_ground_hole(glm::vec2(1.0f), glm::vec2(0.0f));
   // The flat ground beyond a terrain lies under its lowest point, so it never shows through a hollow.
   list_.set_ground_floor(any ? std::min(floor - 0.3f, -0.02f) : -0.02f);
 }
@@ -441,6 +455,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   for (std::size_t k = 0; k < kMeshKinds; ++k)
     if (static_cast<MeshKind>(k) != MeshKind::kPlane) draw_uploaded(meshes_[k], meshes_[k].view);
   glUseProgram(ground_program_);
+
   if (camera.ground) draw_terrains(view_proj, camera.eye);
   const std::size_t plane = static_cast<std::size_t>(MeshKind::kPlane);
   glUseProgram(flat_program_);

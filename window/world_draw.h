@@ -108,6 +108,7 @@ class WorldDraw {
     ObjectId id;
     GLuint vao = 0, vertices = 0, indices = 0;
     std::vector<TerrainMesh::Chunk> chunks;
+    glm::vec2 lo{1e30f}, hi{-1e30f};  // its ground's extent along x and z
     float lowest = 0.0f;
     std::vector<Vec3> road;  // its route's middle line, world placement
     float road_width = 0.0f;

@@ -20,6 +20,7 @@ namespace {
 
 // Large enough to reach the horizon of any level; the far plane is beyond it and fog hides its edge.
 constexpr float kGroundSize = 3000.0f;
+constexpr float kHoleInset = 1.0f;  // metres
 // Scattered plants as far as the fog lets one see them (unless held nearer), and never on or beside a
 // road.
 constexpr float kScatterRadius = 200.0f;
@@ -250,6 +251,25 @@ void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
     }
 }
 
+void WorldList::add_ground(Vec3 centre) {
+  const glm::vec2 lo = glm::vec2(centre.x, centre.z) - kGroundSize * 0.5f, hi = lo + kGroundSize;
+  // The hole, inset a little so the flat ground reaches under the terrain's edge.
+  const glm::vec2 h_lo = glm::max(hole_lo_ + kHoleInset, lo), h_hi = glm::min(hole_hi_ - kHoleInset, hi);
+  auto strip = [&](glm::vec2 a, glm::vec2 b) {
+    if (b.x - a.x <= 0.0f || b.y - a.y <= 0.0f) return;
+    const glm::vec2 mid = (a + b) * 0.5f;
+    add(MeshKind::kPlane,
+        placed(Vec3(mid.x, centre.y, mid.y), identity_rotation(), Vec3(b.x - a.x, 1.0f, b.y - a.y)),
+        Color(1.0f), shaders::kGround);
+  };
+  if (h_lo.x >= h_hi.x || h_lo.y >= h_hi.y) return strip(lo, hi);
+  // Four strips round the hole: before and beyond it along z the whole width, beside it along x.
+  strip(lo, glm::vec2(hi.x, h_lo.y));
+  strip(glm::vec2(lo.x, h_hi.y), hi);
+  strip(glm::vec2(lo.x, h_lo.y), glm::vec2(h_lo.x, h_hi.y));
+  strip(glm::vec2(h_hi.x, h_lo.y), glm::vec2(hi.x, h_hi.y));
+}
+
 void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Particles* particles) {
   const double now = engine.game_time();
   dt_ = last_time_ < 0.0 || now < last_time_ ? 0.0f : static_cast<float>(std::min(now - last_time_, 0.25));
@@ -265,11 +285,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
     scene_ = engine.scene_name();
     seed_ = scatter_seed(scene_.data(), scene_.size());
   }
-  if (camera.ground)
-    add(MeshKind::kPlane,
-        placed(Vec3(camera.target.x, floor_, camera.target.z), identity_rotation(),
-               Vec3(kGroundSize, 1.0f, kGroundSize)),
-        Color(1.0f), shaders::kGround);
+  if (camera.ground) add_ground(Vec3(camera.target.x, floor_, camera.target.z));
   const Vehicles& controls = engine.vehicles();
   const float steer = (controls.held(DriveControl::kSteerRight) ? 1.0f : 0.0f) -
                       (controls.held(DriveControl::kSteerLeft) ? 1.0f : 0.0f);

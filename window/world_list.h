@@ -45,8 +45,14 @@ class WorldList {
   const std::vector<Instance>& opaque(MeshKind k) const { return opaque_[static_cast<std::size_t>(k)]; }
   const std::vector<Instance>& clear(MeshKind k) const { return clear_[static_cast<std::size_t>(k)]; }
   std::size_t instances() const;
-  // The height of the flat ground (under a terrain's lowest point where one is shown).
+  // The height of the flat ground (under a terrain's lowest point where one is shown), and where it
+  // leaves a hole for the terrain (lo > hi for none): a software renderer shades the flat ground's
+  // pixels under the terrain though the depth test then hides them.
   void set_ground_floor(float y) { floor_ = y; }
+  void set_ground_hole(glm::vec2 lo, glm::vec2 hi) {
+    hole_lo_ = lo;
+    hole_hi_ = hi;
+  }
   // A shown terrain's road (its middle line in world placement): plants keep off it too.
   // The shown level's own seed (its terrain's), mixed into the scene's: each level its own woods.
   void set_level_seed(uint32_t seed) { level_seed_ = seed; }
@@ -94,6 +100,8 @@ class WorldList {
   void emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow);
   void scatter(Engine& engine, const CameraView& camera, bool snow);
   bool kept_clear(Vec3 p) const;
+  // The flat ground about `centre` (at the floor's height), round the terrain's hole.
+  void add_ground(Vec3 centre);
 
   std::array<std::vector<Instance>, kMeshKinds> opaque_, clear_;
   std::vector<Motion> motion_;  // by object slot
@@ -104,6 +112,7 @@ class WorldList {
   const std::vector<Vec3>* route_ = nullptr;
   float route_width_ = 0.0f;
   float floor_ = -0.02f;
+  glm::vec2 hole_lo_{1.0f}, hole_hi_{0.0f};
   float plant_reach_ = 1e9f;
   std::string scene_;
   uint32_t seed_ = 0, level_seed_ = 0;

@@ -186,8 +186,9 @@ vec3 road_color(vec3 base, vec2 p, float across, float width) {
 }
 
 void main() {
+  // The ground is seen from above only: not flipped by the side a triangle shows (a terrain chunk's
+  // skirt, seen through a seam, is lit as the ground it hangs from).
   vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
   float fine = fbm(v_world.xz * 0.6, 2);
 #ifdef CONVOY_FLAT
   vec3 albedo;

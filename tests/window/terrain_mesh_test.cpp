@@ -41,8 +41,9 @@ TEST(TerrainMesh, FollowsTheHeightsTheRoadAndTheMud) {
   const HeightField& field = engine.grounds().field_of(terrain);
   const Route& route = *engine.find_by_name("Road")->find<Route>();
   const TerrainMesh mesh = make_terrain_mesh(field, terrain, route.world_points(), route.width);
-  const std::size_t n = mesh.vertices.size() / TerrainMesh::kFloats;
-  ASSERT_EQ(n, static_cast<std::size_t>(field.columns() * field.rows())) << "every sample of a small field";
+  ASSERT_EQ(mesh.columns, field.columns()) << "every sample of a small field";
+  ASSERT_EQ(mesh.rows, field.rows());
+  const std::size_t n = static_cast<std::size_t>(mesh.columns * mesh.rows);
   bool road_middle = false, mud = false, dry = false;
   for (std::size_t i = 0; i < n; ++i) {
     const Vertex v = vertex(mesh, i);
@@ -65,7 +66,8 @@ TEST(TerrainMesh, FollowsTheHeightsTheRoadAndTheMud) {
   EXPECT_LE(mesh.lowest, field.origin().y + field.min_height() + 1e-4f);
 
   const TerrainMesh thin = make_terrain_mesh(field, terrain, {}, 0.0f, 20);
-  const std::size_t side = static_cast<std::size_t>(std::sqrt(thin.vertices.size() / TerrainMesh::kFloats));
+  ASSERT_EQ(thin.columns, thin.rows);
+  const auto side = static_cast<std::size_t>(thin.columns);
   EXPECT_LE(side, 21u);
   std::size_t full = 0;
   for (const TerrainMesh::Chunk& c : thin.chunks) full += c.count[0];
