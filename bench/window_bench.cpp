@@ -27,28 +27,57 @@ Screen* screen() {
   return s.get();
 }
 
-// The largest level scene (by object count) at level 1 with a vehicle, driving.
-std::unique_ptr<Engine> largest_level(int extra_boxes) {
-  register_game();
-  register_demo_scripts();
-  auto folder = std::make_shared<SceneFolder>(default_scene_dir());
-  std::string largest;
-  std::size_t most = 0;
-  for (const std::string& name : {std::string("MyGaMe"), std::string("MyGaMe 1")}) {
-    World w;
-    folder->instantiate(name, w, nullptr);
-    if (w.object_count() > most) {
-      most = w.object_count();
-      largest = name;
-    }
-  }
+struct Level {
+  std::string scene, key;
+  int number = 0;
+};
+
+std::unique_ptr<Engine> level_engine(const std::shared_ptr<SceneFolder>& folder, const Level& level) {
   EngineOptions o;
   o.scenes = folder;
   o.config = folder->config();
   auto engine = std::make_unique<Engine>(std::move(o));
-  engine->store().set_int("LevelSelected", 1);
-  engine->load_scene(largest);
+  engine->store().set_int(level.key, level.number);
+  engine->load_scene(level.scene);
   engine->advance(2.5);
+  return engine;
+}
+
+// The largest level: of every level of both sets, the one whose first moments draw the most shapes
+// (the page's budget script picks its level the same way), measured at its level, not the scene's
+// first.
+const Level& largest() {
+  static const Level chosen = [] {
+    register_game();
+    register_demo_scripts();
+    auto folder = std::make_shared<SceneFolder>(default_scene_dir());
+    Level best;
+    std::size_t most = 0;
+    for (const auto& [scene, key] : {std::pair<std::string, std::string>{"MyGaMe", "LevelSelected"},
+                                     std::pair<std::string, std::string>{"MyGaMe 1", "LevelSelected1"}})
+      for (int n = 1; n <= 20; ++n) {
+        const Level level{scene, key, n};
+        auto engine = level_engine(folder, level);
+        if (engine->scene_name() != scene) continue;
+        // Without a display (the engine step alone), by objects.
+        std::size_t shapes = engine->object_count();
+        if (Screen* s = screen()) {
+          s->draw(*engine, /*keep=*/false);
+          shapes = s->shapes();
+        }
+        if (shapes > most) {
+          most = shapes;
+          best = level;
+        }
+      }
+    return best;
+  }();
+  return chosen;
+}
+
+// The largest level with a vehicle, driving, and `extra_boxes` crates beside the road.
+std::unique_ptr<Engine> largest_level(int extra_boxes) {
+  auto engine = level_engine(std::make_shared<SceneFolder>(default_scene_dir()), largest());
   for (int i = 0; i < extra_boxes; ++i) {
     GameObject& b = engine->create_object("Crate");
     b.set_position(
@@ -75,6 +104,8 @@ void BM_WindowFrame(benchmark::State& state) {
   }
   state.counters["draw_calls"] = static_cast<double>(s->draw_calls());
   state.counters["objects"] = static_cast<double>(engine->object_count());
+  state.counters["shapes"] = static_cast<double>(s->shapes());
+  state.counters["level"] = largest().number;
 }
 // Second argument: 1 at full detail, 0 as --low-detail draws (no shadows or particles, half scale).
 BENCHMARK(BM_WindowFrame)
