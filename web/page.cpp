@@ -25,10 +25,6 @@ constexpr double kStep = 1.0 / 60.0;
 // Steps one animation frame may run to catch up (a tab coming back from the background owes seconds);
 // the rest is dropped, as a paused page should not race through what it missed.
 constexpr int kMaxStepsPerFrame = 8;
-// Frames that come slower than this on average over a second cost the world some detail; slower
-// than the second, all of it at once (a software renderer can take seconds of steps otherwise).
-constexpr double kSlowFrame = 1.0 / 40.0;
-constexpr double kVerySlowFrame = 1.0 / 20.0;
 
 }  // namespace
 
@@ -128,24 +124,8 @@ bool Page::frame(double now_seconds, std::string& error) {
 
 void Page::adapt_detail(double interval) {
   if (read_back_) return;  // the budget script sets the detail it measures
-  slow_window_ += interval;
-  if (++window_frames_ < 60) return;
-  const double mean = slow_window_ / window_frames_;
-  slow_window_ = 0.0;
-  window_frames_ = 0;
-  if (mean <= kSlowFrame) return;
   WorldDraw::Detail detail = screen_->detail();
-  if (mean > kVerySlowFrame && detail.scale > WorldDraw::kLowDetail.scale) {
-    detail = WorldDraw::kLowDetail;
-  } else if (detail.shadows) {
-    detail.shadows = false;
-  } else if (detail.particles) {
-    detail.particles = false;
-  } else if (detail.scale > WorldDraw::kLowDetail.scale) {
-    detail = WorldDraw::kLowDetail;
-  } else {
-    return;
-  }
+  if (!governor_.heard(interval, detail)) return;
   screen_->set_detail(detail);
   fmt::print(stderr,
              "page: frames are slow here; drawing the world with shadows {}, particles {}, at {:.0f} % "

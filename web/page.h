@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "window/detail_governor.h"
+
 namespace convoy {
 
 class Audio;
@@ -55,11 +57,8 @@ class Page {
   WebApp* app_ = nullptr;  // owned by the engine
   double last_ = -1.0, owed_ = 0.0;
   uint64_t saved_commits_ = 0;
-  uint64_t frames_ = 0;  // drawn
-  // The world's detail follows the device: a second of frames slower than kSlowFrame drops the
-  // shadows, another drops the particles (see frame()).
-  double slow_window_ = 0.0;
-  int window_frames_ = 0;
+  uint64_t frames_ = 0;      // drawn
+  DetailGovernor governor_;  // the world's detail follows the device
   bool read_back_ = false;
   uint64_t measured_frames_ = 0;
   double measured_ms_ = 0.0, slowest_ms_ = 0.0;
