@@ -174,8 +174,8 @@ MeshData ring() {
 }
 
 // A coarse sphere with its points pushed in and out by a fixed pattern, flat-shaded by facets.
-MeshData rock() {
-  const MeshData round = sphere(5, 7);
+MeshData rock(int rings = 5, int segments = 7) {
+  const MeshData round = sphere(rings, segments);
   auto bump = [](Vec3 p) {
     return 0.78f + 0.22f * std::sin(p.x * 9.1f + p.y * 4.3f) * std::cos(p.z * 7.7f - p.y * 3.1f);
   };
@@ -221,6 +221,19 @@ MeshData make_mesh(MeshKind kind) {
       return sphere(4, 7);
     default:
       return box();
+  }
+}
+
+MeshData make_far_mesh(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::kCone:
+      return cylinder(0.0f, 6, false);
+    case MeshKind::kBlob:
+      return sphere(3, 5);
+    case MeshKind::kRock:
+      return rock(3, 5);
+    default:
+      return make_mesh(kind);
   }
 }
 

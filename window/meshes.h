@@ -37,5 +37,8 @@ struct MeshData {
 };
 
 MeshData make_mesh(MeshKind kind);
+// The plants' shapes as they are baked for far off: fewer facets (the tree's crowns without their
+// hidden bottoms), the same shape; any other kind as make_mesh makes it.
+MeshData make_far_mesh(MeshKind kind);
 
 }  // namespace convoy

@@ -10,6 +10,7 @@
 #include "dynamics/height_field.h"
 #include "runtime/engine.h"
 #include "scene/parts/route.h"
+#include "window/scatter.h"
 #include "window/terrain_mesh.h"
 #include "window/world_shaders.h"
 
@@ -18,6 +19,12 @@ namespace convoy {
 namespace {
 
 constexpr float kNear = 0.3f, kFar = 2500.0f;
+// Baked plant tiles are kept while they lie this near the view's target (metres), beyond the
+// farthest the plants are drawn.
+constexpr float kPlantKeep = 220.0f;
+// A tile is baked of the far shapes once its nearest point is this far from the eye, of the near
+// ones again once nearer than kPlantNear (the gap keeps a tile on the line from flipping each frame).
+constexpr float kPlantFar = 75.0f, kPlantNear = 65.0f;
 
 Vec3 to_linear(Vec3 c) { return glm::pow(c, Vec3(2.2f)); }
 
@@ -73,7 +80,9 @@ bool WorldDraw::init(std::string& error) {
   if (!init_shadows(error) || !init_particles(error) || !target_.init(error)) return false;
   glGenVertexArrays(1, &sky_vao_);
   for (std::size_t k = 0; k < kMeshKinds; ++k) {
-    const MeshData data = make_mesh(static_cast<MeshKind>(k));
+    shapes_[k] = make_mesh(static_cast<MeshKind>(k));
+    far_shapes_[k] = make_far_mesh(static_cast<MeshKind>(k));
+    const MeshData& data = shapes_[k];
     Mesh& m = meshes_[k];
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
@@ -219,7 +228,139 @@ void WorldDraw::draw_terrains(const glm::mat4& view_proj, Vec3 eye) {
   }
 }
 
+void WorldDraw::drop(PlantTileGpu& t) {
+  glDeleteVertexArrays(1, &t.vao);
+  glDeleteBuffers(1, &t.vertices);
+  glDeleteBuffers(1, &t.indices);
+  t = PlantTileGpu{};
+}
+
+void WorldDraw::bake(Engine& engine, PlantTileGpu& t) {
+  bake_pieces_.clear();
+  list_.plants_in(engine, t.tile, t.snow, bake_pieces_);
+  bake_vertices_.clear();
+  bake_indices_.clear();
+  constexpr std::size_t kFloats = 14;  // position, normal, colour, parameters
+  for (const Instance& piece : bake_pieces_) {
+    const MeshData& shape = (t.far ? far_shapes_ : shapes_)[static_cast<std::size_t>(piece.params[3])];
+    const glm::mat4 model = glm::make_mat4(piece.model);
+    const glm::mat3 linear(model);
+    // As the vertex shader turns normals: each axis divided by its squared scale.
+    const Vec3 inverse_scale2(1.0f / glm::dot(linear[0], linear[0]), 1.0f / glm::dot(linear[1], linear[1]),
+                              1.0f / glm::dot(linear[2], linear[2]));
+    const auto base = static_cast<uint32_t>(bake_vertices_.size() / kFloats);
+    for (std::size_t v = 0; v + 5 < shape.vertices.size(); v += 6) {
+      const Vec3 p =
+          Vec3(model * glm::vec4(shape.vertices[v], shape.vertices[v + 1], shape.vertices[v + 2], 1.0f));
+      const Vec3 n =
+          glm::normalize(linear * (Vec3(shape.vertices[v + 3], shape.vertices[v + 4], shape.vertices[v + 5]) *
+                                   inverse_scale2));
+      bake_vertices_.insert(bake_vertices_.end(),
+                            {p.x, p.y, p.z, n.x, n.y, n.z, piece.color[0], piece.color[1], piece.color[2],
+                             piece.color[3], piece.params[0], 0.0f, 0.0f, 0.0f});
+    }
+    for (uint16_t i : shape.indices) bake_indices_.push_back(base + i);
+  }
+  t.lo = Vec3(1e30f);
+  t.hi = Vec3(-1e30f);
+  for (std::size_t v = 0; v < bake_vertices_.size(); v += kFloats) {
+    const Vec3 p(bake_vertices_[v], bake_vertices_[v + 1], bake_vertices_[v + 2]);
+    t.lo = glm::min(t.lo, p);
+    t.hi = glm::max(t.hi, p);
+  }
+  t.pieces = bake_pieces_.size();
+  t.count = static_cast<GLsizei>(bake_indices_.size());
+  if (t.vao == 0) {
+    glGenVertexArrays(1, &t.vao);
+    glGenBuffers(1, &t.vertices);
+    glGenBuffers(1, &t.indices);
+  }
+  glBindVertexArray(t.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, t.vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bake_vertices_.size() * sizeof(float)),
+               bake_vertices_.data(), GL_STATIC_DRAW);
+  constexpr GLsizei stride = kFloats * sizeof(float);
+  const auto at = [](std::size_t floats) { return reinterpret_cast<const void*>(floats * sizeof(float)); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(6));
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, at(10));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, t.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bake_indices_.size() * sizeof(uint32_t)),
+               bake_indices_.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+}
+
+void WorldDraw::prepare_plants(Engine& engine, bool snow, Vec3 target, Vec3 eye) {
+  ++frame_;
+  plants_shown_.clear();
+  for (const PlantTile& tile : list_.plant_tiles()) {
+    auto it = std::find_if(plants_.begin(), plants_.end(),
+                           [&](const PlantTileGpu& t) { return t.vao != 0 && t.tile == tile; });
+    glm::vec2 lo, hi;
+    WorldList::tile_bounds(tile, lo, hi);
+    const glm::vec2 from(eye.x, eye.z);
+    const float d = glm::distance(glm::clamp(from, lo, hi), from);
+    if (it == plants_.end()) {
+      it = std::find_if(plants_.begin(), plants_.end(), [](const PlantTileGpu& t) { return t.vao == 0; });
+      if (it == plants_.end()) it = plants_.insert(plants_.end(), PlantTileGpu{});
+      it->tile = tile;
+      it->snow = snow;
+      it->far = d > kPlantFar;
+      bake(engine, *it);
+    } else if (it->snow != snow || (it->far ? d < kPlantNear : d > kPlantFar)) {
+      it->snow = snow;
+      it->far = d > (kPlantFar + kPlantNear) * 0.5f;
+      bake(engine, *it);
+    }
+    it->seen = frame_;
+    plants_shown_.push_back(static_cast<std::size_t>(it - plants_.begin()));
+  }
+  // Tiles left well behind are dropped (their slots reused), so a long drive keeps a few dozen.
+  constexpr float span = kScatterCell * kPlantTileCells;
+  const glm::vec2 at(target.x, target.z);
+  for (PlantTileGpu& t : plants_) {
+    if (t.vao == 0 || t.seen == frame_) continue;
+    glm::vec2 lo, hi;
+    WorldList::tile_bounds(t.tile, lo, hi);
+    if (glm::distance(glm::clamp(at, lo, hi), at) > kPlantKeep + span) drop(t);
+  }
+}
+
+void WorldDraw::draw_plants(const glm::mat4* view_proj, Vec3 centre) {
+  const bool casters = view_proj == nullptr;
+  const Frustum view(casters ? glm::mat4(1.0f) : *view_proj);
+  // A tile's placement is in its vertices: one draw with a single instance.
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(2 + i, identity + 4 * i);
+  const glm::vec2 c(centre.x, centre.z);
+  for (std::size_t i : plants_shown_) {
+    const PlantTileGpu& t = plants_[i];
+    if (t.count == 0) continue;
+    if (casters) {
+      const glm::vec2 lo(t.lo.x, t.lo.z), hi(t.hi.x, t.hi.z);
+      if (glm::any(glm::greaterThan(lo, c + kShadowReach + 8.0f)) ||
+          glm::any(glm::lessThan(hi, c - kShadowReach - 8.0f)))
+        continue;
+    } else {
+      if (!view.sees(t.lo, t.hi)) continue;
+      instances_ += t.pieces;
+    }
+    glBindVertexArray(t.vao);
+    glDrawElements(GL_TRIANGLES, t.count, GL_UNSIGNED_INT, nullptr);
+    ++draw_calls_;
+  }
+}
+
 void WorldDraw::forget_world() {
+  for (PlantTileGpu& t : plants_)
+    if (t.vao != 0) drop(t);
+  plants_.clear();
+  plants_shown_.clear();
   for (TerrainGpu& t : terrains_) {
     glDeleteVertexArrays(1, &t.vao);
     glDeleteBuffers(1, &t.vertices);
@@ -317,7 +458,7 @@ glm::mat4 WorldDraw::light_view_proj(Vec3 centre, Vec3 sun) const {
   return proj * view;
 }
 
-void WorldDraw::draw_shadow_map(const glm::mat4& light) {
+void WorldDraw::draw_shadow_map(const glm::mat4& light, Vec3 centre) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -327,6 +468,7 @@ void WorldDraw::draw_shadow_map(const glm::mat4& light) {
   glUseProgram(depth_program_);
   glUniformMatrix4fv(depth_light_, 1, GL_FALSE, glm::value_ptr(light));
   for (std::size_t k = 0; k < kMeshKinds; ++k) draw_uploaded(meshes_[k], meshes_[k].casters);
+  draw_plants(nullptr, centre);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer());
 }
@@ -420,11 +562,12 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
 
   const bool shadows = detail_.shadows && camera.ground;
   const Vec3 centre = list_.has_player() ? list_.player() : camera.target;
+  prepare_plants(engine, look.snow, camera.target, camera.eye);
   const glm::mat4 light = light_view_proj(centre, look.sun_dir);
   if (shadows) {
     gather_casters(centre);
     for (std::size_t k = 0; k < kMeshKinds; ++k) upload(meshes_[k].casters, casters_[k]);
-    draw_shadow_map(light);
+    draw_shadow_map(light, centre);
   }
   for (std::size_t k = 0; k < kMeshKinds; ++k)
     upload(meshes_[k].view, list_.opaque(static_cast<MeshKind>(k)));
@@ -454,8 +597,8 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   // things, the terrains, then the flat ground (the plane's list: it and the flat roads) under them.
   for (std::size_t k = 0; k < kMeshKinds; ++k)
     if (static_cast<MeshKind>(k) != MeshKind::kPlane) draw_uploaded(meshes_[k], meshes_[k].view);
+  draw_plants(&view_proj, centre);
   glUseProgram(ground_program_);
-
   if (camera.ground) draw_terrains(view_proj, camera.eye);
   const std::size_t plane = static_cast<std::size_t>(MeshKind::kPlane);
   glUseProgram(flat_program_);
@@ -481,7 +624,7 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   }
   if (detail_.particles) draw_particles(view_proj, camera, look);
   glFrontFace(GL_CCW);
-  instances_ = list_.instances();
+  instances_ += list_.instances();
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE1);

@@ -87,10 +87,28 @@ class WorldDraw {
   // their roads and lowest ground.
   void prepare_terrains(Engine& engine);
   void draw_terrains(const glm::mat4& view_proj, Vec3 eye);
+  // The plant tiles the list says the view sees, each baked into a mesh of its own the first frame
+  // it is seen (the pieces placed, coloured and given their surface in the vertices) and kept while
+  // it stays near; those standing where the shadow map reaches cast into it.
+  struct PlantTileGpu {
+    PlantTile tile;
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei count = 0;
+    std::size_t pieces = 0;
+    Vec3 lo{0.0f}, hi{0.0f};  // its vertices' bounds
+    bool snow = false;
+    bool far = false;   // baked of the far shapes
+    uint64_t seen = 0;  // the frame it was last drawn
+  };
+  void prepare_plants(Engine& engine, bool snow, Vec3 target, Vec3 eye);
+  void bake(Engine& engine, PlantTileGpu& t);
+  // The view's tiles in its frustum, or those where the shadow map reaches about `centre`.
+  void draw_plants(const glm::mat4* view_proj, Vec3 centre);
+  void drop(PlantTileGpu& t);
   // The sun's view of the ground about `centre`, snapped to whole texels of the map so the shadows
   // of still things do not crawl as the vehicle moves.
   glm::mat4 light_view_proj(Vec3 centre, Vec3 sun) const;
-  void draw_shadow_map(const glm::mat4& light);
+  void draw_shadow_map(const glm::mat4& light, Vec3 centre);
 
   static constexpr int kShadowSize = 2048;
   static constexpr float kShadowReach = 45.0f;  // metres from the vehicle the map covers, each way
@@ -115,6 +133,13 @@ class WorldDraw {
     bool shown = false;  // this frame
   };
   std::vector<TerrainGpu> terrains_;
+  std::vector<PlantTileGpu> plants_;
+  std::vector<std::size_t> plants_shown_;                 // indices into plants_, this frame
+  std::array<MeshData, kMeshKinds> shapes_, far_shapes_;  // the meshes' vertices, for baking
+  std::vector<Instance> bake_pieces_;
+  std::vector<float> bake_vertices_;
+  std::vector<uint32_t> bake_indices_;
+  uint64_t frame_ = 0;
   Particles particles_;
   ScaledTarget target_;
   std::array<Particles::Drawn, Particles::kPool> puffs_{};

@@ -87,8 +87,11 @@ void WorldList::add(MeshKind mesh, const glm::mat4& model, const Color& color, i
   inst.params[0] = static_cast<float>(surface);
   inst.params[1] = extra;
   inst.params[2] = extra2;
-  inst.params[3] = 0.0f;
-  (color.w < 1.0f ? clear_ : opaque_)[static_cast<std::size_t>(mesh)].push_back(inst);
+  inst.params[3] = into_ ? static_cast<float>(mesh) : 0.0f;  // a baked piece says its mesh
+  if (into_)
+    into_->push_back(inst);
+  else
+    (color.w < 1.0f ? clear_ : opaque_)[static_cast<std::size_t>(mesh)].push_back(inst);
 }
 
 void WorldList::add_model(Model::Kind kind, const std::array<Color, 2>& colors, const glm::mat4& root,
@@ -225,30 +228,53 @@ bool WorldList::kept_clear(Vec3 p) const {
   return false;
 }
 
-void WorldList::scatter(Engine& engine, const CameraView& camera, bool snow) {
+void WorldList::tile_bounds(PlantTile tile, glm::vec2& lo, glm::vec2& hi) {
+  constexpr float span = kScatterCell * kPlantTileCells;
+  lo = glm::vec2(static_cast<float>(tile.x), static_cast<float>(tile.z)) * span;
+  hi = lo + span;
+}
+
+void WorldList::scatter(const CameraView& camera) {
   const float reach = std::min(plant_reach_, kScatterRadius);
-  const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - reach) / kScatterCell));
-  const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + reach) / kScatterCell));
-  const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - reach) / kScatterCell));
-  const auto hi_z = static_cast<int32_t>(std::floor((camera.target.z + reach) / kScatterCell));
+  constexpr float span = kScatterCell * kPlantTileCells;
+  const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - reach) / span));
+  const auto hi_x = static_cast<int32_t>(std::floor((camera.target.x + reach) / span));
+  const auto lo_z = static_cast<int32_t>(std::floor((camera.target.z - reach) / span));
+  const auto hi_z = static_cast<int32_t>(std::floor((camera.target.z + reach) / span));
+  const ViewCone cone(camera);
+  const glm::vec2 target(camera.target.x, camera.target.z);
+  for (int32_t tz = lo_z; tz <= hi_z; ++tz)
+    for (int32_t tx = lo_x; tx <= hi_x; ++tx) {
+      const PlantTile tile{tx, tz};
+      glm::vec2 lo, hi;
+      tile_bounds(tile, lo, hi);
+      if (glm::distance(glm::clamp(target, lo, hi), target) > reach) continue;
+      // A tile's plants stand within half its diagonal of its middle, a tree's height above the
+      // ground, which lies within a few metres of the view's target's height.
+      const glm::vec2 mid = (lo + hi) * 0.5f;
+      const float radius = span * 0.71f + kPlantRadius * 2.0f + 6.0f;
+      if (!cone.holds(Vec3(mid.x, camera.target.y + kPlantMiddle, mid.y), radius)) continue;
+      tiles_.push_back(tile);
+    }
+}
+
+void WorldList::plants_in(Engine& engine, PlantTile tile, bool snow, std::vector<Instance>& out) {
   const std::array<std::array<Color, 2>, 3> colors{
       {{Color(0.24f, 0.42f, 0.16f, 1.0f), Color(0.35f, 0.26f, 0.19f, 1.0f)},
        {Color(0.30f, 0.46f, 0.18f, 1.0f), Color(0.3f, 0.4f, 0.2f, 1.0f)},
        {Color(0.5f, 0.49f, 0.46f, 1.0f), Color(0.42f, 0.41f, 0.39f, 1.0f)}}};
-  const ViewCone cone(camera);
-  for (int32_t cz = lo_z; cz <= hi_z; ++cz)
-    for (int32_t cx = lo_x; cx <= hi_x; ++cx) {
+  into_ = &out;
+  for (int32_t cz = tile.z * kPlantTileCells; cz < (tile.z + 1) * kPlantTileCells; ++cz)
+    for (int32_t cx = tile.x * kPlantTileCells; cx < (tile.x + 1) * kPlantTileCells; ++cx) {
       const auto s = scattered_in(cx, cz, seed_ ^ mix_bits(level_seed_));
-      if (!s) continue;
-      const Vec3 d = s->position - camera.target;
-      if (d.x * d.x + d.z * d.z > reach * reach || kept_clear(s->position)) continue;
+      if (!s || kept_clear(s->position)) continue;
       const std::size_t palette = s->kind == Model::Kind::kTree ? 0 : s->kind == Model::Kind::kBush ? 1 : 2;
       // Growing from the ground where a terrain lifts it (a little sunk, so no root shows on a slope).
       const Vec3 at(s->position.x, engine.ground_height(s->position.x, s->position.z) - 0.15f, s->position.z);
-      if (!cone.holds(at + Vec3(0.0f, kPlantMiddle * s->scale, 0.0f), kPlantRadius * s->scale)) continue;
       add_model(s->kind, colors[palette], placed(at, axis_angle_degrees(kUp, s->yaw_degrees), Vec3(s->scale)),
                 0.0f, 0.0f, snow);
     }
+  into_ = nullptr;
 }
 
 void WorldList::add_ground(Vec3 centre) {
@@ -280,6 +306,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
   for (auto& l : clear_) l.clear();
   roads_.clear();
   marks_.clear();
+  tiles_.clear();
   has_player_ = false;
   if (engine.scene_name() != scene_) {
     scene_ = engine.scene_name();
@@ -343,7 +370,7 @@ void WorldList::collect(Engine& engine, const CameraView& camera, bool snow, Par
         flat ? shaders::kRoad : shaders::kPaint, flat ? std::min(r->size.x, r->size.z) : 0.0f,
         r->size.x > r->size.z ? 1.0f : 0.0f);
   });
-  if (camera.ground && (!roads_.empty() || route_)) scatter(engine, camera, snow);
+  if (camera.ground && (!roads_.empty() || route_)) scatter(camera);
 }
 
 }  // namespace convoy

@@ -31,6 +31,15 @@ struct Instance {
   float params[4];  // x: the surface (world_shaders.h); y: a road's width; z: 1 when it runs along x
 };
 
+// A square of kPlantTileCells x kPlantTileCells scatter cells: the plants are drawn a tile at a time,
+// each tile's baked into one mesh the first time it is seen (see WorldDraw). One draw per plant piece
+// cost SwiftShader most of the frame: it sets up each instance of a draw as a draw of its own.
+struct PlantTile {
+  int32_t x = 0, z = 0;
+  bool operator==(const PlantTile&) const = default;
+};
+inline constexpr int kPlantTileCells = 3;
+
 class WorldList {
  public:
   // `particles`, when given, hears the dust of moving wheels and the smoke of blasts and of vehicles
@@ -43,6 +52,13 @@ class WorldList {
     last_time_ = -1.0;
   }
   const std::vector<Instance>& opaque(MeshKind k) const { return opaque_[static_cast<std::size_t>(k)]; }
+  // The plant tiles the view may see this frame (near enough to the view's target, in its cone).
+  const std::vector<PlantTile>& plant_tiles() const { return tiles_; }
+  // What grows in `tile`, each plant's pieces as instances, kept off the roads and the level's way
+  // as this frame's collect found them; appended to `out`. Call after collect, in the same frame.
+  void plants_in(Engine& engine, PlantTile tile, bool snow, std::vector<Instance>& out);
+  // A tile's ground along x and z.
+  static void tile_bounds(PlantTile tile, glm::vec2& lo, glm::vec2& hi);
   const std::vector<Instance>& clear(MeshKind k) const { return clear_[static_cast<std::size_t>(k)]; }
   std::size_t instances() const;
   // The height of the flat ground (under a terrain's lowest point where one is shown), and where it
@@ -98,13 +114,16 @@ class WorldList {
                  float steer_degrees, bool snow, const Springs* springs = nullptr);
   Motion& travelled(const GameObject& object, Vec3 position, Quat rotation);
   void emit(Model::Kind kind, Motion* motion, const glm::mat4& root, Quat rotation, bool snow);
-  void scatter(Engine& engine, const CameraView& camera, bool snow);
+  // The plant tiles in view.
+  void scatter(const CameraView& camera);
   bool kept_clear(Vec3 p) const;
   // The flat ground about `centre` (at the floor's height), round the terrain's hole.
   void add_ground(Vec3 centre);
 
   std::array<std::vector<Instance>, kMeshKinds> opaque_, clear_;
-  std::vector<Motion> motion_;  // by object slot
+  std::vector<PlantTile> tiles_;
+  std::vector<Instance>* into_ = nullptr;  // where add() puts instances while plants_in runs
+  std::vector<Motion> motion_;             // by object slot
   std::vector<Road> roads_;
   // Where the level's things stand, in the order the scene made them: a mission's pieces follow its
   // route, so the way between one and the next is kept clear of plants too.

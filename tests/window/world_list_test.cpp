@@ -11,6 +11,7 @@
 
 #include "tests/play/play_fixture.h"
 #include "window/models.h"
+#include "window/scatter.h"
 #include "window/world_list.h"
 #include "window/world_shaders.h"
 
@@ -56,9 +57,19 @@ class WorldListTest : public ::testing::Test {
     o.add<Model>().kind = kind;
     return o;
   }
+  // The plants of the tiles the last collect found in view, as the world draw bakes them.
+  std::vector<Instance> plants() {
+    std::vector<Instance> out;
+    for (const PlantTile& t : list_.plant_tiles()) list_.plants_in(engine_, t, false, out);
+    return out;
+  }
   Engine engine_;
   WorldList list_;
 };
+
+bool of_mesh(const Instance& i, MeshKind k) { return static_cast<int>(i.params[3]) == static_cast<int>(k); }
+// How far a plant may stand beyond what the view asks for: the plants come a tile at a time.
+constexpr float kTileDiagonal = kScatterCell * kPlantTileCells * 1.415f;
 
 TEST_F(WorldListTest, AJeepsFourWheelsRollAsItDrivesAndTheFrontPairSteers) {
   GameObject& car = with_model("Car", Model::Kind::kJeep, "Player");
@@ -135,20 +146,20 @@ TEST_F(WorldListTest, PlantsGrowNearTheViewButNeverOnTheRoad) {
   r.size = Vec3(10, 0, 400);
   engine_.step(0.1f);
   list_.collect(engine_, view_of(Vec3(0)), false);
-  int plants = 0;
-  for (std::size_t k = 0; k < kMeshKinds; ++k)
-    for (const Instance& i : list_.opaque(static_cast<MeshKind>(k))) {
-      const bool plant = static_cast<int>(i.params[0]) == shaders::kFoliage ||
-                         painted(i, Color(0.5f, 0.49f, 0.46f, 1.0f));  // rocks
-      if (!plant || std::abs(origin_of(i).z) > 190.0f) continue;
-      ++plants;
-      EXPECT_GT(std::abs(origin_of(i).x), 5.0f + 2.0f) << "on the road at z " << origin_of(i).z;
-    }
-  EXPECT_GT(plants, 100);
+  int grown = 0;
+  for (const Instance& i : plants()) {
+    const bool plant = static_cast<int>(i.params[0]) == shaders::kFoliage ||
+                       painted(i, Color(0.5f, 0.49f, 0.46f, 1.0f));  // rocks
+    if (!plant || std::abs(origin_of(i).z) > 190.0f) continue;
+    ++grown;
+    EXPECT_GT(std::abs(origin_of(i).x), 5.0f + 2.0f) << "on the road at z " << origin_of(i).z;
+  }
+  EXPECT_GT(grown, 100);
 }
 
-// Plants are culled by the view: none wholly behind the camera, while those ahead stay, near and far,
-// and beside the view's axis as far as a wide screen's corners reach. Turning round swaps them.
+// Plants are culled by the view a tile at a time: none further behind the camera than the tiles
+// about it, while those ahead stay, near and far, and beside the view's axis as far as a wide
+// screen's corners reach. Turning round swaps them.
 TEST_F(WorldListTest, OnlyPlantsTheViewCanSeeAreDrawn) {
   GameObject& road = engine_.create_object("Road");
   Renderer& r = road.add<Renderer>();
@@ -168,12 +179,13 @@ TEST_F(WorldListTest, OnlyPlantsTheViewCanSeeAreDrawn) {
     list_.collect(engine_, view, false);
     const Vec3 axis = glm::normalize(Vec3(c.target.x - c.eye.x, 0, c.target.z - c.eye.z));
     int near = 0, far = 0, wide = 0;
-    for (const Instance& i : list_.opaque(MeshKind::kCone)) {  // the trees' crowns
+    for (const Instance& i : plants()) {
+      if (!of_mesh(i, MeshKind::kCone)) continue;  // the trees' crowns
       const Vec3 to = origin_of(i) - c.eye;
       const float ahead = glm::dot(Vec3(to.x, 0, to.z), axis);
       const float aside = std::abs(to.x * axis.z - to.z * axis.x);
-      EXPECT_GT(ahead, -8.0f) << c.name << ": a tree behind the camera at " << origin_of(i).x << ", "
-                              << origin_of(i).z;
+      EXPECT_GT(ahead, -2.0f * kTileDiagonal)
+          << c.name << ": a tree behind the camera at " << origin_of(i).x << ", " << origin_of(i).z;
       if (ahead > 0 && ahead < 60) ++near;
       if (ahead > 120) ++far;
       if (ahead > 20 && aside > ahead) ++wide;  // more than 45 degrees off the axis
@@ -184,16 +196,18 @@ TEST_F(WorldListTest, OnlyPlantsTheViewCanSeeAreDrawn) {
   }
 }
 
-// A slow device's detail holds the plants nearer: none beyond the reach, while the near ones stay.
+// A slow device's detail holds the plants nearer: none beyond the reach's tiles, while the near ones
+// stay.
 TEST_F(WorldListTest, PlantsHeldNearerStopAtTheirReach) {
   engine_.create_object("Road").add<Renderer>().shape = Renderer::Shape::kPlane;
   engine_.step(0.1f);
   list_.set_plant_reach(60.0f);
   list_.collect(engine_, view_of(Vec3(0)), false);
   int near = 0;
-  for (const Instance& i : list_.opaque(MeshKind::kCone)) {
+  for (const Instance& i : plants()) {
+    if (!of_mesh(i, MeshKind::kCone)) continue;
     const float d = std::hypot(origin_of(i).x, origin_of(i).z);
-    EXPECT_LT(d, 60.0f + 0.5f) << "a tree at " << d << " m";
+    EXPECT_LT(d, 60.0f + kTileDiagonal) << "a tree at " << d << " m";
     near += d < 50.0f;
   }
   EXPECT_GT(near, 0);
