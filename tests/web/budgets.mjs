@@ -76,9 +76,10 @@ try {
         if (!largest || s.shapes > largest.shapes) largest = { scene, key, level, shapes: s.shapes, objects: s.objects };
       }
     }
-    // At full detail, and at the low detail a slow device falls back to (no shadows or particles, the
-    // world at half the canvas's resolution each way).
-    for (const [name, shadows, particles, scale] of [['full', 1, 1, 1], ['low', 0, 0, 0.5]]) {
+    // At full detail, without the shadows (the first step a slow device gives up), and at the low
+    // detail it falls back to at last (no shadows or particles, the world at half the canvas's
+    // resolution each way).
+    for (const [name, shadows, particles, scale] of [['full', 1, 1, 1], ['no-shadows', 0, 1, 1], ['low', 0, 0, 0.5]]) {
       await page.evaluate((a, b, c) => Module.ccall('convoy_set_detail', null, ['number', 'number', 'number'], [a, b, c]),
                           shadows, particles, scale);
       await measure(largest.scene, largest.key, largest.level);
@@ -104,7 +105,7 @@ const t = results.transfer, f = results.first_frame_ms;
 const mark = (ok) => (ok ? 'within' : 'OVER');
 console.log(`transfer     ${(t.gzipped / 1024 / 1024).toFixed(2)} MB gzipped (${(t.bytes / 1024 / 1024).toFixed(2)} MB raw, ${t.files} files); budget 1.5 MB: ${mark(t.gzipped <= kTransferBudget)}`);
 console.log(`first frame  ${f.median.toFixed(0)} ms median of ten cold loads (${f.all.join(', ')}); budget 300 ms: ${mark(f.median <= kFirstFrameBudget)}`);
-for (const name of ['full', 'low']) {
+for (const name of ['full', 'no-shadows', 'low']) {
   const l = results['largest_level_' + name];
   console.log(`largest level, ${name} detail  ${l.scene} ${l.key}=${l.level} (${l.shapes} shapes, ${l.objects} objects): ${l.fps.toFixed(1)} fps, frame work ${l.mean_frame_ms.toFixed(2)} ms mean (engine ${l.mean_step_ms.toFixed(2)}, draw calls ${l.mean_draw_calls_ms.toFixed(2)}, the rest the GL's), ${l.slowest_frame_ms.toFixed(2)} ms slowest, with read-back; budget 60 fps: ${mark(l.fps >= kFpsBudget - 1)}`);
 }
