@@ -193,7 +193,8 @@ void WorldDraw::prepare_terrains(Engine& engine) {
   else
     list_.set_ground_hole(glm::vec2(1.0f), glm::vec2(0.0f));
   // The flat ground beyond a terrain lies under its lowest point, so it never shows through a hollow.
-  list_.set_ground_floor(any ? std::min(floor - 0.3f, -0.02f) : -0.02f);
+  ground_floor_ = any ? std::min(floor - 0.3f, -0.02f) : -0.02f;
+  list_.set_ground_floor(ground_floor_);
 }
 
 void WorldDraw::draw_terrains(const glm::mat4& view_proj, Vec3 eye) {
@@ -526,6 +527,19 @@ void WorldDraw::set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye) 
   v3("u_eye", eye);
 }
 
+float WorldDraw::sky_bottom(const glm::mat4& view_proj, const CameraView& camera) const {
+  // The lowest the sky can show is over the far edge of the flat ground (which reaches 1.4 km at
+  // least each way from the view's target); with the camera unrolled, that edge is level across the
+  // screen.
+  const Vec3 forward = camera.target - camera.eye;
+  const glm::vec2 level(forward.x, forward.z);
+  if (glm::length(level) < 1e-4f) return -1.0f;
+  const glm::vec2 d = glm::normalize(level) * 1400.0f;
+  const glm::vec4 clip = view_proj * glm::vec4(camera.eye.x + d.x, ground_floor_, camera.eye.z + d.y, 1.0f);
+  if (clip.w <= 1e-3f) return -1.0f;
+  return std::clamp(clip.y / clip.w - 0.02f, -1.0f, 1.0f);
+}
+
 void WorldDraw::set_world_uniforms(GLuint program, const Uniforms& u, const Lighting& l) {
   const SkyLook& look = *l.look;
   glUseProgram(program);
@@ -577,6 +591,8 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
     target_.bind(ScaledTarget::scaled(width, detail_.scale), ScaledTarget::scaled(height, detail_.scale));
   glViewport(0, 0, scaled ? ScaledTarget::scaled(width, detail_.scale) : width,
              scaled ? ScaledTarget::scaled(height, detail_.scale) : height);
+  // What the sky leaves below the horizon, should anything there be bare, is the horizon's colour.
+  glClearColor(look.horizon.x, look.horizon.y, look.horizon.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -610,6 +626,8 @@ void WorldDraw::draw(Engine& engine, const CameraView& camera, int width, int he
   const glm::mat4 inverse = glm::inverse(view_proj);
   glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_proj"), 1, GL_FALSE,
                      glm::value_ptr(inverse));
+  glUniform1f(glGetUniformLocation(sky_program_, "u_bottom"),
+              camera.ground ? sky_bottom(view_proj, camera) : -1.0f);
   glBindVertexArray(sky_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++draw_calls_;

@@ -71,6 +71,8 @@ class WorldDraw {
   void draw_uploaded(const Mesh& mesh, const Batch& batch);
   void gather_casters(Vec3 centre);
   void set_sky_uniforms(GLuint program, const SkyLook& look, Vec3 eye);
+  // Where on the screen (-1 bottom to 1 top) the sky can show no lower than.
+  float sky_bottom(const glm::mat4& view_proj, const CameraView& camera) const;
   // The lit world's uniforms, the same in both of its programs.
   struct Lighting {
     const glm::mat4* view_proj;
@@ -140,6 +142,7 @@ class WorldDraw {
   std::vector<float> bake_vertices_;
   std::vector<uint32_t> bake_indices_;
   uint64_t frame_ = 0;
+  float ground_floor_ = -0.02f;
   Particles particles_;
   ScaledTarget target_;
   std::array<Particles::Drawn, Particles::kPool> puffs_{};

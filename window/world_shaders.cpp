@@ -30,10 +30,13 @@ namespace convoy::shaders {
 
 const char* const kSkyVertex = R"(
 out vec2 v_ndc;
+uniform float u_bottom;  // the screen's height (-1 to 1) below which the ground hides all the sky
 void main() {
-  // One triangle over the whole screen, at the far plane: drawn after the opaque world, it fills only
-  // what nothing else covered.
+  // One triangle over the screen above u_bottom, at the far plane: drawn after the opaque world, it
+  // fills only what nothing else covered. A software renderer shades the pixels the world covers as
+  // well, so the triangle stops where the ground surely does.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  p.y = max(p.y, u_bottom);
   v_ndc = p;
   gl_Position = vec4(p, 1.0, 1.0);
 }
