@@ -161,6 +161,11 @@ vec4 lit(vec3 albedo, vec3 n) {
 }
 
 #ifdef CONVOY_GROUND
+// The ground's colours to linear light: within a few percent of pow(c, 2.2) over the ground's range
+// (0.2 to 0.95), at a few multiplies where the power costs a software renderer two transcendentals a
+// channel on most of the screen's pixels.
+vec3 ground_linear(vec3 c) { return c * c * (0.8 + 0.2 * c); }
+
 // Grass, dirt and rock, or snow and ice, by large patches and fine noise and by the slope (n.y).
 vec3 ground_color(vec3 n, float patches, float fine) {
   float slope = 1.0 - n.y;
@@ -199,7 +204,7 @@ void main() {
     // A flat road of its own (where no terrain carries it).
     albedo = to_linear(road_color(to_screen(v_color.rgb), v_world.xz, v_params.z > 0.5 ? v_local.y : v_local.x, v_params.y));
   } else {
-    albedo = to_linear(ground_color(n, fbm(v_world.xz * 0.045, 3), fine));
+    albedo = ground_linear(ground_color(n, fbm(v_world.xz * 0.045, 3), fine));
   }
 #else
   // A terrain: its patches come with its vertices (the same noise, made once when it was built), its
@@ -210,7 +215,7 @@ void main() {
   g = mix(g, road_color(track, v_world.xz, v_ground.x, v_ground.y * 2.0), on);
   vec3 mud = u_snow != 0 ? vec3(0.55, 0.68, 0.80) : vec3(0.24, 0.18, 0.12) * (0.8 + 0.4 * fine);
   g = mix(g, mud, v_ground.z);
-  vec3 albedo = to_linear(g);
+  vec3 albedo = ground_linear(g);
 #endif
   o_color = lit(albedo, n);
 }
