@@ -160,10 +160,11 @@ void DynamicsWorld::sync_bodies() {
     object.world_pose(pos, rot);
     const bool moved = object.local_position() != b.written_pos || object.local_rotation() != b.written_rot;
     Vehicle* vehicle = b.rig ? object.find<Vehicle>() : nullptr;
-    if (moved && b.written && !b.kinematic && vehicle && vehicle->flipped())
+    if (moved && b.written && !b.kinematic && vehicle && (vehicle->flipped() || vehicle->flip_back))
       right_vehicle(b, *vehicle, pos, rot);
     else if ((moved || !b.written) && !b.kinematic && vehicle)
       stand_clear(*vehicle, object, pos, rot);
+    if (vehicle) vehicle->flip_back = false;
     if (b.kinematic || !b.written || moved) {
       // Kinematic: it follows its object. Dynamic: a script placed it, so it starts there at rest.
       const btTransform t = to_bt(pos + rot * b.com, rot);

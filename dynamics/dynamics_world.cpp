@@ -128,8 +128,9 @@ void DynamicsWorld::step_once() {
   write_back();
 }
 
-// The flip-back button places a flipped vehicle (its script sets a fixed rotation); whatever rotation it
-// was given, it lands on its wheels where it lies, heading the way it was, just clear of the ground.
+// The flip-back button places a vehicle (its script sets a fixed roll); whatever rotation it was
+// given, it lands on its wheels where it stands or lies, heading the way it was, just clear of the
+// ground.
 void DynamicsWorld::right_vehicle(Body& b, Vehicle& v, Vec3& pos, Quat& rot) const {
   const btVector3 forward = b.body->getWorldTransform().getBasis().getColumn(2);
   const float yaw = std::atan2(forward.x(), forward.z());

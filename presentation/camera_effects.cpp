@@ -1,5 +1,7 @@
 #include "presentation/camera_effects.h"
 
+#include "scene/parts/vehicle.h"
+
 namespace convoy {
 
 void CutSceneCamManager::describe(ClassBuilder<CutSceneCamManager>& c) {
@@ -23,6 +25,9 @@ Routine CutSceneCamManager::Cams() {
 
 void Reposition::Pos() {
   game_object().set_euler_angles({0.0f, 0.0f, 90.0f});
+  // The fixed roll is the button's; a driven vehicle is then put on its wheels by the dynamics, so one
+  // pressed while upright is not left on its side.
+  if (Vehicle* v = game_object().find<Vehicle>()) v->flip_back = true;
   log("Reposition");
 }
 

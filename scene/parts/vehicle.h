@@ -74,6 +74,9 @@ class Vehicle : public Part {
   bool reversing = false;
   float upside_down_for = 0.0f;  // seconds on its roof or side, 0 while upright
   bool flipped() const { return upside_down_for >= kFlippedAfter; }
+  // Set by the flip-back button's script: whatever it was placed at, the next step puts the vehicle on
+  // its wheels (as it does for one placed while flipped), then clears it.
+  bool flip_back = false;
   std::array<WheelState, kMaxWheels> wheels{};
 };
 

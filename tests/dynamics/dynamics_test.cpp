@@ -180,6 +180,25 @@ TEST(Dynamics, OnItsRoofItStaysUntilTheFlipBackButtonRightsIt) {
   EXPECT_GT(glm::distance(rig.car->position(), lying), 3.0f);
 }
 
+// Pressed while the vehicle stands on its wheels, the button's fixed roll does not leave it on its
+// side: it stays on its wheels where it was, heading the same way, and drives on.
+TEST(Dynamics, TheFlipBackButtonPressedUprightKeepsTheVehicleOnItsWheels) {
+  register_presentation(Registry::global());
+  Rig rig;
+  Reposition& flip = rig.engine.add_script<Reposition>(*rig.car);
+  rig.car->set_euler_angles(Vec3(0, 30, 0));
+  rig.engine.advance(1.0);
+  const Vec3 before = rig.car->position();
+  ASSERT_TRUE(rig.engine.invoke(flip, *Registry::global().of<Reposition>().find_op("Pos")));
+  rig.engine.advance(2.0);
+  EXPECT_GT((rig.car->rotation() * kUp).y, 0.95f);
+  const Vec3 f = rig.car->forward();
+  EXPECT_NEAR(std::atan2(f.x, f.z) * 57.2957795f, 30.0f, 1.0f);
+  EXPECT_LT(glm::distance(rig.car->position(), before), 0.3f);
+  rig.drive(DriveControl::kAccelerate, 2.0);
+  EXPECT_GT(glm::distance(rig.car->position(), before), 3.0f);
+}
+
 // A flat load bed behind the cab and a crate on it; a trigger zone on the ground off the road's right
 // side, where a load thrown from a right turn lands.
 struct Loaded {
