@@ -48,7 +48,7 @@ VEHICLE_HANDLING = (
     ("rocket launcher, tall", dict(maxSpeed=12.5, acceleration=4.2, braking=10.0, turnRate=62.0, wheels=6,
                                    wheelBase=3.5, track=2.0, rollInfluence=0.25),
      dict(mass=7000, centerOfMass=[0, 0.1, 0])),
-    ("heavy hauler, slow and sure", dict(maxSpeed=10.5, acceleration=3.6, braking=10.0, turnRate=55.0, wheels=6,
+    ("heavy hauler, slow and sure", dict(maxSpeed=11.5, acceleration=3.8, braking=10.0, turnRate=55.0, wheels=6,
                                          wheelBase=4.0, track=2.1, tyreFriction=2.0, rollInfluence=0.08),
      dict(mass=10000, centerOfMass=[0, -0.5, 0])),
 )
