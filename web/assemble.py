@@ -8,6 +8,7 @@ Usage: web/assemble.py PAGE_DIR
 import hashlib
 import json
 import pathlib
+import re
 import shutil
 import struct
 import subprocess
@@ -17,6 +18,16 @@ import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FONT = pathlib.Path("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+# The interface's icons (Debian's fonts-font-awesome), cut down to the glyphs window/icons.cpp names.
+ICON_FONT = pathlib.Path("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")
+
+
+def icon_code_points():
+    """The code points window/icons.cpp draws its icons with, as pyftsubset's --unicodes list."""
+    points = re.findall(r"0x(f[0-9a-f]{3})", (ROOT / "window" / "icons.cpp").read_text())
+    if not points:
+        sys.exit("assemble.py: window/icons.cpp names no icon code points")
+    return ",".join("U+" + p for p in sorted(set(points)))
 
 
 def scene_characters(scenes):
@@ -76,9 +87,12 @@ def main():
     subprocess.run(["pyftsubset", str(FONT), "--text=" + scene_characters(ROOT / "scenes"),
                     "--output-file=" + str(page / "font" / FONT.name), "--no-hinting", "--desubroutinize"],
                    check=True)
-    # index.html asks for the scene files and the font before the program has started.
+    subprocess.run(["pyftsubset", str(ICON_FONT), "--unicodes=" + icon_code_points(),
+                    "--output-file=" + str(page / "font" / ICON_FONT.name), "--no-hinting", "--desubroutinize"],
+                   check=True)
+    # index.html asks for the scene files and the fonts before the program has started.
     early = [urllib.parse.quote(f"scenes/{f.name}") for f in sorted((ROOT / "scenes").glob("*.json"))]
-    early.append(f"font/{FONT.name}")
+    early += [f"font/{FONT.name}", f"font/{ICON_FONT.name}"]
     html = (ROOT / "web" / "index.html").read_text()
     html = html.replace("/*EARLY*/[]/*EARLY*/", json.dumps(early))
     (page / "index.html").write_text(html)

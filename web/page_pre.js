@@ -34,11 +34,14 @@ async function fetchScenes() {
   }));
 }
 
-// The interface's font, where the game looks for it on a desktop.
+// The interface's fonts, where the game looks for them on a desktop: the text's and the icons'.
 async function fetchFont() {
-  const folder = '/usr/share/fonts/truetype/dejavu';
-  FS.mkdirTree(folder);
-  FS.writeFile(folder + '/DejaVuSans-Bold.ttf', await get('font/DejaVuSans-Bold.ttf'));
+  const put = async (folder, name) => {
+    FS.mkdirTree(folder);
+    FS.writeFile(folder + '/' + name, await get('font/' + name));
+  };
+  await Promise.all([put('/usr/share/fonts/truetype/dejavu', 'DejaVuSans-Bold.ttf'),
+                     put('/usr/share/fonts/truetype/font-awesome', 'fontawesome-webfont.ttf')]);
 }
 
 // Saving: the store's files live in /save, an IndexedDB file system; each copy to IndexedDB waits for

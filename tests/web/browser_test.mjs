@@ -1,5 +1,5 @@
 // The page in Debian's headless Chromium: the first frame, taps through the consent and PLAY into level
-// 1, two fingers steering and driving at once, a won level's coins kept across a reload, a second tab,
+// 1 (its buttons wearing their icons), two fingers steering and driving at once, a won level's coins kept across a reload, a second tab,
 // a start offline, and readable messages for a broken scene file or a failed load. Run by make
 // test-web.
 import assert from 'node:assert/strict';
@@ -27,9 +27,15 @@ describe('the page', () => {
     const colours = new Set();
     for (let y = 0; y < shot.height; y += 8) for (let x = 0; x < shot.width; x += 8) colours.add(shot.at(x, y).join());
     assert.ok(colours.size > 20, `only ${colours.size} colours`);
+    // The Accept button is green, round its white tick and label.
     const accept = (await state(page, 'AcceptButton')).rect;
-    const [r, g, b] = shot.at(...centre(accept).map(Math.round));
-    assert.ok(g > r + 40 && g > b + 40, `the Accept button's middle is not green: ${[r, g, b]}`);
+    let green = 0, all = 0;
+    for (let y = accept[1] + 4; y < accept[1] + accept[3] - 4; y += 2)
+      for (let x = accept[0] + 4; x < accept[0] + accept[2] - 4; x += 2, ++all) {
+        const [r, g, b] = shot.at(Math.round(x), Math.round(y));
+        if (g > r + 40 && g > b + 40) ++green;
+      }
+    assert.ok(green > all * 0.5, `the Accept button is not green: ${green} of ${all} pixels`);
     // The message box and the loading note are gone.
     assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
   });
@@ -42,6 +48,17 @@ describe('the page', () => {
     await tap(page, 'NormalNext');
     const s = await until(page, (st) => st.scene === 'MyGaMe' && st.position, 'level 1');
     assert.ok(nearOnGround(s.position, [0, 0, 0], 0.5), `the vehicle starts at ${s.position}`);
+    // The buttons wear their icons (the page ships the icon font too): white strokes in the middle of
+    // the pause button, which without them is a plain disc.
+    const shot = decodePng(await page.screenshot({ type: 'png' }));
+    const pause = (await state(page, 'PauseButton')).rect;
+    let white = 0;
+    for (let y = pause[1] + pause[3] * 0.25; y < pause[1] + pause[3] * 0.75; ++y)
+      for (let x = pause[0] + pause[2] * 0.25; x < pause[0] + pause[2] * 0.75; ++x) {
+        const [r, g, b] = shot.at(Math.round(x), Math.round(y));
+        if (r > 215 && g > 215 && b > 215) ++white;
+      }
+    assert.ok(white > pause[2] * pause[3] * 0.02, `the pause button shows no icon (${white} white pixels)`);
   });
 
   test('two fingers steer and drive at once, and the vehicle turns while it moves', async () => {
