@@ -536,8 +536,9 @@ float WorldDraw::sky_bottom(const glm::mat4& view_proj, const CameraView& camera
   if (glm::length(level) < 1e-4f) return -1.0f;
   const glm::vec2 d = glm::normalize(level) * 1400.0f;
   const glm::vec4 clip = view_proj * glm::vec4(camera.eye.x + d.x, ground_floor_, camera.eye.z + d.y, 1.0f);
-  if (clip.w <= 1e-3f) return -1.0f;
-  return std::clamp(clip.y / clip.w - 0.02f, -1.0f, 1.0f);
+  const float y = clip.y / clip.w - 0.02f;
+  if (!(clip.w > 1e-3f) || !std::isfinite(y)) return -1.0f;
+  return std::clamp(y, -1.0f, 1.0f);
 }
 
 void WorldDraw::set_world_uniforms(GLuint program, const Uniforms& u, const Lighting& l) {

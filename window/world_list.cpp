@@ -235,6 +235,10 @@ void WorldList::tile_bounds(PlantTile tile, glm::vec2& lo, glm::vec2& hi) {
 }
 
 void WorldList::scatter(const CameraView& camera) {
+  // A view placed where no level reaches (a scene's wild number) grows nothing: its cells would not
+  // fit a tile's integer coordinates.
+  constexpr float kFarthest = 1e6f;
+  if (!(std::abs(camera.target.x) < kFarthest && std::abs(camera.target.z) < kFarthest)) return;
   const float reach = std::min(plant_reach_, kScatterRadius);
   constexpr float span = kScatterCell * kPlantTileCells;
   const auto lo_x = static_cast<int32_t>(std::floor((camera.target.x - reach) / span));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tests/play/play_fixture.h"
@@ -194,6 +195,19 @@ TEST_F(WorldListTest, OnlyPlantsTheViewCanSeeAreDrawn) {
     EXPECT_GT(far, 0) << c.name;
     EXPECT_GT(wide, 0) << c.name;
   }
+}
+
+// A view a scene put where no level reaches (a huge or a broken number) grows nothing, at once.
+TEST_F(WorldListTest, AViewFarBeyondAnyLevelGrowsNoPlants) {
+  engine_.create_object("Road").add<Renderer>().shape = Renderer::Shape::kPlane;
+  engine_.step(0.1f);
+  for (const float at :
+       {1e30f, -3e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    list_.collect(engine_, view_of(Vec3(at, 0, at)), false);
+    EXPECT_TRUE(list_.plant_tiles().empty()) << at;
+  }
+  list_.collect(engine_, view_of(Vec3(0)), false);
+  EXPECT_FALSE(list_.plant_tiles().empty()) << "and at home again";
 }
 
 // A slow device's detail holds the plants nearer: none beyond the reach's tiles, while the near ones
