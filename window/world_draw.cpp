@@ -299,6 +299,7 @@ void WorldDraw::bake(Engine& engine, PlantTileGpu& t) {
 void WorldDraw::prepare_plants(Engine& engine, bool snow, Vec3 target, Vec3 eye) {
   ++frame_;
   plants_shown_.clear();
+  // The kept tiles are a few dozen: a plain search beats keeping an index of them.
   for (const PlantTile& tile : list_.plant_tiles()) {
     auto it = std::find_if(plants_.begin(), plants_.end(),
                            [&](const PlantTileGpu& t) { return t.vao != 0 && t.tile == tile; });
@@ -306,16 +307,16 @@ void WorldDraw::prepare_plants(Engine& engine, bool snow, Vec3 target, Vec3 eye)
     WorldList::tile_bounds(tile, lo, hi);
     const glm::vec2 from(eye.x, eye.z);
     const float d = glm::distance(glm::clamp(from, lo, hi), from);
-    if (it == plants_.end()) {
+    const bool fresh = it == plants_.end();
+    if (fresh) {
       it = std::find_if(plants_.begin(), plants_.end(), [](const PlantTileGpu& t) { return t.vao == 0; });
       if (it == plants_.end()) it = plants_.insert(plants_.end(), PlantTileGpu{});
       it->tile = tile;
+    }
+    const bool far = !fresh && it->far ? d >= kPlantNear : d > kPlantFar;
+    if (fresh || it->snow != snow || it->far != far) {
       it->snow = snow;
-      it->far = d > kPlantFar;
-      bake(engine, *it);
-    } else if (it->snow != snow || (it->far ? d < kPlantNear : d > kPlantFar)) {
-      it->snow = snow;
-      it->far = d > (kPlantFar + kPlantNear) * 0.5f;
+      it->far = far;
       bake(engine, *it);
     }
     it->seen = frame_;
