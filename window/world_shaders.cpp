@@ -147,12 +147,19 @@ float shadow_at(vec3 n) {
 
 // The sky lights from above, the ground throws its colour back from below, the sun where the shadow
 // map does not hide it; then the fog and the screen's gamma.
+#ifdef CONVOY_GROUND
+// The ground's light to the screen: within a few percent of pow(c, 1 / 2.2) but for the darkest
+// shadows, a square root and two multiplies where the power costs two transcendentals a channel.
+vec3 screen_gamma(vec3 c) { vec3 s = sqrt(max(c, 0.0)); return s * (1.15 - 0.15 * s); }
+#else
+vec3 screen_gamma(vec3 c) { return to_screen(c); }
+#endif
 vec4 fogged(vec3 colour) {
   vec3 to_eye = v_world - u_eye;
   float d = length(to_eye);
   float fog = 1.0 - exp(-(d * u_fog) * (d * u_fog));
   colour = mix(colour, fog_along(to_eye / max(d, 1e-3)), fog);
-  return vec4(to_screen(colour), v_color.a);
+  return vec4(screen_gamma(colour), v_color.a);
 }
 vec4 lit(vec3 albedo, vec3 n) {
   vec3 hemi = mix(u_ground, u_sky_light, n.y * 0.5 + 0.5);
