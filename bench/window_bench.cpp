@@ -121,7 +121,9 @@ void BM_WindowEngineStep(benchmark::State& state) {
   auto engine = largest_level(0);
   for (auto _ : state) engine->step(1.0f / 60.0f);
 }
-BENCHMARK(BM_WindowEngineStep)->Unit(benchmark::kMicrosecond);
+// Ten seconds of driving, not as many steps as the timer likes: held on the gas for minutes, the vehicle
+// leaves the level's ground and falls for ever, a step with nothing to touch.
+BENCHMARK(BM_WindowEngineStep)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace convoy
