@@ -59,81 +59,76 @@ TerrainMesh make_terrain_mesh(const HeightField& field, const Terrain& terrain,
       m.vertices.insert(m.vertices.end(),
                         {p.x, p.y, p.z, n.x, n.y, n.z, offset, half, mud, shaders::ground_patches(p.x, p.z)});
     }
+  // Each chunk: its bounds, then its skirt, a copy of its border's vertices hung below its lowest
+  // point. A coarse chunk beside a finer one leaves slivers where its straight edge misses the finer
+  // one's bends; its skirt closes them (seen from the finer, nearer side, the only one a chunk's level
+  // lets the eye be on).
+  struct Span {
+    int r0, c0, r1, c1;  // its grid rows and columns, ends included
+    std::size_t border;  // where its border starts in `border`
+  };
+  std::vector<Span> spans;
+  std::vector<uint32_t> border;  // for each chunk: its four sides' vertices, each with its copy
   constexpr int n = TerrainMesh::kChunkQuads;
   for (int r0 = 0; r0 + 1 < rows; r0 += n)
     for (int c0 = 0; c0 + 1 < cols; c0 += n) {
+      const Span span{r0, c0, std::min(r0 + n, rows - 1), std::min(c0 + n, cols - 1), border.size()};
       TerrainMesh::Chunk chunk;
       chunk.lo = Vec3(1e30f);
       chunk.hi = Vec3(-1e30f);
-      for (int r = r0; r <= std::min(r0 + n, rows - 1); ++r)
-        for (int c = c0; c <= std::min(c0 + n, cols - 1); ++c) {
+      for (int r = span.r0; r <= span.r1; ++r)
+        for (int c = span.c0; c <= span.c1; ++c) {
           const float* v = &m.vertices[static_cast<std::size_t>(r * cols + c) * TerrainMesh::kFloats];
           chunk.lo = glm::min(chunk.lo, Vec3(v[0], v[1], v[2]));
           chunk.hi = glm::max(chunk.hi, Vec3(v[0], v[1], v[2]));
         }
-      m.chunks.push_back(chunk);
-    }
-  // Each chunk's skirt: a copy of its border's vertices, hung below its lowest point. A coarse chunk
-  // beside a finer one leaves slivers where its straight edge misses the finer one's bends; its skirt
-  // closes them (seen from the finer, nearer side, the only one a chunk's level lets the eye be on).
-  std::vector<uint32_t> border;  // for each chunk: its four sides' vertices, then their copies
-  std::vector<std::size_t> border_at;
-  {
-    std::size_t k = 0;
-    for (int r0 = 0; r0 + 1 < rows; r0 += n)
-      for (int c0 = 0; c0 + 1 < cols; c0 += n) {
-        const TerrainMesh::Chunk& chunk = m.chunks[k++];
-        border_at.push_back(border.size());
-        const int r_end = std::min(r0 + n, rows - 1), c_end = std::min(c0 + n, cols - 1);
-        for (int side = 0; side < 4; ++side) {
-          const int count = side < 2 ? c_end - c0 : r_end - r0;
-          for (int i = 0; i <= count; ++i) {
-            const int r = side == 0 ? r0 : side == 1 ? r_end : r0 + i;
-            const int c = side < 2 ? c0 + i : side == 2 ? c0 : c_end;
-            const auto top = static_cast<uint32_t>(r * cols + c);
-            const auto copy = static_cast<uint32_t>(m.vertices.size() / TerrainMesh::kFloats);
-            for (int f = 0; f < TerrainMesh::kFloats; ++f)
-              m.vertices.push_back(m.vertices[top * TerrainMesh::kFloats + static_cast<uint32_t>(f)]);
-            m.vertices[copy * TerrainMesh::kFloats + 1] = chunk.lo.y - 0.5f;
-            border.insert(border.end(), {top, copy});
-          }
+      for (int side = 0; side < 4; ++side) {
+        const int count = side < 2 ? span.c1 - span.c0 : span.r1 - span.r0;
+        for (int i = 0; i <= count; ++i) {
+          const int r = side == 0 ? span.r0 : side == 1 ? span.r1 : span.r0 + i;
+          const int c = side < 2 ? span.c0 + i : side == 2 ? span.c0 : span.c1;
+          const auto top = static_cast<uint32_t>(r * cols + c);
+          const auto copy = static_cast<uint32_t>(m.vertices.size() / TerrainMesh::kFloats);
+          for (int f = 0; f < TerrainMesh::kFloats; ++f)
+            m.vertices.push_back(m.vertices[top * TerrainMesh::kFloats + static_cast<uint32_t>(f)]);
+          m.vertices[copy * TerrainMesh::kFloats + 1] = chunk.lo.y - 0.5f;
+          border.insert(border.end(), {top, copy});
         }
       }
-  }
-  for (TerrainMesh::Chunk& chunk : m.chunks) chunk.lo.y -= 0.5f;  // the skirt's foot
+      chunk.lo.y -= 0.5f;  // the skirt's foot
+      m.chunks.push_back(chunk);
+      spans.push_back(span);
+    }
   m.indices.reserve(static_cast<std::size_t>(cols - 1) * (rows - 1) * 6 * 4 / 3);
   for (int level = 0; level < TerrainMesh::kLevels; ++level) {
     const int stride = 1 << level;
-    std::size_t k = 0;
-    for (int r0 = 0; r0 + 1 < rows; r0 += n)
-      for (int c0 = 0; c0 + 1 < cols; c0 += n) {
-        TerrainMesh::Chunk& chunk = m.chunks[k];
-        chunk.first[static_cast<std::size_t>(level)] = static_cast<uint32_t>(m.indices.size());
-        const int r_end = std::min(r0 + n, rows - 1), c_end = std::min(c0 + n, cols - 1);
-        if (level > 0) {
-          const uint32_t* b = &border[border_at[k]];
-          for (int side = 0; side < 4; ++side) {
-            const int count = side < 2 ? c_end - c0 : r_end - r0;
-            for (int i = 0; i < count; i += stride) {
-              const int j = std::min(i + stride, count);
-              const uint32_t a = b[2 * i], a_low = b[2 * i + 1], e = b[2 * j], e_low = b[2 * j + 1];
-              m.indices.insert(m.indices.end(), {a, a_low, e, e, a_low, e_low});
-            }
-            b += 2 * (count + 1);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      const Span& span = spans[k];
+      TerrainMesh::Chunk& chunk = m.chunks[k];
+      chunk.first[static_cast<std::size_t>(level)] = static_cast<uint32_t>(m.indices.size());
+      if (level > 0) {
+        const uint32_t* b = &border[span.border];
+        for (int side = 0; side < 4; ++side) {
+          const int count = side < 2 ? span.c1 - span.c0 : span.r1 - span.r0;
+          for (int i = 0; i < count; i += stride) {
+            const int j = std::min(i + stride, count);
+            const uint32_t a = b[2 * i], a_low = b[2 * i + 1], e = b[2 * j], e_low = b[2 * j + 1];
+            m.indices.insert(m.indices.end(), {a, a_low, e, e, a_low, e_low});
           }
+          b += 2 * (count + 1);
         }
-        ++k;
-        // The last quad of a row or column of a chunk at the grid's edge may be narrower.
-        for (int r = r0; r < r_end; r += stride)
-          for (int c = c0; c < c_end; c += stride) {
-            const int r1 = std::min(r + stride, r_end), c1 = std::min(c + stride, c_end);
-            const auto a = static_cast<uint32_t>(r * cols + c), b = static_cast<uint32_t>(r * cols + c1),
-                       d = static_cast<uint32_t>(r1 * cols + c), e = static_cast<uint32_t>(r1 * cols + c1);
-            m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
-          }
-        chunk.count[static_cast<std::size_t>(level)] =
-            static_cast<uint32_t>(m.indices.size()) - chunk.first[static_cast<std::size_t>(level)];
       }
+      // The last quad of a row or column of a chunk at the grid's edge may be narrower.
+      for (int r = span.r0; r < span.r1; r += stride)
+        for (int c = span.c0; c < span.c1; c += stride) {
+          const int r1 = std::min(r + stride, span.r1), c1 = std::min(c + stride, span.c1);
+          const auto a = static_cast<uint32_t>(r * cols + c), b = static_cast<uint32_t>(r * cols + c1),
+                     d = static_cast<uint32_t>(r1 * cols + c), e = static_cast<uint32_t>(r1 * cols + c1);
+          m.indices.insert(m.indices.end(), {a, d, b, b, d, e});
+        }
+      chunk.count[static_cast<std::size_t>(level)] =
+          static_cast<uint32_t>(m.indices.size()) - chunk.first[static_cast<std::size_t>(level)];
+    }
   }
   return m;
 }
