@@ -28,6 +28,13 @@ constexpr float kPlantFar = 75.0f, kPlantNear = 65.0f;
 
 Vec3 to_linear(Vec3 c) { return glm::pow(c, Vec3(2.2f)); }
 
+// The instance placement (attributes 2 to 5) of a draw whose vertices are placed already (terrains,
+// plant tiles): the identity, as the attributes' values while no array feeds them.
+void place_at_origin() {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(2 + i, identity + 4 * i);
+}
+
 // Coarser with distance from the eye to the chunk's nearest point: every second vertex beyond
 // kLevelReach metres, every fourth beyond twice that. A seam between two levels is a sliver the flat
 // ground under the terrain fills, far off and in the fog.
@@ -201,11 +208,10 @@ void WorldDraw::draw_terrains(const glm::mat4& view_proj, Vec3 eye) {
   const Frustum view(view_proj);
   // A terrain is drawn with a single instance (its placement is in its vertices), a draw for each
   // run of neighbouring chunks in view.
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  place_at_origin();
   for (const TerrainGpu& t : terrains_) {
     if (!t.shown) continue;
     glBindVertexArray(t.vao);
-    for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(2 + i, identity + 4 * i);
     glVertexAttrib4f(6, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib4f(7, static_cast<float>(shaders::kGround), 0.0f, 0.0f, 0.0f);
     uint32_t first = 0, count = 0;
@@ -337,8 +343,7 @@ void WorldDraw::draw_plants(const glm::mat4* view_proj, Vec3 centre) {
   const bool casters = view_proj == nullptr;
   const Frustum view(casters ? glm::mat4(1.0f) : *view_proj);
   // A tile's placement is in its vertices: one draw with a single instance.
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  for (GLuint i = 0; i < 4; ++i) glVertexAttrib4fv(2 + i, identity + 4 * i);
+  place_at_origin();
   const glm::vec2 c(centre.x, centre.z);
   for (std::size_t i : plants_shown_) {
     const PlantTileGpu& t = plants_[i];
